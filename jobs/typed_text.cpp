@@ -1,0 +1,4 @@
+// PLACEHOLDER: the conversion of typed text lands here.
+#include "ui/main_dialog.h"
+
+void MainDialog::convertTypedText() {}
