@@ -1,0 +1,39 @@
+#pragma once
+// The lexer's character classes, one table for all 256 byte values, fixed at
+// compile time so that no locale can change them. Bytes 128 to 255 (Korean
+// text) belong to no class.
+
+#include <array>
+#include <cstdint>
+
+namespace charclass {
+
+enum : std::uint8_t {
+    Digit = 1,
+    Letter = 2,
+    Underscore = 4,
+    Blank = 8,
+};
+
+inline constexpr std::array<std::uint8_t, 256> table = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = '0'; c <= '9'; ++c)
+        classes[c] = Digit;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[c] = Letter;
+    for (int c = 'a'; c <= 'z'; ++c)
+        classes[c] = Letter;
+    classes['_'] = Underscore;
+    // HT, LF, VT, FF, CR and space.
+    for (int c : {9, 10, 11, 12, 13, 32})
+        classes[c] = Blank;
+    return classes;
+}();
+
+constexpr bool isDigit(int c) { return (table[c] & Digit) != 0; }
+constexpr bool isLetter(int c) { return (table[c] & Letter) != 0; }
+constexpr bool isWordStart(int c) { return (table[c] & (Letter | Underscore)) != 0; }
+constexpr bool isWordChar(int c) { return (table[c] & (Letter | Digit | Underscore)) != 0; }
+constexpr bool isBlank(int c) { return (table[c] & Blank) != 0; }
+
+}  // namespace charclass

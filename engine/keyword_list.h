@@ -1,0 +1,48 @@
+#pragma once
+// The two word lists of a conversion, keywords and class names, and the
+// reader that fills them from a keyword file: one entry per line, and in Java
+// mode a "//class" line between the keywords and the class names.
+
+#include <cstdint>
+
+class TextReader;
+
+// A sorted array of owned entry strings. The array grows 8 slots at a time;
+// its capacity is tracked by whoever fills it.
+struct KeywordList {
+    char** items = nullptr;
+    std::int32_t count = 0;
+
+    KeywordList() = default;
+    ~KeywordList() { release(); }
+    KeywordList(const KeywordList&) = delete;
+    KeywordList& operator=(const KeywordList&) = delete;
+    KeywordList(KeywordList&& other) noexcept;
+    KeywordList& operator=(KeywordList&& other) noexcept;
+
+    // Frees every entry and the array; the list is empty afterwards.
+    void release();
+};
+
+// Entries longer than this (after trimming) are not stored.
+constexpr int MaxEntryLength = 255;
+// A keyword file is read at most this many characters per line; the rest of a
+// longer line is read as a further line.
+constexpr int MaxLineLength = 511;
+
+// Removes the spaces (32 only) at both ends of line, in place. Returns false,
+// leaving line as it was, when what remains is longer than MaxEntryLength.
+bool trimSpaces(char* line);
+
+// The order of entries: bytes compared as unsigned values, like strcmp.
+// Returns -1, 0 or 1.
+int compareEntries(const char* a, const char* b);
+
+// Nonzero when word is an entry of the sorted list.
+int contains(const KeywordList& list, const char* word);
+
+// Fills keywords and classNames from keyword-file text and sorts both. In Java
+// mode (javaMode nonzero) the entries after a "//class" line are class names;
+// otherwise everything is a keyword. Text that cannot be read leaves both
+// lists empty.
+void readKeywordText(KeywordList& keywords, KeywordList& classNames, TextReader& text, int javaMode);

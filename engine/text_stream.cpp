@@ -1,0 +1,195 @@
+#include "engine/text_stream.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// A failed call that left errno untouched still has to read as a failure.
+int currentError()
+{
+    return errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
+TextReader::~TextReader()
+{
+    close();
+}
+
+bool TextReader::open(const char* path)
+{
+    close();
+    errno = 0;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        errorCode_ = currentError();
+        ended_ = true;
+        return false;
+    }
+    attach(file);
+    ownsFile_ = true;
+    return true;
+}
+
+void TextReader::attach(std::FILE* stream)
+{
+    close();
+    file_ = stream;
+    // The reader keeps its own block buffer; a second one inside the C stream
+    // would only copy every byte once more.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    buffer_ = std::make_unique<unsigned char[]>(BufferSize);
+}
+
+void TextReader::openBytes(const unsigned char* bytes, std::size_t size)
+{
+    close();
+    next_ = bytes;
+    end_ = bytes + size;
+}
+
+void TextReader::close()
+{
+    if (file_ != nullptr && ownsFile_)
+        std::fclose(file_);
+    file_ = nullptr;
+    ownsFile_ = false;
+    ended_ = false;
+    errorCode_ = 0;
+    buffer_.reset();
+    next_ = end_ = nullptr;
+}
+
+bool TextReader::refill()
+{
+    if (ended_ || file_ == nullptr)
+        return false;
+    errno = 0;
+    std::size_t count = std::fread(buffer_.get(), 1, BufferSize, file_);
+    if (count == 0) {
+        ended_ = true;
+        if (std::ferror(file_))
+            errorCode_ = currentError();
+        return false;
+    }
+    next_ = buffer_.get();
+    end_ = next_ + count;
+    return true;
+}
+
+int TextReader::translateSpecial(int c)
+{
+    if (c == CtrlZ) {
+        // Ctrl-Z is the end of the text; nothing after it is ever read.
+        ended_ = true;
+        next_ = end_;
+        return EndOfText;
+    }
+    // A CR: the pair CR LF is one line break, a lone CR stays what it is.
+    if (next_ == end_ && !refill())
+        return CarriageReturn;
+    if (*next_ == '\n') {
+        ++next_;
+        return '\n';
+    }
+    return CarriageReturn;
+}
+
+TextWriter::~TextWriter()
+{
+    close();
+}
+
+bool TextWriter::open(const char* path)
+{
+    close();
+    errorCode_ = 0;
+    errno = 0;
+    // "w+": create, or empty what is there; read access is never used but
+    // costs nothing.
+    std::FILE* file = std::fopen(path, "w+b");
+    if (file == nullptr) {
+        errorCode_ = currentError();
+        return false;
+    }
+    attach(file);
+    ownsFile_ = true;
+    return true;
+}
+
+void TextWriter::attach(std::FILE* stream)
+{
+    close();
+    errorCode_ = 0;
+    file_ = stream;
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    prepareBuffer();
+}
+
+void TextWriter::attach(std::string* text)
+{
+    close();
+    errorCode_ = 0;
+    text_ = text;
+    prepareBuffer();
+}
+
+bool TextWriter::close()
+{
+    if (buffer_)
+        flush();
+    bool ok = errorCode_ == 0;
+    if (file_ != nullptr) {
+        errno = 0;
+        if (ownsFile_) {
+            if (std::fclose(file_) != 0 && ok) {
+                errorCode_ = currentError();
+                ok = false;
+            }
+        } else if (std::fflush(file_) != 0 && ok) {
+            errorCode_ = currentError();
+            ok = false;
+        }
+    }
+    file_ = nullptr;
+    ownsFile_ = false;
+    text_ = nullptr;
+    buffer_.reset();
+    next_ = end_ = nullptr;
+    return ok;
+}
+
+void TextWriter::write(const char* text)
+{
+    while (*text != '\0')
+        put(static_cast<unsigned char>(*text++));
+}
+
+void TextWriter::prepareBuffer()
+{
+    buffer_ = std::make_unique<unsigned char[]>(BufferSize);
+    next_ = buffer_.get();
+    end_ = next_ + BufferSize;
+}
+
+void TextWriter::flush()
+{
+    if (!buffer_) {
+        // Nothing attached: what is written goes nowhere.
+        prepareBuffer();
+        return;
+    }
+    std::size_t count = static_cast<std::size_t>(next_ - buffer_.get());
+    next_ = buffer_.get();
+    if (count == 0 || errorCode_ != 0)
+        return;
+    if (text_ != nullptr) {
+        text_->append(reinterpret_cast<const char*>(buffer_.get()), count);
+    } else if (file_ != nullptr) {
+        errno = 0;
+        if (std::fwrite(buffer_.get(), 1, count, file_) != count)
+            errorCode_ = currentError();
+    }
+}

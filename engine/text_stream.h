@@ -1,0 +1,118 @@
+#pragma once
+// Text-mode files of our own: sources, keyword files and pages are opened in
+// binary and translated here, so a page written on Linux and one written on
+// Windows are the same bytes.
+//
+// Reading: a CR LF pair arrives as one LF, a CR on its own stays CR, and a
+// Ctrl-Z byte ends the text. Writing: every LF reaches the file as CR LF.
+// Both sides buffer whole blocks themselves; the per-character calls are
+// inline and touch only the buffer.
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+class TextReader {
+public:
+    static constexpr int EndOfText = -1;
+
+    TextReader() = default;
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    // Opens a file for reading; false (with errorCode set) when it cannot be opened.
+    bool open(const char* path);
+    // Reads from a stream someone else owns (standard input); it is not closed here.
+    void attach(std::FILE* stream);
+    // Reads bytes that stay owned by the caller and outlive the reader.
+    void openBytes(const unsigned char* bytes, std::size_t size);
+    void close();
+
+    // The next character (0 to 255), or EndOfText at the end of the file, at a
+    // Ctrl-Z or after a read error.
+    int get()
+    {
+        if (next_ == end_ && !refill())
+            return EndOfText;
+        int c = *next_++;
+        if (c == CarriageReturn || c == CtrlZ) [[unlikely]]
+            return translateSpecial(c);
+        return c;
+    }
+
+    // True when reading stopped because the file could not be read further.
+    bool failed() const { return errorCode_ != 0; }
+    int errorCode() const { return errorCode_; }
+
+private:
+    static constexpr int CarriageReturn = 13;
+    static constexpr int CtrlZ = 26;
+    static constexpr std::size_t BufferSize = 64 * 1024;
+
+    bool refill();
+    int translateSpecial(int c);
+
+    std::FILE* file_ = nullptr;
+    bool ownsFile_ = false;
+    bool ended_ = false;
+    int errorCode_ = 0;
+    std::unique_ptr<unsigned char[]> buffer_;
+    const unsigned char* next_ = nullptr;
+    const unsigned char* end_ = nullptr;
+};
+
+class TextWriter {
+public:
+    TextWriter() = default;
+    ~TextWriter();
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+
+    // Creates the file or empties an existing one; false (with errorCode set)
+    // when it cannot be opened.
+    bool open(const char* path);
+    // Writes to a stream someone else owns (standard output); close flushes it
+    // but leaves it open.
+    void attach(std::FILE* stream);
+    // Appends to a string instead of a file.
+    void attach(std::string* text);
+    // Writes out what is buffered and closes the file; false when any write
+    // failed. The error stays readable until the writer is opened again.
+    bool close();
+
+    void put(int c)
+    {
+        if (c == LineFeed) {
+            putByte(CarriageReturn);
+        }
+        putByte(c);
+    }
+    void write(const char* text);
+
+    bool failed() const { return errorCode_ != 0; }
+    int errorCode() const { return errorCode_; }
+
+private:
+    static constexpr int LineFeed = 10;
+    static constexpr int CarriageReturn = 13;
+    static constexpr std::size_t BufferSize = 64 * 1024;
+
+    void putByte(int c)
+    {
+        if (next_ == end_)
+            flush();
+        *next_++ = static_cast<unsigned char>(c);
+    }
+    void prepareBuffer();
+    void flush();
+
+    std::FILE* file_ = nullptr;
+    bool ownsFile_ = false;
+    std::string* text_ = nullptr;
+    int errorCode_ = 0;
+    std::unique_ptr<unsigned char[]> buffer_;
+    unsigned char* next_ = nullptr;
+    unsigned char* end_ = nullptr;
+};
