@@ -1,0 +1,226 @@
+#include "cli/converter_run.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/file_system.h"
+#include "cli/options.h"
+#include "engine/html_converter.h"
+#include "resources/keyword_data.h"
+
+namespace {
+
+constexpr const char* ProgramName = "chromark-convert";
+constexpr const char* JavaMarker = ".java";
+
+enum ExitStatus { Success = 0, Failure = 1, WrongUsage = 2 };
+
+// Both lists of one language, read once and shared read-only by every thread.
+struct KeywordSet {
+    KeywordList keywords;
+    KeywordList classNames;
+};
+
+struct Source {
+    std::string path;
+    int javaMode;
+};
+
+// Where messages and page names go; lines from different threads never mix.
+class Reporter {
+public:
+    Reporter(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+
+    void written(const std::string& page)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::fprintf(out_, "%s\n", page.c_str());
+        std::fflush(out_);
+    }
+
+    void failed(const char* what, const std::string& path, int errorCode)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::fprintf(err_, "%s: cannot %s '%s': %s\n", ProgramName, what, path.c_str(), std::strerror(errorCode));
+        failures_ = true;
+    }
+
+    bool anyFailed() const { return failures_; }
+
+private:
+    std::mutex mutex_;
+    std::FILE* out_;
+    std::FILE* err_;
+    bool failures_ = false;
+};
+
+int asciiLower(int c)
+{
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
+// The converter's own rule for the language of a file: ".java" anywhere in
+// the lower-cased path.
+int javaModeFor(const std::string& path, Options::Language language)
+{
+    if (language != Options::Language::FromPath)
+        return language == Options::Language::Java ? 1 : 0;
+    std::string lower = path;
+    for (char& c : lower)
+        c = static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
+    return lower.find(JavaMarker) != std::string::npos ? 1 : 0;
+}
+
+// Reads the lists as a conversion would; false when the keyword file given
+// on the command line cannot be read.
+bool loadKeywords(const Options& options, int javaMode, KeywordSet& set, int& errorCode)
+{
+    TextReader text;
+    if (options.hasKeywordFile) {
+        if (!text.open(options.keywordFile.c_str())) {
+            errorCode = text.errorCode();
+            return false;
+        }
+    } else {
+        KeywordData data = builtInKeywords(javaMode);
+        text.openBytes(data.bytes, data.size);
+    }
+    readKeywordText(set.keywords, set.classNames, text, javaMode);
+    if (text.failed()) {
+        errorCode = text.errorCode();
+        return false;
+    }
+    return true;
+}
+
+// One source to its page, through a temporary file that replaces the page
+// only when everything was read and written.
+void convertFile(const Source& source, const KeywordSet& set, Reporter& reporter)
+{
+    const std::string page = source.path + HtmlConverter::PageSuffix;
+    TextReader reader;
+    if (!reader.open(source.path.c_str())) {
+        reporter.failed("read", source.path, reader.errorCode());
+        return;
+    }
+    const std::string temporary = temporaryNameFor(page);
+    TextWriter writer;
+    if (!writer.open(temporary.c_str())) {
+        reporter.failed("write", page, writer.errorCode());
+        return;
+    }
+    HtmlConverter converter;
+    converter.writePage(reader, set.keywords, set.classNames, writer);
+    if (reader.failed()) {
+        writer.close();
+        removeFile(temporary);
+        reporter.failed("read", source.path, reader.errorCode());
+        return;
+    }
+    if (!writer.close()) {
+        removeFile(temporary);
+        reporter.failed("write", page, writer.errorCode());
+        return;
+    }
+    if (int error = replaceFile(temporary, page); error != 0) {
+        removeFile(temporary);
+        reporter.failed("write", page, error);
+        return;
+    }
+    reporter.written(page);
+}
+
+int convertStandardInput(const Options& options, const KeywordSet sets[2], std::FILE* in, std::FILE* out,
+                         std::FILE* err)
+{
+    const KeywordSet& set = sets[options.language == Options::Language::Java ? 1 : 0];
+    TextReader reader;
+    reader.attach(in);
+    TextWriter writer;
+    writer.attach(out);
+    HtmlConverter converter;
+    converter.writePage(reader, set.keywords, set.classNames, writer);
+    bool readFailed = reader.failed();
+    int readError = reader.errorCode();
+    bool written = writer.close();
+    if (readFailed) {
+        std::fprintf(err, "%s: cannot read standard input: %s\n", ProgramName, std::strerror(readError));
+        return Failure;
+    }
+    if (!written) {
+        std::fprintf(err, "%s: cannot write standard output: %s\n", ProgramName, std::strerror(writer.errorCode()));
+        return Failure;
+    }
+    return Success;
+}
+
+void convertAll(const std::vector<Source>& sources, const KeywordSet sets[2], unsigned jobs, Reporter& reporter)
+{
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < sources.size(); i = next++)
+            convertFile(sources[i], sets[sources[i].javaMode], reporter);
+    };
+    unsigned threads = jobs != 0 ? jobs : std::thread::hardware_concurrency();
+    if (threads == 0)
+        threads = 1;
+    if (threads > sources.size())
+        threads = static_cast<unsigned>(sources.size());
+    if (threads <= 1) {
+        work();
+        return;
+    }
+    std::vector<std::thread> pool;
+    for (unsigned i = 0; i < threads; ++i)
+        pool.emplace_back(work);
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
+}  // namespace
+
+int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err)
+{
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(err, "%s: %s\n%s", ProgramName, error.c_str(), UsageText);
+        return WrongUsage;
+    }
+    if (options.help) {
+        std::fputs(UsageText, out);
+        return Success;
+    }
+
+    KeywordSet sets[2];
+    for (int javaMode = 0; javaMode < 2; ++javaMode) {
+        int errorCode = 0;
+        if (!loadKeywords(options, javaMode, sets[javaMode], errorCode)) {
+            std::fprintf(err, "%s: cannot read '%s': %s\n", ProgramName, options.keywordFile.c_str(),
+                         std::strerror(errorCode));
+            return Failure;
+        }
+    }
+
+    if (options.paths.size() == 1 && options.paths[0] == "-")
+        return convertStandardInput(options, sets, in, out, err);
+
+    Reporter reporter(out, err);
+    std::vector<Source> sources;
+    for (const std::string& path : options.paths) {
+        if (isDirectory(path)) {
+            std::vector<std::string> found;
+            findSources(path, found);
+            for (std::string& file : found)
+                sources.push_back({file, javaModeFor(file, options.language)});
+        } else {
+            sources.push_back({path, javaModeFor(path, options.language)});
+        }
+    }
+    convertAll(sources, sets, options.jobs, reporter);
+    return reporter.anyFailed() ? Failure : Success;
+}

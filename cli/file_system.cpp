@@ -1,0 +1,203 @@
+#include "cli/file_system.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#ifdef _WIN32
+#include <process.h>
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef _WIN32
+constexpr char Separator = '\\';
+#else
+constexpr char Separator = '/';
+#endif
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool endsWith(const std::string& name, const char* suffix)
+{
+    std::string tail(suffix);
+    if (name.size() < tail.size())
+        return false;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        if (asciiLower(name[name.size() - tail.size() + i]) != tail[i])
+            return false;
+    }
+    return true;
+}
+
+std::string joined(const std::string& folder, const std::string& name)
+{
+    if (!folder.empty() && (folder.back() == '/' || folder.back() == Separator))
+        return folder + name;
+    return folder + Separator + name;
+}
+
+#ifdef _WIN32
+int errnoFromWindows(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    default:
+        return EIO;
+    }
+}
+#endif
+
+}  // namespace
+
+bool isSourceName(const std::string& name)
+{
+    return endsWith(name, ".c") || endsWith(name, ".cpp") || endsWith(name, ".h") || endsWith(name, ".java");
+}
+
+#ifdef _WIN32
+
+bool isDirectory(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void findSources(const std::string& folder, std::vector<std::string>& found)
+{
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA(joined(folder, "*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string name = entry.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+                folders.push_back(name);
+        } else if (isSourceName(name)) {
+            files.push_back(name);
+        }
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& name : files)
+        found.push_back(joined(folder, name));
+    for (const std::string& name : folders)
+        findSources(joined(folder, name), found);
+}
+
+int replaceFile(const std::string& from, const std::string& to)
+{
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return 0;
+    return errnoFromWindows(GetLastError());
+}
+
+void removeFile(const std::string& path)
+{
+    DeleteFileA(path.c_str());
+}
+
+std::string temporaryNameFor(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".%u-%u.tmp", static_cast<unsigned>(_getpid()), counter++);
+    return path + suffix;
+}
+
+#else
+
+bool isDirectory(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+void findSources(const std::string& folder, std::vector<std::string>& found)
+{
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr)
+        return;
+    while (dirent* entry = readdir(directory)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::string path = joined(folder, name);
+        struct stat status;
+        if (lstat(path.c_str(), &status) != 0)
+            continue;
+        if (S_ISDIR(status.st_mode)) {
+            folders.push_back(name);
+        } else if (isSourceName(name)) {
+            // A link to a folder is neither walked nor converted; a link to
+            // nothing is taken, and its conversion reports why it failed.
+            struct stat target;
+            if (S_ISLNK(status.st_mode) && stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+                continue;
+            files.push_back(name);
+        }
+    }
+    closedir(directory);
+
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& name : files)
+        found.push_back(joined(folder, name));
+    for (const std::string& name : folders)
+        findSources(joined(folder, name), found);
+}
+
+int replaceFile(const std::string& from, const std::string& to)
+{
+    errno = 0;
+    if (std::rename(from.c_str(), to.c_str()) == 0)
+        return 0;
+    return errno != 0 ? errno : EIO;
+}
+
+void removeFile(const std::string& path)
+{
+    std::remove(path.c_str());
+}
+
+std::string temporaryNameFor(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".%u-%u.tmp", static_cast<unsigned>(getpid()), counter++);
+    return path + suffix;
+}
+
+#endif

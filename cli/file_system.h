@@ -1,0 +1,26 @@
+#pragma once
+// The little the converter needs from the file system, with narrow paths as
+// the rest of the program uses them (the ANSI code page on Windows).
+
+#include <string>
+#include <vector>
+
+bool isDirectory(const std::string& path);
+
+// True for the names the converter takes from a folder: *.c, *.cpp, *.h and
+// *.java, in any case.
+bool isSourceName(const std::string& name);
+
+// Every source below folder, subfolders included, in name order within each
+// folder. Linked folders are not followed, so a link cannot make a loop.
+void findSources(const std::string& folder, std::vector<std::string>& found);
+
+// Moves from over to, replacing a file that is there. Returns 0 or an errno
+// value.
+int replaceFile(const std::string& from, const std::string& to);
+
+void removeFile(const std::string& path);
+
+// A name beside path that no other conversion, in this process or another,
+// is using at the same time.
+std::string temporaryNameFor(const std::string& path);

@@ -1,0 +1,23 @@
+#pragma once
+// The command line of chromark-convert.
+
+#include <string>
+#include <vector>
+
+struct Options {
+    enum class Language { FromPath, Java, C };
+
+    Language language = Language::FromPath;
+    bool hasKeywordFile = false;
+    std::string keywordFile;
+    // 0: as many as the machine has cores.
+    unsigned jobs = 0;
+    std::vector<std::string> paths;
+    bool help = false;
+};
+
+extern const char* const UsageText;
+
+// Fills options from argv[1..argc-1]. Returns false with a one-line reason in
+// error when the command line is wrong.
+bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
