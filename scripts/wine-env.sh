@@ -1,0 +1,141 @@
+# Wine environment for running the Windows build: a prefix inside the build
+# tree, a private X display, and a wineserver that stays up for the whole run.
+# Source this file from bash, then:
+#
+#   wine_env_start [--use-display] BUILD_DIR   # exports WINEPREFIX, DISPLAY, ...
+#   trap wine_env_stop EXIT                    # always tear down what was started
+#
+# By default a fresh Xvfb is started on the first free display from
+# $WINE_ENV_DISPLAY_FROM (90) upward. --use-display keeps the caller's $DISPLAY
+# when there is one (a person watching the program) and starts Xvfb otherwise.
+#
+# Why the wineserver is started by hand: a Wine process that finds no server
+# starts one, together with Wine's background services, and those inherit the
+# process's open pipes. Under ctest that means ctest waits for them forever.
+# Started here once, detached from every pipe, they never hold ctest's output.
+
+WINE_ENV_XVFB_PID=
+WINE_ENV_STARTED_SERVER=
+WINE_ENV_LOG=
+
+wine_env_say() { echo "wine-env: $*" >&2; }
+
+# Starts Xvfb on the first display from $1 upward that nobody else holds. Two
+# scripts may probe at the same moment, so a display only counts as ours once
+# its lock file names our Xvfb and the server answers.
+wine_env_start_xvfb() {
+  local n=$1 last=$(($1 + 50)) pid i
+  for ((; n < last; n++)); do
+    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
+    Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp </dev/null >>"$WINE_ENV_LOG" 2>&1 &
+    pid=$!
+    for ((i = 0; i < 100; i++)); do
+      kill -0 "$pid" 2>/dev/null || break
+      if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X${n}-lock")" = "$pid" ] &&
+         xdpyinfo -display ":${n}" >/dev/null 2>&1; then
+        WINE_ENV_XVFB_PID=$pid
+        export DISPLAY=":${n}"
+        return 0
+      fi
+      sleep 0.1
+    done
+    # Lost the race for this display, or it never answered: try the next one.
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  wine_env_say "no free X display found from :$1 to :$((last - 1)) (see $WINE_ENV_LOG)"
+  return 1
+}
+
+wine_env_reg() {
+  wine reg add "$1" /v "$2" /t "$3" /d "$4" /f </dev/null >>"$WINE_ENV_LOG" 2>&1 ||
+    { wine_env_say "could not set $1\\$2 (see $WINE_ENV_LOG)"; return 1; }
+}
+
+# Creates the prefix once; runs with our wineserver already up.
+wine_env_make_prefix() {
+  local stamp="$WINEPREFIX/.chromark-prefix-ready"
+  [ -f "$stamp" ] && return 0
+  wine_env_say "creating the Wine prefix $WINEPREFIX"
+  # Gecko and Mono are switched off so that wineboot never offers to install
+  # them; a dialog of Wine's own would hang an unattended run.
+  WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" \
+    wineboot -i </dev/null >>"$WINE_ENV_LOG" 2>&1 || { wine_env_say "wineboot failed (see $WINE_ENV_LOG)"; return 1; }
+  # No crash dialog for a crashing test (it would wait for a click), and the
+  # two installers stay off for good, not just during wineboot.
+  wine_env_reg 'HKCU\Software\Wine\WineDbg' ShowCrashDialog REG_DWORD 0 &&
+    wine_env_reg 'HKCU\Software\Wine\DllOverrides' mscoree REG_SZ '' &&
+    wine_env_reg 'HKCU\Software\Wine\DllOverrides' mshtml REG_SZ '' &&
+    wine_env_reg 'HKCU\Software\Wine\DllOverrides' winemenubuilder.exe REG_SZ '' || return 1
+  touch "$stamp"
+}
+
+wine_env_start() {
+  local use_display=
+  if [ "${1:-}" = --use-display ]; then use_display=1; shift; fi
+  local build_dir=${1:?wine_env_start needs the build directory}
+  mkdir -p "$build_dir" || return 1
+  build_dir=$(cd "$build_dir" && pwd)
+
+  export WINEPREFIX="$build_dir/wineprefix"
+  export WINEARCH=win64
+  export WINEDEBUG=-all
+  export LC_ALL=ko_KR.UTF-8 LANG=ko_KR.UTF-8
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  WINE_ENV_LOG="$build_dir/wine-env.log"
+  : >"$WINE_ENV_LOG"
+
+  if ! locale -a 2>/dev/null | grep -qi '^ko_KR\.utf-\?8$'; then
+    wine_env_say "the ko_KR.UTF-8 locale is missing; run scripts/install-deps.sh"
+    return 1
+  fi
+
+  # A server still running in this prefix is left over from a run that was
+  # killed; it would hand our programs to a display that no longer exists.
+  if wineserver -k 2>/dev/null; then
+    wine_env_say "stopped a wineserver left running in $WINEPREFIX"
+    wineserver -w
+  fi
+
+  if [ -n "$use_display" ] && [ -n "${DISPLAY:-}" ]; then
+    wine_env_say "using the display $DISPLAY"
+  else
+    [ -n "$use_display" ] && wine_env_say "no DISPLAY set: starting a virtual display (Xvfb)"
+    wine_env_start_xvfb "${WINE_ENV_DISPLAY_FROM:-90}" || return 1
+    [ -n "$use_display" ] && wine_env_say "the program runs on the virtual display $DISPLAY; nothing shows on screen"
+  fi
+
+  # A prefix without the stamp is the leftover of an interrupted set-up and is
+  # made again from scratch (the server needs the folder to exist).
+  if [ ! -f "$WINEPREFIX/.chromark-prefix-ready" ]; then
+    rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX" || return 1
+  fi
+  wineserver -p </dev/null >/dev/null 2>&1
+  WINE_ENV_STARTED_SERVER=1
+  wine_env_make_prefix || return 1
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+
+  local acp
+  acp=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP </dev/null 2>/dev/null |
+        tr -d '\r' | awk '$1 == "ACP" { print $3 }')
+  if [ "$acp" != 949 ]; then
+    wine_env_say "Wine's ANSI code page is '${acp:-unknown}', not 949: check LC_ALL=ko_KR.UTF-8 and the generated locale"
+    return 1
+  fi
+}
+
+# Safe to call more than once and when wine_env_start failed half-way; it
+# stops only the server of our prefix and the Xvfb started above.
+wine_env_stop() {
+  if [ -n "$WINE_ENV_STARTED_SERVER" ] && [ -n "${WINEPREFIX:-}" ]; then
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    WINE_ENV_STARTED_SERVER=
+  fi
+  if [ -n "$WINE_ENV_XVFB_PID" ]; then
+    kill "$WINE_ENV_XVFB_PID" 2>/dev/null
+    wait "$WINE_ENV_XVFB_PID" 2>/dev/null
+    WINE_ENV_XVFB_PID=
+  fi
+  return 0
+}
