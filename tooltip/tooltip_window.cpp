@@ -1,0 +1,590 @@
+#include "tooltip/tooltip_window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "framework/message_table.h"
+
+namespace {
+
+static_assert(DT_WORDBREAK + DT_EXPANDTABS + DT_EXTERNALLEADING + DT_NOPREFIX == 0xA50);
+
+// Text requests come from a popup without a control id; the answer may name a
+// string resource, which we load into a buffer of this many characters.
+constexpr int kResourceTextChars = 512;
+
+// A paged text shows one page at a time: the carriage return separates the
+// pages, and the page pad is the room the page marker takes up.
+constexpr char kPageSeparator = '\r';
+constexpr char kPagePad[] = "  ";
+constexpr int kPagePadLength = sizeof kPagePad - 1;
+
+// NONCLIENTMETRICSA as it was before the padded-border field: every system
+// we run on accepts that size, and the status font sits at the same place.
+constexpr UINT kNonClientMetricsSize = offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth);
+static_assert(kNonClientMetricsSize == 340);
+static_assert(offsetof(NONCLIENTMETRICSA, lfStatusFont) == 220);
+
+// The last system status font that getSystemFont read; shared by every tip
+// and read right after each call.
+LOGFONTA systemStatusFont;
+
+// Whether two font descriptions name the same font for the purpose of
+// following the system: size, weight, slant, character set and face.
+bool sameFont(const LOGFONTA& a, const LOGFONTA& b) {
+  return a.lfHeight == b.lfHeight && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+         a.lfCharSet == b.lfCharSet && std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+}
+
+COLORREF resolveColor(COLORREF color, int systemColor) {
+  return color == ToolTipWindow::kSystemTipColor ? ::GetSysColor(systemColor) : color;
+}
+
+bool isAncestorOrSelf(HWND ancestor, HWND window) {
+  return window == ancestor || (window && ancestor && ::IsChild(ancestor, window));
+}
+
+}  // namespace
+
+ToolTipWindow::~ToolTipWindow() {
+  font.reset(nullptr);
+  currentTool = nullptr;
+  tools.clear();
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+bool ToolTipWindow::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  using T = ToolTipWindow;
+  static const fw::MessageTable<T> table = {
+      fw::on<T, WM_PAINT>(&T::OnPaint),
+      fw::on<T, WM_TIMER>(&T::OnTimer),
+      fw::on<T, WM_LBUTTONDOWN>(&T::OnLButtonDown),
+      fw::on<T, WM_LBUTTONUP>(&T::OnLButtonUp),
+      fw::on<T, WM_SETFOCUS>(&T::OnSetFocus),
+      fw::on<T, WM_DESTROY>(&T::OnDestroy),
+      fw::on<T, WM_SETTINGCHANGE>(&T::OnSettingChange),
+      fw::on<T, WM_MOUSEACTIVATE>(&T::OnMouseActivate),
+      fw::on<T, WM_SETFONT>(&T::OnSetFont),
+      fw::on<T, WM_GETFONT>(&T::OnGetFont),
+  };
+  return table.dispatch(*this, message, wParam, lParam, result) || Window::OnWndMsg(message, wParam, lParam, result);
+}
+
+// ---------------------------------------------------------------------------
+// The window and its tools
+
+bool ToolTipWindow::create(fw::Window* parentWindow) {
+  parent = parentWindow;
+  // CS_SAVEBITS: the tip comes and goes over the dialog without making it
+  // repaint. No background brush: WM_PAINT fills the whole client area.
+  const char* className =
+      RegisterWndClass(CS_SAVEBITS | CS_CLASSDC, ::LoadCursorA(nullptr, IDC_ARROW));
+  if (!CreateEx(WS_EX_TOPMOST, className, "", WS_POPUP, 0, 0, 10, 10, parentHandle(), nullptr)) return false;
+  setLogFont(getSystemFont(), FALSE);
+  return true;
+}
+
+bool ToolTipWindow::addTool(fw::Window* window, const char* text, const RECT* rect, UINT_PTR id) {
+  if (!window) return false;
+  try {
+    auto tool = std::make_unique<ToolInfo>();
+    tool->window = window->GetSafeHwnd();
+    tool->id = id;
+    if (text == LPSTR_TEXTCALLBACKA) {
+      tool->callbackText = -1;
+    } else {
+      tool->callbackText = 0;
+      tool->text = text ? text : "";
+    }
+    tool->backColor = defaultBackColor;
+    tool->textColor = defaultTextColor;
+    tool->width = defaultWidth;
+
+    // The area is taken now and kept: a control that moves later is still
+    // looked for at its old place.
+    RECT area{};
+    if (rect) {
+      area = *rect;
+      ::MapWindowPoints(tool->window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    } else {
+      ::GetWindowRect(tool->window, &area);
+    }
+    ::MapWindowPoints(nullptr, parentHandle(), reinterpret_cast<POINT*>(&area), 2);
+    tool->rect = area;
+
+    tools.push_back(std::move(tool));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+ToolInfo* ToolTipWindow::findToolByHandle(HWND window, UINT_PTR id) const {
+  for (const auto& tool : tools) {
+    if (tool && tool->window == window && tool->id == id) return tool.get();
+  }
+  return nullptr;
+}
+
+ToolInfo* ToolTipWindow::findTool(fw::Window* window, UINT_PTR id) const {
+  return findToolByHandle(fw::handleOf(window), id);
+}
+
+void ToolTipWindow::fillDescriptor(ToolDescriptor* descriptor, const ToolInfo& tool) {
+  descriptor->cbSize = sizeof(ToolDescriptor);
+  descriptor->uFlags = tool.flags;
+  descriptor->hwnd = tool.window;
+  descriptor->uId = tool.id;
+  descriptor->rect = tool.rect;
+  descriptor->hinst = ::GetModuleHandleA(nullptr);
+  // Points into the record: valid until its text changes or the tool goes.
+  descriptor->lpszText =
+      tool.callbackText == -1 ? LPSTR_TEXTCALLBACKA : const_cast<char*>(tool.text.c_str());
+  descriptor->lParam = tool.lParam;
+  descriptor->width = tool.width;
+  descriptor->textColor = tool.textColor;
+  descriptor->backColor = tool.backColor;
+}
+
+bool ToolTipWindow::getToolInfo(ToolDescriptor* descriptor, fw::Window* window, UINT_PTR id) const {
+  const ToolInfo* tool = findTool(window, id);
+  if (!tool || !descriptor) return false;
+  fillDescriptor(descriptor, *tool);
+  return true;
+}
+
+void ToolTipWindow::setToolInfo(const ToolDescriptor* descriptor) {
+  if (!descriptor) return;
+  ToolInfo* tool = findToolByHandle(descriptor->hwnd, descriptor->uId);
+  if (!tool) return;
+  // A descriptor read by getToolInfo points into this very record's text, so
+  // the new text is copied out before the old one is replaced.
+  std::string newText;
+  int newCallback = -1;
+  if (descriptor->lpszText != LPSTR_TEXTCALLBACKA) {
+    newCallback = 0;
+    newText = descriptor->lpszText ? descriptor->lpszText : "";
+  }
+  tool->flags = descriptor->uFlags;
+  tool->window = descriptor->hwnd;
+  tool->id = descriptor->uId;
+  tool->rect = descriptor->rect;
+  tool->callbackText = newCallback;
+  tool->text = std::move(newText);
+  tool->width = descriptor->width;
+  tool->textColor = descriptor->textColor;
+  tool->backColor = descriptor->backColor;
+  tool->lParam = descriptor->lParam;
+}
+
+bool ToolTipWindow::hitTest(fw::Window* window, POINT point, ToolDescriptor* descriptor) const {
+  if (!window) return false;
+  HWND target = window->GetSafeHwnd();
+  const ToolInfo* tool = nullptr;
+  for (const auto& candidate : tools) {
+    if (candidate && isAncestorOrSelf(candidate->window, target)) {
+      tool = candidate.get();
+      break;
+    }
+  }
+  if (!tool) return false;
+  // Filled whatever the answer: callers read the tool even for a miss.
+  if (descriptor) fillDescriptor(descriptor, *tool);
+  if (!isAncestorOrSelf(tool->window, fw::handleOf(controlFromPoint(point)))) return false;
+  return ::PtInRect(&tool->rect, point) != FALSE;
+}
+
+fw::Window* ToolTipWindow::controlFromPoint(POINT point) const {
+  HWND parentWindow = parentHandle();
+  POINT screen = point;
+  ::MapWindowPoints(parentWindow, nullptr, &screen, 1);
+  HWND found = ::WindowFromPoint(screen);
+  if (found && found == parentWindow) {
+    // WindowFromPoint passes over hidden and disabled children; a disabled
+    // button should still explain itself.
+    found = ::ChildWindowFromPointEx(parentWindow, point, CWP_ALL);
+    if (!found) return nullptr;
+  }
+  if (!found || found == parentWindow) return nullptr;
+  // Another top-level window, or the tip itself, covers the point.
+  if (!parentWindow || !::IsChild(parentWindow, found)) return nullptr;
+  return fw::Window::FromHandle(found);
+}
+
+ToolInfo* ToolTipWindow::toolFromPoint(POINT point) const {
+  fw::Window* control = controlFromPoint(point);
+  if (!control || control->GetSafeHwnd() == parentHandle()) return nullptr;
+  ToolDescriptor descriptor{};
+  descriptor.cbSize = sizeof descriptor;
+  if (!hitTest(control, point, &descriptor)) return nullptr;
+  // By the key of the first tool on the control: further tools on the same
+  // window are never found by pointing.
+  return findToolByHandle(descriptor.hwnd, descriptor.uId);
+}
+
+// ---------------------------------------------------------------------------
+// The font
+
+const LOGFONTA* ToolTipWindow::getSystemFont() {
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = kNonClientMetricsSize;
+  if (!::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, kNonClientMetricsSize, &metrics, 0)) return nullptr;
+  systemStatusFont = metrics.lfStatusFont;
+  return &systemStatusFont;
+}
+
+bool ToolTipWindow::setLogFont(const LOGFONTA* description, BOOL redraw) {
+  if (!description) return false;
+  logFont = *description;  // first: `description` may be the shared system font
+  // When the system metrics cannot be read we cannot tell, and a tip that
+  // claimed to follow the system would later throw away a caller's font.
+  const LOGFONTA* system = getSystemFont();
+  followsSystemFont = system && sameFont(logFont, *system);
+  font.reset(::CreateFontIndirectA(&logFont));
+  if (redraw && GetSafeHwnd()) Invalidate(TRUE);
+  return true;
+}
+
+LRESULT ToolTipWindow::OnSetFont(HFONT newFont, BOOL) {
+  LRESULT result = Default();
+  // Only the description is taken; the caller keeps its handle. Anything that
+  // is not a font (or no handle at all) gives the system status font.
+  LOGFONTA description{};
+  if (newFont && ::GetObjectType(newFont) == OBJ_FONT &&
+      ::GetObjectA(newFont, sizeof description, &description) == sizeof description) {
+    setLogFont(&description, TRUE);
+  } else {
+    setLogFont(getSystemFont(), TRUE);
+  }
+  return result;
+}
+
+HFONT ToolTipWindow::OnGetFont() { return font.get(); }
+
+void ToolTipWindow::OnSettingChange(UINT, const char*) {
+  Default();
+  if (followsSystemFont) setLogFont(getSystemFont(), TRUE);
+}
+
+// ---------------------------------------------------------------------------
+// Show and hide timing
+
+void ToolTipWindow::startTimer(UINT_PTR id, int period) {
+  // Without a window a timer would go to the thread and never be stopped.
+  if (GetSafeHwnd()) SetTimer(id, static_cast<UINT>(period));
+}
+
+void ToolTipWindow::stopTimer(UINT_PTR id) {
+  if (GetSafeHwnd()) KillTimer(id);
+}
+
+POINT ToolTipWindow::cursorInParent() const {
+  POINT point{};
+  ::GetCursorPos(&point);
+  ::MapWindowPoints(nullptr, parentHandle(), &point, 1);
+  return point;
+}
+
+void ToolTipWindow::relayEvent(MSG* message) {
+  if (!message) return;
+  switch (message->message) {
+    case WM_MOUSEMOVE: {
+      POINT point = message->pt;
+      ::MapWindowPoints(nullptr, parentHandle(), &point, 1);
+      ToolInfo* tool = toolFromPoint(point);
+      if (!tool) {
+        // Passing over no tool after a hide is what lets the same tool's tip
+        // come back.
+        if (hidden) currentTool = nullptr;
+      } else if (!currentTool) {
+        activateTool(tool);
+      } else if (tool != currentTool && !isCursorOverTip()) {
+        activateTool(tool);
+      }
+      break;
+    }
+    case WM_LBUTTONDOWN:
+      // A click on the tip itself is the tip's own business (it turns pages).
+      if (!isCursorOverTip()) hide();
+      break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_DEADCHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+    case WM_SYSDEADCHAR:
+    case 0x108:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK:
+      hide();
+      break;
+    default:
+      break;
+  }
+}
+
+void ToolTipWindow::activateTool(ToolInfo* tool) {
+  stopTimer(kShowTimer);
+  stopTimer(kPollTimer);
+  hide();
+  hidden = 0;
+  currentTool = tool;
+  startTimer(kShowTimer, initialDelay);
+}
+
+void ToolTipWindow::hide() {
+  // The timers keep running; each stops itself at its next tick.
+  ShowWindow(SW_HIDE);
+  hidden = 1;
+}
+
+bool ToolTipWindow::isCursorOnTool(const ToolInfo* tool) const {
+  if (!tool) return false;
+  return hitTest(fw::Window::FromHandle(tool->window), cursorInParent(), nullptr);
+}
+
+bool ToolTipWindow::isCursorOverTip() const {
+  HWND self = GetSafeHwnd();
+  if (hidden || !self || !::IsWindow(self) || !(GetStyle() & WS_VISIBLE)) return false;
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  RECT place{};
+  GetWindowRect(&place);
+  return ::PtInRect(&place, cursor) != FALSE;
+}
+
+void ToolTipWindow::OnTimer(UINT_PTR id) {
+  if (!currentTool || hidden) {
+    stopTimer(id);
+    hide();
+    return;
+  }
+  if (id == kShowTimer) {
+    // Fires once: the tip shows only if the pointer is still on the tool.
+    stopTimer(kShowTimer);
+    if (!isCursorOnTool(currentTool)) return;
+    POINT point{};
+    ::GetCursorPos(&point);
+    point.x += cursorOffset.x;
+    point.y += cursorOffset.y;
+    showAt(point, false);
+    shownTime = 0;
+    startTimer(kPollTimer, pollInterval);
+  } else if (id == kPollTimer) {
+    shownTime += static_cast<UINT>(pollInterval);
+    ToolInfo* pointed = toolFromPoint(cursorInParent());
+    if (pointed && pointed != currentTool) {
+      stopTimer(kPollTimer);
+      hide();
+      return;
+    }
+    if (isCursorOnTool(currentTool) && shownTime < autoPopTime) return;
+    // A pointer resting on the tip keeps it up for as long as it stays.
+    if (isCursorOverTip()) return;
+    stopTimer(kPollTimer);
+    hide();
+  }
+}
+
+void ToolTipWindow::OnLButtonDown(UINT, POINT) {
+  if (!currentTool || hidden) return;
+  if (paged) {
+    RECT place{};
+    GetWindowRect(&place);
+    showAt({place.left, place.top}, !secondPage);
+  }
+  // The tip never keeps the focus: it goes back where it came from.
+  if (previousFocus) ::SetFocus(previousFocus);
+}
+
+void ToolTipWindow::OnLButtonUp(UINT, POINT) { Default(); }
+
+void ToolTipWindow::OnSetFocus(HWND lost) {
+  Default();
+  previousFocus = lost;
+}
+
+int ToolTipWindow::OnMouseActivate(HWND, UINT, UINT) { return MA_NOACTIVATE; }
+
+void ToolTipWindow::OnDestroy() {
+  stopTimer(kShowTimer);
+  stopTimer(kPollTimer);
+  Default();
+}
+
+// ---------------------------------------------------------------------------
+// Text, size, place and paint
+
+std::string ToolTipWindow::getToolText(const ToolInfo* tool) {
+  std::string text;
+  if (tool && tool->callbackText == -1) {
+    NMTTDISPINFOA request{};
+    request.hdr.hwndFrom = GetSafeHwnd();
+    request.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(tool->window));
+    request.hdr.code = TTN_NEEDTEXTA;
+    ::SendMessageA(parentHandle(), WM_NOTIFY, tool->id, reinterpret_cast<LPARAM>(&request));
+    if (request.hinst) {
+      // The answer names a string resource by its number.
+      char buffer[kResourceTextChars] = {};
+      UINT resourceId = static_cast<UINT>(reinterpret_cast<UINT_PTR>(request.lpszText));
+      int loaded = ::LoadStringA(request.hinst, resourceId, buffer, kResourceTextChars);
+      if (loaded > 0) text.assign(buffer, static_cast<size_t>(loaded));
+    } else if (request.lpszText) {
+      text = request.lpszText;
+    } else {
+      text.assign(request.szText, strnlen(request.szText, sizeof request.szText));
+    }
+  } else if (tool) {
+    text = tool->text;
+  }
+
+  paged = text.find(kPageSeparator) != std::string::npos;
+  if (!paged) return text;
+  // Only the first two pages are ever shown; the pad leaves room for the
+  // marker that points to the other page.
+  if (secondPage) return kPagePad + extractSegment(text, 1, kPageSeparator);
+  return extractSegment(text, 0, kPageSeparator) + kPagePad;
+}
+
+std::string ToolTipWindow::extractSegment(const std::string& text, int n, char separator) {
+  if (n < 0) return "";
+  size_t start = 0;
+  for (int i = 0; i < n; ++i) {
+    size_t found = text.find(separator, start);
+    if (found == std::string::npos) return "";
+    start = found + 1;
+  }
+  size_t end = text.find(separator, start);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+RECT ToolTipWindow::calcTextRect(const std::string& text, int width) {
+  HDC dc = ::GetDC(nullptr);
+  HGDIOBJ previousFont = font.get() ? ::SelectObject(dc, font.get()) : nullptr;
+
+  if (width == 0) {
+    // As wide as the widest line, each with room for the page pad.
+    int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    for (int i = 0; i < lines; ++i) {
+      std::string line = extractSegment(text, i, '\n') + kPagePad;
+      SIZE extent{};
+      ::GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+      width = std::max(width, static_cast<int>(extent.cx));
+    }
+  }
+
+  // Lines wrap at word breaks to the width; a longer word widens the box.
+  RECT box{0, 0, std::max(width, 0), 0};
+  ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &box, drawTextFlags | DT_CALCRECT);
+  box.right += margins.left + margins.right;
+  box.bottom += margins.top + margins.bottom;
+
+  if (previousFont) ::SelectObject(dc, previousFont);
+  ::ReleaseDC(nullptr, dc);
+  return box;
+}
+
+RECT ToolTipWindow::placeRect(POINT point, const ToolInfo* tool, const RECT& size) {
+  RECT place = size;
+  ::OffsetRect(&place, point.x - size.left, point.y - size.top);
+  int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+  int screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+  if (place.right > screenWidth) ::OffsetRect(&place, screenWidth - place.right, 0);
+  // A tip wider than the screen keeps its left edge on it.
+  if (place.left < 0) ::OffsetRect(&place, -place.left, 0);
+  if (place.bottom > screenHeight) {
+    // Above the tool, where it cannot hide the control it explains.
+    RECT control{};
+    if (tool) ::GetWindowRect(tool->window, &control);
+    int height = place.bottom - place.top;
+    place.bottom = control.top;
+    place.top = control.top - height;
+  }
+  return place;
+}
+
+void ToolTipWindow::showAt(POINT point, bool secondPageWanted) {
+  if (!active || !currentTool) return;
+  secondPage = secondPageWanted;
+  std::string text = getToolText(currentTool);
+  if (text.empty()) return;
+  RECT size = calcTextRect(text, currentTool->width);
+  RECT place = placeRect(point, currentTool, size);
+  ShowWindow(SW_HIDE);
+  // Stays topmost from its creation; never takes activation.
+  SetWindowPos(nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+               SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+void ToolTipWindow::OnPaint() {
+  PAINTSTRUCT paint{};
+  HDC dc = ::BeginPaint(GetSafeHwnd(), &paint);
+  // Always validated; drawn only when there is something to say.
+  if (currentTool) {
+    std::string text = getToolText(currentTool);
+    if (!text.empty()) paintTip(dc, text);
+  }
+  ::EndPaint(GetSafeHwnd(), &paint);
+}
+
+void ToolTipWindow::paintTip(HDC dc, const std::string& text) {
+  RECT client{};
+  GetClientRect(&client);
+  HBRUSH background = ::CreateSolidBrush(resolveColor(currentTool->backColor, COLOR_INFOBK));
+  HGDIOBJ previousBrush = ::SelectObject(dc, background);
+  ::SetTextColor(dc, resolveColor(currentTool->textColor, COLOR_INFOTEXT));
+  HGDIOBJ previousFont = font.get() ? ::SelectObject(dc, font.get()) : nullptr;
+
+  // The box and its one-pixel black frame on the client edge.
+  ::FillRect(dc, &client, background);
+  ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+  HGDIOBJ previousPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+  ::Rectangle(dc, client.left, client.top, client.right, client.bottom);
+
+  ::SetBkMode(dc, TRANSPARENT);
+  RECT textBox{client.left + margins.left, client.top + margins.top, client.right - margins.right,
+               client.bottom - margins.bottom};
+  ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textBox, drawTextFlags);
+
+  if (paged) {
+    // A small black triangle in the page pad, pointing to the other page.
+    TEXTMETRICA metrics{};
+    ::GetTextMetricsA(dc, &metrics);
+    int inset = std::max(static_cast<int>(metrics.tmInternalLeading + metrics.tmExternalLeading),
+                         static_cast<int>(metrics.tmDescent));
+    int halfChar = metrics.tmAveCharWidth / 2;
+    SIZE pad{};
+    ::GetTextExtentPoint32A(dc, kPagePad, kPagePadLength, &pad);
+    if (pad.cy % 2 != 0) --pad.cy;
+    POINT marker[4];
+    if (!secondPage) {
+      marker[0] = {textBox.right - pad.cx + halfChar, textBox.top + inset};
+      marker[1] = {textBox.right, textBox.top + pad.cy / 2};
+      marker[2] = {textBox.right - pad.cx + halfChar, textBox.top + pad.cy - inset};
+    } else {
+      marker[0] = {textBox.left + pad.cx - halfChar, textBox.top + inset};
+      marker[1] = {textBox.left, textBox.top + pad.cy / 2};
+      marker[2] = {textBox.left + pad.cx - halfChar, textBox.top + pad.cy - inset};
+    }
+    marker[3] = marker[0];
+    ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
+    ::Polygon(dc, marker, 4);
+  }
+
+  ::SelectObject(dc, previousPen);
+  ::SelectObject(dc, previousBrush);
+  if (previousFont) ::SelectObject(dc, previousFont);
+  ::DeleteObject(background);
+}
