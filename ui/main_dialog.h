@@ -88,4 +88,9 @@ class MainDialog : public fw::Dialog {
   std::vector<char*> fileEntries;  // owns the 512-byte entries behind the rows
   int editCleared = 0;
   int javaMode = 0;
+
+ private:
+  // The batch worker's thread, kept until it has ended so that the dialog can
+  // wait for it; workerThread names it only while the batch runs.
+  std::unique_ptr<fw::Thread> workerThreadOwner;
 };
