@@ -1,0 +1,148 @@
+// The page writer: the escaping of single characters, the markup of each
+// token class and the whole frame of a page, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/html_converter.h"
+#include "tests/engine/test_files.h"
+
+namespace {
+
+// What one writer call leaves in the page, CR LF line ends included.
+template <typename Write>
+std::string written(Write write)
+{
+    std::string page;
+    TextWriter out;
+    out.attach(&page);
+    write(out);
+    out.close();
+    return page;
+}
+
+TEST(PutChar, EscapesBlanksAndMarkedCharactersOnly)
+{
+    struct Row {
+        int c;
+        std::string page;
+    };
+    const Row rows[] = {
+        {'\t', "&nbsp;&nbsp;"},
+        {'\n', "<br>\r\n"},
+        {' ', "&nbsp;"},
+        {'&', "<font color=#008000>&#38;</font>"},
+        {'<', "<font color=#008000>&#60;</font>"},
+        {'=', "<font color=#008000>&#61;</font>"},
+        {'>', "<font color=#008000>&#62;</font>"},
+        {'|', "<font color=#008000>&#124;</font>"},
+        {'"', "\""},
+        {'\'', "'"},
+        {'\r', "\r"},
+        {'\f', "\f"},
+        {'#', "#"},
+        {'a', "a"},
+        {0xB0, "\xB0"},
+        {0xFF, "\xFF"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(written([&](TextWriter& out) { HtmlConverter::putChar(out, row.c); }), row.page) << row.c;
+}
+
+TEST(PutText, WritesEveryCharacterThroughPutChar)
+{
+    EXPECT_EQ(written([](TextWriter& out) { HtmlConverter::putText(out, "a <b>\t"); }),
+              "a&nbsp;<font color=#008000>&#60;</font>b<font color=#008000>&#62;</font>&nbsp;&nbsp;");
+}
+
+TEST(TokenMarkup, EachOperationWritesItsText)
+{
+    struct Row {
+        const char* name;
+        void (*write)(TextWriter&);
+        const char* page;
+    };
+    const Row rows[] = {
+        {"openCode", HtmlConverter::openCode, "<code>\r\n"},
+        {"closeCode", HtmlConverter::closeCode, "</code>\r\n"},
+        {"openComment", HtmlConverter::openComment, "<font color=#3f7f5f><i>"},
+        {"closeComment", HtmlConverter::closeComment, "</i></font>"},
+        {"openDirective", HtmlConverter::openDirective, "<font color=#007f00><b>"},
+        {"openKeyword", HtmlConverter::openKeyword, "<font color=#0000ff><b>"},
+        {"closeBoldFont", HtmlConverter::closeBoldFont, "</b></font>"},
+        {"openClassName", HtmlConverter::openClassName, "<font color=#FF0000>"},
+        {"openCharLiteral", HtmlConverter::openCharLiteral, "<font color=#0000bb>"},
+        {"openStringLiteral", HtmlConverter::openStringLiteral, "<font color=#808080>"},
+        {"openNumber", HtmlConverter::openNumber, "<font color=#ff0000>"},
+        {"closeFont", HtmlConverter::closeFont, "</font>"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(written(row.write), row.page) << row.name;
+}
+
+// The whole page of an empty source: the four fixed blocks around an empty
+// code element.
+const std::string EmptyPage =
+    "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+    "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\r\n"
+    "<html><head>\r\n"
+    "<title></title>\r\n"
+    "  <style type=\"text/css\">\r\n"
+    "    <!--code { font-family: Courier New, Courier; font-size: 10pt; margin: 0px; }-->\r\n"
+    "  </style>\r\n"
+    "  <meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-kr\"/>\r\n"
+    "</head><body> \r\n"
+    "\r\n"
+    "<div align=\"left\" class=\"java\">\r\n"
+    "<table border=\"0\" cellpadding=\"3\" cellspacing=\"0\" bgcolor=\"#ffffff\">\r\n"
+    "   <tr>\r\n"
+    "  <!-- start source code -->\r\n"
+    "   <td nowrap=\"nowrap\" valign=\"top\" align=\"left\">\r\n"
+    "\r\n"
+    "<code>\r\n"
+    "</code>\r\n"
+    "\r\n"
+    "\r\n"
+    "   </td>\r\n"
+    "  <!-- end source code -->\r\n"
+    "   </tr>\r\n"
+    "</table>\r\n"
+    "</div>\r\n"
+    "<!-- =       END of automatically generated HTML code       = -->\r\n"
+    "<!-- ======================================================== -->\r\n"
+    "</body></html>\r\n";
+
+TEST(PageFrame, EmptySourceGivesTheWholeFrame)
+{
+    testfiles::ScratchFolder folder;
+    const std::string source = folder.file("empty.c");
+    testfiles::writeBytes(source, "");
+    HtmlConverter converter;
+    ASSERT_EQ(converter.convert(source.c_str(), testfiles::resource("pelkor.tok").c_str(), 0), 1);
+    EXPECT_EQ(testfiles::readBytes(source + ".html"), EmptyPage);
+}
+
+TEST(PageFrame, LinesHaveTheirExactLengths)
+{
+    // Lengths before the line ends are widened to CR LF: the whitespace of
+    // every frame line is fixed.
+    const int lengths[] = {122, 13, 16, 26, 85, 11, 72, 16, 32, 69, 8, 29, 51, 7, 8, 2, 9, 27, 9, 9, 7, 66, 66, 15};
+    std::string frame;
+    for (std::size_t i = 0; i < EmptyPage.size(); ++i) {
+        if (EmptyPage[i] != '\r')
+            frame += EmptyPage[i];
+    }
+    // Blocks that end in an empty line count it with their last line.
+    std::size_t start = 0;
+    for (int length : lengths) {
+        std::size_t end = frame.find('\n', start) + 1;
+        while (end < frame.size() && frame[end] == '\n' && length > static_cast<int>(end - start))
+            ++end;
+        EXPECT_EQ(static_cast<int>(end - start), length) << frame.substr(start, end - start);
+        start = end;
+    }
+    EXPECT_EQ(start, frame.size());
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The lexer as a table: source text in, page body out. The markup is spelled
+// out here on purpose, so that a typo in the program's own constants shows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/engine/test_files.h"
+
+namespace {
+
+const std::string KW = "<font color=#0000ff><b>";
+const std::string DIR = "<font color=#007f00><b>";
+const std::string BOLD_END = "</b></font>";
+const std::string CMT = "<font color=#3f7f5f><i>";
+const std::string CMT_END = "</i></font>";
+const std::string CLS = "<font color=#FF0000>";
+const std::string CHR = "<font color=#0000bb>";
+const std::string STR = "<font color=#808080>";
+const std::string NUM = "<font color=#ff0000>";
+const std::string END = "</font>";
+const std::string BR = "<br>\n";
+const std::string SP = "&nbsp;";
+const std::string AMP = "<font color=#008000>&#38;</font>";
+const std::string LT = "<font color=#008000>&#60;</font>";
+const std::string EQ = "<font color=#008000>&#61;</font>";
+const std::string GT = "<font color=#008000>&#62;</font>";
+const std::string BAR = "<font color=#008000>&#124;</font>";
+
+// Read in Java mode: three keywords, one class name.
+const std::string Keywords = "int\r\nreturn\r\nclass\r\n//class\r\nString\r\n";
+
+struct LexerCase {
+    const char* what;
+    std::string source;
+    std::string body;
+};
+
+std::string repeated(char c, int count)
+{
+    return std::string(static_cast<std::size_t>(count), c);
+}
+
+const LexerCase cases[] = {
+    {"the worked line", "int x = 1;\n", KW + "int" + BOLD_END + SP + "x" + SP + EQ + SP + NUM + "1" + END + ";" + BR},
+    {"empty source", "", ""},
+    {"a tab is two spaces", "\tx\n", SP + SP + "x" + BR},
+    {"a line of four spaces", "    \n", SP + SP + SP + SP + BR},
+    {"each equals sign in its own font", "a==b", "a" + EQ + EQ + "b"},
+    {"all marked characters", "a&b|c>d", "a" + AMP + "b" + BAR + "c" + GT + "d"},
+    {"marked character nested in a string", "\"a<b\"", STR + "\"a" + LT + "b\"" + END},
+    {"Korean bytes pass unchanged", "// \xC7\xD1\xB1\xDB\n", CMT + "//" + SP + "\xC7\xD1\xB1\xDB" + CMT_END + BR},
+    {"a high byte ends a word", "int\xB0x", KW + "int" + BOLD_END + "\xB0x"},
+    {"a lone CR is written as it is", "\r#x", "\r" + DIR + "#x"},
+
+    {"directive after blanks", "   #define X 1\n",
+     SP + SP + SP + DIR + "#define" + BOLD_END + SP + "X" + SP + NUM + "1" + END + BR},
+    {"lone slash leaves the next line in code", "a = b /\n#endif\n",
+     "a" + SP + EQ + SP + "b" + SP + "/" + BR + "#endif" + BR},
+    {"directive without blank runs to the line break", "#include<a/b.h>\n",
+     DIR + "#include" + LT + "a/b.h" + GT + BOLD_END + BR},
+    {"comment inside a directive", "#endif/*x*/\n",
+     DIR + "#endif" + BOLD_END + CMT + "/*x*/" + CMT_END + DIR + BOLD_END + BR},
+    {"directive goes on after its comment", "#if/* a **/x y",
+     DIR + "#if" + BOLD_END + CMT + "/*" + SP + "a" + SP + "**/" + CMT_END + DIR + "x" + BOLD_END + SP + "y"},
+    {"line comment after a directive", "#a//c\nx", DIR + "#a" + BOLD_END + CMT + "//c" + CMT_END + BR + "x"},
+    {"slash inside a directive", "#a/b c", DIR + "#a/b" + BOLD_END + SP + "c"},
+    {"second directive after blanks", "#a #b\n", DIR + "#a" + BOLD_END + SP + DIR + "#b" + BOLD_END + BR},
+    {"backslash carries the directive over the line break", "#a\\\nb c",
+     DIR + "#a\\" + BR + "b" + BOLD_END + SP + "c"},
+    {"blanks between backslash and line break", "#a\\ \nb c",
+     DIR + "#a\\" + SP + BR + "b" + BOLD_END + SP + "c"},
+    {"directive after a number's line break", "1\n#a", NUM + "1" + END + BR + DIR + "#a"},
+
+    {"line comment closes before the line break", "// c\nx", CMT + "//" + SP + "c" + CMT_END + BR + "x"},
+    {"block comment at line start", "  /* c */", SP + SP + CMT + "/*" + SP + "c" + SP + "*/" + CMT_END},
+    {"block comment ends at the first star-slash", "/* a **/x", CMT + "/*" + SP + "a" + SP + "**/" + CMT_END + "x"},
+    {"slash after a word starts no comment", "x//y", "x//y"},
+    {"slash after a number starts no comment", "2/*z*/", NUM + "2" + END + "/*z*/"},
+    {"digit after a lone slash is plain", "(a)/2", "(a)/2"},
+    {"digit after a number's slash is a number", "1/2;", NUM + "1" + END + "/" + NUM + "2" + END + ";"},
+
+    {"hex letters end a number", "0x1F", NUM + "0x1" + END + "F"},
+    {"one fraction point only", "1.5.3;", NUM + "1.5" + END + "." + NUM + "3" + END + ";"},
+    {"a point starts no number", ".5", "." + NUM + "5"},
+    {"character literals and escapes", "'a' '\\'' x", CHR + "'a'" + END + SP + CHR + "'\\''" + END + SP + "x"},
+    {"string with escaped quote", "\"a\\\"b\" c", STR + "\"a\\\"b\"" + END + SP + "c"},
+    {"string runs over the line break", "\"a\nb\" c", STR + "\"a" + BR + "b\"" + END + SP + "c"},
+    {"a quote after a word is plain", "x\"y\"", "x\"y\""},
+
+    {"keyword and class name", "String s; return", CLS + "String" + END + SP + "s;" + SP + KW + "return" + BOLD_END},
+    {"lookups are case-sensitive", "Int int", "Int" + SP + KW + "int" + BOLD_END},
+    {"underscores and digits in words", "_x1 9", "_x1" + SP + NUM + "9"},
+
+    {"word at the end of the input", "return x", KW + "return" + BOLD_END + SP + "x"},
+    {"slash at the end of the input", "a /", "a" + SP + "/"},
+    {"slash at the end of a directive", "#a/", DIR + "#a/"},
+    {"open spans stay open at the end", "/* a", CMT + "/*" + SP + "a"},
+};
+
+void PrintTo(const LexerCase& row, std::ostream* os)
+{
+    *os << row.what;
+}
+
+class LexerTable : public ::testing::TestWithParam<LexerCase> {};
+
+TEST_P(LexerTable, WritesTheExpectedBody)
+{
+    const LexerCase& row = GetParam();
+    EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor(row.source, Keywords, 1)), row.body) << row.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LexerTable, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return testfiles::caseName(info.param.what); });
+
+TEST(Lexer, CutsA600LetterRunInto512PlainOneAnd87)
+{
+    // The 87-letter tail is a keyword, so its markup shows where the cut fell.
+    const std::string tail = repeated('a', 87);
+    const std::string body = testfiles::bodyOf(testfiles::pageFor(repeated('a', 600), tail + "\r\n", 0));
+    EXPECT_EQ(body, repeated('a', 512) + "a" + KW + tail + BOLD_END);
+}
+
+TEST(Lexer, TheLanguageOnlySplitsTheKeywordFile)
+{
+    // Read in C/C++ mode every entry is a keyword, "//class" included (it can
+    // never match a word).
+    EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("String", Keywords, 0)), KW + "String" + BOLD_END);
+    EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("String", Keywords, 1)), CLS + "String" + END);
+}
+
+}  // namespace
