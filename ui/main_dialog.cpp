@@ -1,19 +1,196 @@
-// PLACEHOLDER: the main dialog lands here.
+// The main dialog itself: its message table, its start-up, the two radio
+// groups, the keyboard inside the edit box, the system menu and the icon.
+// The file list, the batch, the keyword files, typed text and the help texts
+// have files of their own.
 #include "ui/main_dialog.h"
 
+#include "framework/message_table.h"
+#include "ui/about_dialog.h"
 #include "ui/control_ids.h"
+#include "ui/launcher.h"
 
-MainDialog::MainDialog(fw::Window* parent) : fw::Dialog(IDD_MAIN_DIALOG, parent) {}
-MainDialog::~MainDialog() = default;
-void MainDialog::DoDataExchange(fw::DataExchange&) {}
-BOOL MainDialog::PreTranslateMessage(MSG* message) { return fw::Dialog::PreTranslateMessage(message); }
-BOOL MainDialog::OnInitDialog() { return fw::Dialog::OnInitDialog(); }
-bool MainDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  return fw::Dialog::OnWndMsg(message, wParam, lParam, result);
+namespace {
+
+constexpr char kPlaceholderText[] = "이곳에 변환할 소스를 입력하세요";
+
+// The paint device context of one WM_PAINT.
+class PaintDc {
+ public:
+  explicit PaintDc(HWND window) : window_(window), dc_(::BeginPaint(window, &paint_)) {}
+  ~PaintDc() { ::EndPaint(window_, &paint_); }
+  PaintDc(const PaintDc&) = delete;
+  PaintDc& operator=(const PaintDc&) = delete;
+  HDC handle() const { return dc_; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+  HDC dc_;
+};
+
+}  // namespace
+
+MainDialog::MainDialog(fw::Window* parent) : fw::Dialog(IDD_MAIN_DIALOG, parent) {
+  icon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+  editCleared = 0;
 }
-void MainDialog::OnSysCommand(UINT, LPARAM) {}
-void MainDialog::OnPaint() {}
-HCURSOR MainDialog::OnQueryDragIcon() { return nullptr; }
-void MainDialog::applyRadioChoice(UINT) {}
-void MainDialog::clearEditOnFirstFocus() {}
-void MainDialog::showHomePageAndAbout() {}
+
+MainDialog::~MainDialog() = default;
+
+bool MainDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  // Order matters: 1008 must be taken before the radio range that spans it.
+  static const fw::MessageTable<MainDialog> table = {
+      fw::on<MainDialog, WM_SYSCOMMAND>(&MainDialog::OnSysCommand),
+      fw::on<MainDialog, WM_PAINT>(&MainDialog::OnPaint),
+      fw::on<MainDialog, WM_QUERYDRAGICON>(&MainDialog::OnQueryDragIcon),
+      fw::onClicked(IDC_OPEN_FILES, &MainDialog::openFiles),
+      fw::onClicked(IDC_ABOUT_BUTTON, &MainDialog::showHomePageAndAbout),
+      fw::onNotify(LVN_COLUMNCLICK, IDC_FILE_LIST, &MainDialog::listColumnClicked),
+      fw::onNotify(LVN_ITEMCHANGED, IDC_FILE_LIST, &MainDialog::listItemChanged),
+      fw::onClicked(IDC_SELECT_ALL, &MainDialog::toggleSelectAll),
+      fw::onClicked(IDC_CLOSE_FILES, &MainDialog::closeCheckedFiles),
+      fw::onCommand(EN_SETFOCUS, IDC_SOURCE_EDIT, &MainDialog::clearEditOnFirstFocus),
+      fw::onClicked(IDC_CONVERT_TEXT, &MainDialog::convertTypedText),
+      fw::onClickedRange(IDC_MODE_FILES, IDC_LANG_CPP, &MainDialog::applyRadioChoice),
+      fw::onNotifyEx(TTN_NEEDTEXT, 0, &MainDialog::declineToolTipText),
+  };
+  return table.dispatch(*this, message, wParam, lParam, result) ||
+         fw::Dialog::OnWndMsg(message, wParam, lParam, result);
+}
+
+void MainDialog::DoDataExchange(fw::DataExchange& dx) {
+  fw::DDX_Control(dx, IDC_SELECT_ALL, selectAllButton);
+  fw::DDX_Control(dx, IDC_OPEN_FILES, openButton);
+  fw::DDX_Control(dx, IDC_CONVERT_TEXT, convertTextButton);
+  fw::DDX_Control(dx, IDC_SOURCE_EDIT, sourceEdit);
+  fw::DDX_Control(dx, IDC_PROGRESS, progressBar);
+  fw::DDX_Control(dx, IDC_FILE_LIST, fileList);
+}
+
+BOOL MainDialog::OnInitDialog() {
+  fw::Dialog::OnInitDialog();
+
+  if (HMENU systemMenu = GetSystemMenu(FALSE)) {
+    char aboutText[256] = {};
+    if (::LoadStringA(::GetModuleHandleA(nullptr), IDS_ABOUTBOX, aboutText, sizeof aboutText) > 0) {
+      ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+      ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutText);
+    }
+  }
+
+  SetIcon(icon, TRUE);
+  SetIcon(icon, FALSE);
+
+  // Direct input first, with the placeholder selected so that typing
+  // replaces it; the first focus empties it anyway.
+  sourceEdit.ShowWindow(SW_SHOWNORMAL);
+  sourceEdit.SetWindowText(kPlaceholderText);
+  sourceEdit.SetSel(0, -1);
+  sourceEdit.ScrollCaret();
+  GetDlgItem(IDC_MODE_TYPED)->SendMessage(BM_SETCHECK, BST_CHECKED);
+
+  convertTextButton.EnableWindow(TRUE);
+  selectAllButton.EnableWindow(FALSE);
+  openButton.EnableWindow(FALSE);
+  fileList.ShowWindow(SW_HIDE);
+
+  javaMode = 1;
+  GetDlgItem(IDC_LANG_JAVA)->SendMessage(BM_SETCHECK, BST_CHECKED);
+
+  setUpHelpTexts();
+  createStopEvent();
+  workerThread = nullptr;
+  allChecked = 0;
+  provisionKeywordFiles();
+  setUpFileList();
+
+  // The dialog manager then focuses the first enabled tab stop: "Exit".
+  return TRUE;
+}
+
+void MainDialog::applyRadioChoice(UINT id) {
+  switch (id) {
+    case IDC_MODE_FILES:
+      sourceEdit.ShowWindow(SW_HIDE);
+      fileList.ShowWindow(SW_SHOWNORMAL);
+      convertTextButton.EnableWindow(FALSE);
+      selectAllButton.EnableWindow(TRUE);
+      openButton.EnableWindow(TRUE);
+      break;
+    case IDC_MODE_TYPED:
+      sourceEdit.ShowWindow(SW_SHOWNORMAL);
+      fileList.ShowWindow(SW_HIDE);
+      convertTextButton.EnableWindow(TRUE);
+      selectAllButton.EnableWindow(FALSE);
+      openButton.EnableWindow(FALSE);
+      break;
+    case IDC_LANG_JAVA:
+      javaMode = 1;
+      break;
+    case IDC_LANG_CPP:
+      javaMode = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void MainDialog::clearEditOnFirstFocus() {
+  if (editCleared) return;
+  editCleared = 1;
+  sourceEdit.SetWindowText("");
+}
+
+BOOL MainDialog::PreTranslateMessage(MSG* message) {
+  // The tooltip watches every message, the ones consumed below included.
+  toolTip.relayEvent(message);
+
+  // Inside the edit box Tab is text, not navigation, and Control+A selects
+  // everything, which a plain edit box does not do by itself.
+  if (message->message == WM_KEYDOWN && message->hwnd == sourceEdit.GetSafeHwnd()) {
+    if (message->wParam == 'A' && (::GetAsyncKeyState(VK_CONTROL) & 0x8000)) {
+      sourceEdit.SetSel(0, -1);
+      sourceEdit.ScrollCaret();
+      return TRUE;
+    }
+    if (message->wParam == VK_TAB) {
+      sourceEdit.ReplaceSel("\t", FALSE);
+      return TRUE;
+    }
+  }
+  return fw::Dialog::PreTranslateMessage(message);
+}
+
+void MainDialog::OnSysCommand(UINT id, LPARAM) {
+  if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+    AboutDialog about;
+    about.DoModal();
+    return;
+  }
+  Default();
+}
+
+void MainDialog::OnPaint() {
+  if (!IsIconic()) {
+    Default();
+    return;
+  }
+  PaintDc dc(GetSafeHwnd());
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.handle()), 0);
+  int iconWidth = ::GetSystemMetrics(SM_CXICON);
+  int iconHeight = ::GetSystemMetrics(SM_CYICON);
+  RECT client;
+  GetClientRect(&client);
+  int x = (client.right - client.left - iconWidth + 1) / 2;
+  int y = (client.bottom - client.top - iconHeight + 1) / 2;
+  ::DrawIcon(dc.handle(), x, y, icon);
+}
+
+HCURSOR MainDialog::OnQueryDragIcon() { return static_cast<HCURSOR>(icon); }
+
+void MainDialog::showHomePageAndAbout() {
+  // The browser first, then the About box over the dialog.
+  launcher().launch("open", "iexplore", kHomePageAddress, SW_SHOWNORMAL);
+  AboutDialog about;
+  about.DoModal();
+}
