@@ -66,7 +66,10 @@ wine_env_make_prefix() {
   wine_env_reg 'HKCU\Software\Wine\WineDbg' ShowCrashDialog REG_DWORD 0 &&
     wine_env_reg 'HKCU\Software\Wine\DllOverrides' mscoree REG_SZ '' &&
     wine_env_reg 'HKCU\Software\Wine\DllOverrides' mshtml REG_SZ '' &&
-    wine_env_reg 'HKCU\Software\Wine\DllOverrides' winemenubuilder.exe REG_SZ '' || return 1
+    wine_env_reg 'HKCU\Software\Wine\DllOverrides' winemenubuilder.exe REG_SZ '' &&
+    wine_env_reg 'HKCU\Software\Wine\X11 Driver' Managed REG_SZ N || return 1
+  # Unmanaged windows: with no window manager on the virtual display, Wine
+  # otherwise waits about two seconds for one every time a window goes away.
   touch "$stamp"
 }
 
