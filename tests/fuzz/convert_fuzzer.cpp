@@ -1,0 +1,144 @@
+// Any bytes as a source file, converted in both languages exactly as the
+// program converts a file: with the two keyword files it carries, through
+// convert and the files on disk. Nothing may crash or overrun, and each page
+// has to give the source back (see page_text.h). Both pages show the same
+// text, and the page made in memory by writePage is byte for byte the one on
+// disk.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "engine/html_converter.h"
+#include "engine/keyword_list.h"
+#include "engine/text_stream.h"
+#include "resources/keyword_data.h"
+#include "tests/fuzz/page_text.h"
+
+namespace {
+
+struct Scratch {
+    std::filesystem::path folder;
+    std::string source;
+    std::string page;
+    std::string keywordFile[2];
+
+    // Under TMPDIR: scripts/fuzz.sh points it at a memory file system, where
+    // the page written and emptied again on every run costs no disk work.
+    Scratch()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "chromark-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        folder = pattern;
+        source = (folder / "source.c").string();
+        page = source + ".html";
+        keywordFile[0] = (folder / "pelkor.tok").string();
+        keywordFile[1] = (folder / "tumbrel.tok").string();
+        for (int javaMode = 0; javaMode < 2; ++javaMode) {
+            KeywordData data = builtInKeywords(javaMode);
+            write(keywordFile[javaMode], std::string_view(reinterpret_cast<const char*>(data.bytes), data.size));
+        }
+    }
+    ~Scratch()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+
+    static void write(const std::string& path, std::string_view bytes)
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+            std::abort();
+        std::fclose(file);
+    }
+
+    static std::string read(const std::string& path)
+    {
+        std::string bytes;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr)
+            std::abort();
+        char block[65536];
+        std::size_t count;
+        while ((count = std::fread(block, 1, sizeof block, file)) > 0)
+            bytes.append(block, count);
+        std::fclose(file);
+        return bytes;
+    }
+};
+
+// The scratch folder lives as long as the process and goes with it.
+Scratch& scratch()
+{
+    static Scratch folder;
+    return folder;
+}
+
+[[noreturn]] void finding(const char* what, const std::string& detail)
+{
+    std::fprintf(stderr, "FINDING: %s: %s\n", what, detail.c_str());
+    std::abort();
+}
+
+struct KeywordSet {
+    KeywordList keywords;
+    KeywordList classNames;
+
+    explicit KeywordSet(int javaMode)
+    {
+        TextReader text;
+        KeywordData data = builtInKeywords(javaMode);
+        text.openBytes(data.bytes, data.size);
+        readKeywordText(keywords, classNames, text, javaMode);
+    }
+};
+
+// The same page through writePage, with lists read once for the process.
+std::string pageInMemory(std::string_view source, int javaMode)
+{
+    static const KeywordSet sets[2] = {KeywordSet(0), KeywordSet(1)};
+    const KeywordList& keywords = sets[javaMode].keywords;
+    const KeywordList& classNames = sets[javaMode].classNames;
+    HtmlConverter converter;
+    TextReader reader;
+    reader.openBytes(reinterpret_cast<const unsigned char*>(source.data()), source.size());
+    std::string page;
+    TextWriter writer;
+    writer.attach(&page);
+    converter.writePage(reader, keywords, classNames, writer);
+    writer.close();
+    return page;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Scratch& files = scratch();
+    std::string_view source(reinterpret_cast<const char*>(data), size);
+    Scratch::write(files.source, source);
+    const std::string expected = pagetext::shownText(pagetext::readAsText(source));
+
+    HtmlConverter converter;
+    for (int javaMode = 0; javaMode < 2; ++javaMode) {
+        if (converter.convert(files.source.c_str(), files.keywordFile[javaMode].c_str(), javaMode) != 1)
+            finding("convert", "the page was not created");
+        std::string page = Scratch::read(files.page);
+        std::string text;
+        std::string why;
+        if (!pagetext::readPage(page, text, why))
+            finding("page markup", why);
+        if (text != expected)
+            finding("page text", "the page does not give the source back");
+        if (pageInMemory(source, javaMode) != page)
+            finding("writePage", "the page made in memory differs from the one on disk");
+    }
+    return 0;
+}

@@ -1,0 +1,3 @@
+"unterminated \\\" string
+'\'
+/* open comment ** *
