@@ -1,0 +1,284 @@
+// The batch: the checked rows become pages beside their sources, the same
+// bytes the engine writes; the progress bar counts the checked rows; rows
+// change under a running batch; a second start stops the first; every batch
+// ends in the same idle state.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "batch_fixture.h"
+#include "jobs/batch_worker.h"
+#include "ui/control_ids.h"
+
+namespace batch_test {
+namespace {
+
+using Log = std::vector<std::string>;
+
+class BatchTest : public FileModeTest {
+ protected:
+  // Writes each source (C++ unless its name ends in ".java") and opens them
+  // all into the list.
+  std::vector<std::string> openSources(std::initializer_list<std::string> names) {
+    std::vector<std::string> paths;
+    for (const auto& name : names) {
+      bool java = name.size() > 5 && name.compare(name.size() - 5, 5, ".java") == 0;
+      paths.push_back(folder.write(name, java ? kJavaSource : kCppSource));
+    }
+    std::string buffer = folder.path().substr(0, folder.path().size() - 1) + '\0';
+    for (const auto& name : names) buffer += name + '\0';
+    buffer += '\0';
+    open({buffer, TRUE});
+    return paths;
+  }
+
+  void check(std::initializer_list<int> rows) {
+    for (int row : rows) setStateImage(row, 2);
+  }
+
+  // The page of a converted C/C++ source is the engine's page.
+  void expectConverted(const std::string& source, int javaMode = 0) {
+    std::string page = readFile(source + ".html");
+    EXPECT_FALSE(page.empty()) << source;
+    EXPECT_EQ(page, enginePage(source, javaMode)) << source;
+  }
+};
+
+TEST_F(BatchTest, AllRowsCheckedAreConvertedAndCountedOneByOne) {
+  auto sources = openSources({"a.cpp", "b.h", "c.c"});
+  click(IDC_SELECT_ALL);
+  startBatch(true);
+  // The buttons that would change the list under the worker are off.
+  EXPECT_FALSE(enabled(IDOK));
+  EXPECT_FALSE(enabled(IDC_OPEN_FILES));
+  EXPECT_FALSE(enabled(IDC_SELECT_ALL));
+  EXPECT_FALSE(enabled(IDC_CLOSE_FILES));
+  waitForBatch();
+
+  EXPECT_EQ(progress.entries, (Log{"range 0..3", "pos 1", "pos 2", "pos 3", "pos 0"}));
+  for (const auto& source : sources) expectConverted(source);
+  expectIdleAfterBatch();
+}
+
+TEST_F(BatchTest, UncheckedRowsAreSkippedAndNotCounted) {
+  auto sources = openSources({"a.c", "b.c", "c.c", "d.c", "e.c"});
+  check({1, 3});
+  startBatch();
+  waitForBatch();
+
+  EXPECT_EQ(progress.entries, (Log{"range 0..2", "pos 1", "pos 2", "pos 0"}));
+  for (int row : {1, 3}) expectConverted(sources[static_cast<size_t>(row)]);
+  for (int row : {0, 2, 4}) EXPECT_FALSE(fileExists(sources[static_cast<size_t>(row)] + ".html"));
+  expectIdleAfterBatch();
+}
+
+TEST_F(BatchTest, RowsCheckedAheadOfTheWorkerAreConvertedAndTheBarStaysFull) {
+  auto sources = openSources({"a.c", "b.c", "c.c"});
+  check({0});
+  std::vector<int> positions;
+  progress.onEntry = [&](const std::string& entry) {
+    if (entry == "pos 1") {
+      setStateImage(1, 2);
+      setStateImage(2, 2);
+    }
+    positions.push_back(progressPosition());
+  };
+  startBatch();
+  // The list stays usable: checking rows turns the convert button back on.
+  pumpUntil([&] { return progress.contains("pos 1"); });
+  EXPECT_TRUE(enabled(IDOK));
+  waitForBatch();
+
+  EXPECT_EQ(progress.entries, (Log{"range 0..1", "pos 1", "pos 2", "pos 3", "pos 0"}));
+  // Past the end of its range the bar stays at the end.
+  EXPECT_EQ(positions, (std::vector<int>{0, 1, 1, 1, 0}));
+  for (const auto& source : sources) expectConverted(source);
+  expectIdleAfterBatch();
+}
+
+TEST_F(BatchTest, RowWithoutACheckBoxImageIsConvertedLikeACheckedOne) {
+  auto sources = openSources({"a.c", "b.c"});
+  setStateImage(1, 0);
+  ASSERT_EQ(stateImage(1), 0);
+  startBatch();
+  waitForBatch();
+
+  EXPECT_EQ(progress.entries, (Log{"range 0..1", "pos 1", "pos 0"}));
+  EXPECT_FALSE(fileExists(sources[0] + ".html"));
+  expectConverted(sources[1]);
+}
+
+TEST_F(BatchTest, BatchWithoutACheckedRowConvertsNothingAndFinishes) {
+  auto sources = openSources({"a.c", "b.c"});
+  startBatch();
+  waitForBatch();
+
+  EXPECT_EQ(progress.entries, (Log{"range 0..0", "pos 0"}));
+  for (const auto& source : sources) EXPECT_FALSE(fileExists(source + ".html"));
+  expectIdleAfterBatch();
+}
+
+TEST_F(BatchTest, BatchEndingInDirectInputModeStillEnablesTheFileButtons) {
+  auto sources = openSources({"a.c", "b.c"});
+  click(IDC_SELECT_ALL);
+  progress.onEntry = [&](const std::string& entry) {
+    if (entry == "pos 1") ::SendMessageA(item(IDC_MODE_TYPED), BM_CLICK, 0, 0);
+  };
+  startBatch();
+  waitForBatch();
+
+  ASSERT_FALSE(::IsWindowVisible(list()));
+  for (const auto& source : sources) expectConverted(source);
+  expectIdleAfterBatch();
+}
+
+TEST_F(BatchTest, SecondStartStopsTheRunningBatchAfterItsCurrentFile) {
+  auto sources = openSources({"a.c", "b.c", "c.c", "d.c", "e.c", "f.c"});
+  check({0});
+  progress.onEntry = [&](const std::string& entry) {
+    // Checking a row during the batch is what turns IDOK back on.
+    if (entry == "pos 1") setStateImage(5, 2);
+  };
+  startBatch();
+  pumpUntil([&] { return progress.contains("pos 1"); });
+  ASSERT_TRUE(enabled(IDOK));
+
+  // The first batch finishes before the second starts, which unchecks every
+  // row, so the second finds nothing to convert.
+  startBatch(true);
+  waitForBatch();
+
+  EXPECT_EQ(progress.entries, (Log{"range 0..1", "pos 1", "pos 0", "range 0..0", "pos 0"}));
+  expectConverted(sources[0]);
+  for (size_t row = 1; row < sources.size(); ++row) EXPECT_FALSE(fileExists(sources[row] + ".html")) << row;
+  expectIdleAfterBatch();
+}
+
+TEST_F(BatchTest, WithoutAWorkerThreadTheDialogGoesBackToIdle) {
+  auto sources = openSources({"a.c", "b.c"});
+  click(IDC_SELECT_ALL);
+  batch::ThreadStarter real = batch::setThreadStarter(
+      [](fw::Thread::Procedure, void*, int, UINT, DWORD, SECURITY_ATTRIBUTES*) { return std::unique_ptr<fw::Thread>(); });
+  click(IDOK);
+  batch::setThreadStarter(real);
+
+  EXPECT_EQ(dialog.workerThread.load(), nullptr);
+  EXPECT_EQ(progress.entries, (Log{"pos 0"}));
+  expectIdleAfterBatch();
+
+  // And the next batch runs as usual.
+  click(IDC_SELECT_ALL);
+  startBatch();
+  waitForBatch();
+  EXPECT_EQ(progress.entries, (Log{"pos 0", "range 0..2", "pos 1", "pos 2", "pos 0"}));
+  for (const auto& source : sources) expectConverted(source);
+}
+
+// ---- Which file, which language, which page ----
+
+struct PathCase {
+  const char* name;
+  const char* file;        // created with this name (in the test's folder unless absolute)
+  const char* rowText;     // the path column as the worker finds it ("%s" is the file)
+  const char* page;        // the page expected, with its stored name
+  int javaMode;
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
+
+class PageNameTest : public BatchTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(PageNameTest, PageIsTheLowerCasedPathAndTheLanguageFollowsIt) {
+  const PathCase& c = GetParam();
+  bool absolute = c.file[1] == ':';
+  std::string folderPath = absolute ? "" : folder.path();
+  std::string source = folderPath + c.file;
+  if (absolute) {
+    std::string parent = source.substr(0, source.rfind('\\'));
+    ::CreateDirectoryA(parent.c_str(), nullptr);
+  }
+  // Java sources either way, so that the keyword file chosen shows in the page.
+  absolute ? writeFile(source, kJavaSource) : static_cast<void>(folder.write(c.file, kJavaSource));
+
+  char rowText[600];
+  std::snprintf(rowText, sizeof rowText, c.rowText, source.c_str());
+  open(chosenFile(rowText));
+  check({0});
+  startBatch();
+  waitForBatch();
+
+  std::string page = folderPath + c.page;
+  EXPECT_EQ(storedName(page), page.substr(page.rfind('\\') + 1));
+  std::string expected = enginePage(source, c.javaMode);
+  EXPECT_EQ(readFile(page), expected);
+  EXPECT_NE(expected, enginePage(source, 1 - c.javaMode)) << "both languages give the same page";
+
+  if (absolute) {
+    ::DeleteFileA(source.c_str());
+    ::DeleteFileA(page.c_str());
+    ::RemoveDirectoryA(source.substr(0, source.rfind('\\')).c_str());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PageNameTest,
+    ::testing::Values(
+        PathCase{"UpperCaseJavaWithBlanksAround", "C:\\Src\\Main.JAVA", " %s ", "c:\\src\\main.java.html", 1},
+        PathCase{"WhiteSpaceOfEveryKind", "x.cpp", "\t\n\v\f\r %s\r\f\v\n\t ", "x.cpp.html", 0},
+        PathCase{"DotJavaInAFolderName", "tools.javadoc\\a.cpp", "%s", "tools.javadoc\\a.cpp.html", 1},
+        // 0x81 0x41: a syllable whose trail byte is an 'A'; lower-casing it
+        // would name another file.
+        PathCase{"KoreanTrailByteLikeAnUpperCaseLetter", "갂B.cpp", "%s", "갂b.cpp.html", 0},
+        PathCase{"KoreanFolderAndName", "소스\\한글.Java", "%s", "소스\\한글.java.html", 1}));
+
+static_assert("갂"[0] == '\x81' && "갂"[1] == '\x41');
+
+// ---- The path rules by themselves ----
+
+struct NormalizeCase {
+  const char* name;
+  const char* text;
+  const char* path;
+};
+
+void PrintTo(const NormalizeCase& c, std::ostream* out) { *out << c.name; }
+
+class NormalizePathTest : public ::testing::TestWithParam<NormalizeCase> {};
+
+TEST_P(NormalizePathTest, TrimsAndLowerCasesWholeCharacters) {
+  EXPECT_EQ(batch::normalizePath(GetParam().text), GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NormalizePathTest,
+    ::testing::Values(NormalizeCase{"Empty", "", ""}, NormalizeCase{"OnlyWhiteSpace", " \t\r\n\v\f", ""},
+                      NormalizeCase{"BlanksAround", "  C:\\Src\\Main.JAVA  ", "c:\\src\\main.java"},
+                      NormalizeCase{"WhiteSpaceInside", "a b\tC", "a b\tc"},
+                      // Trail bytes in 'A' to 'Z' stay as they are.
+                      NormalizeCase{"TrailBytesLikeLetters", "\x81\x41\x81Z.CPP", "\x81\x41\x81Z.cpp"},
+                      // Full-width letters are not ASCII.
+                      NormalizeCase{"FullWidthLetters", "\xA3\xC1.C", "\xA3\xC1.c"},
+                      // A lead byte with nothing after it is a byte of its own.
+                      NormalizeCase{"LeadByteAtTheEnd", " A\x81", "a\x81"}));
+
+TEST(JavaPathTest, DotJavaAnywhereMakesJava) {
+  EXPECT_TRUE(batch::isJavaPath("c:\\src\\main.java"));
+  EXPECT_TRUE(batch::isJavaPath("c:\\src.java\\a.cpp"));
+  EXPECT_TRUE(batch::isJavaPath("c:\\a.javascript"));
+  // "java." is not ".java".
+  EXPECT_FALSE(batch::isJavaPath("c:\\java.tools\\a.cpp"));
+  EXPECT_FALSE(batch::isJavaPath("c:\\java\\a.cpp"));
+  EXPECT_FALSE(batch::isJavaPath("c:\\a.jav"));
+  // After a Korean character whose trail byte is an 'A'.
+  EXPECT_TRUE(batch::isJavaPath("c:\\\x81\x41.java"));
+}
+
+}  // namespace
+}  // namespace batch_test

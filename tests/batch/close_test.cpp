@@ -1,0 +1,114 @@
+// Closing the dialog while a batch runs: the file in conversion is finished,
+// no further row is converted, and the window goes only after the worker,
+// its finishing steps included, has ended.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch_fixture.h"
+#include "ui/control_ids.h"
+
+namespace batch_test {
+namespace {
+
+constexpr UINT kDriveDialog = WM_APP + 100;
+
+// The real dialog, run modally, with a look at the moments that matter.
+class ObservedDialog : public MainDialog {
+ public:
+  std::function<void()> onOpened;         // once the modal loop runs
+  std::function<void()> onDestroyWindow;  // as the closing begins
+  std::function<void()> onWindowGone;     // WM_DESTROY: the window goes
+
+  BOOL OnInitDialog() override {
+    BOOL result = MainDialog::OnInitDialog();
+    PostMessage(kDriveDialog);
+    return result;
+  }
+  BOOL DestroyWindow() override {
+    if (onDestroyWindow) onDestroyWindow();
+    return MainDialog::DestroyWindow();
+  }
+
+ protected:
+  bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    if (message == kDriveDialog) {
+      onOpened();
+      *result = 0;
+      return true;
+    }
+    if (message == WM_DESTROY && onWindowGone) onWindowGone();
+    return MainDialog::OnWndMsg(message, wParam, lParam, result);
+  }
+};
+
+TEST(CloseDuringBatchTest, CurrentFileIsFinishedAndTheWindowGoesAfterTheWorker) {
+  TestFolder folder;
+  FakeOpenDialog openDialog;
+  const std::vector<std::string> names = {"a.c", "b.c", "c.c", "d.c", "e.c", "f.c", "g.c", "h.c"};
+  std::string buffer = folder.path().substr(0, folder.path().size() - 1) + '\0';
+  for (const auto& name : names) {
+    folder.write(name, kCppSource);
+    buffer += name + '\0';
+  }
+  openDialog.willReturn({buffer + '\0', TRUE});
+
+  ObservedDialog dialog;
+  ProgressLog progress;
+  auto item = [&](int id) { return ::GetDlgItem(dialog.GetSafeHwnd(), id); };
+
+  dialog.onOpened = [&] {
+    ::SendMessageA(item(IDC_MODE_FILES), BM_CLICK, 0, 0);
+    ::SendMessageA(item(IDC_OPEN_FILES), BM_CLICK, 0, 0);
+    ::SendMessageA(item(IDC_SELECT_ALL), BM_CLICK, 0, 0);
+    progress.attach(item(IDC_PROGRESS));
+    progress.onEntry = [&](const std::string& entry) {
+      // "Exit", while the worker is in the middle of the list.
+      if (entry == "pos 2") {
+        dialog.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(item(IDCANCEL)));
+      }
+    };
+    ::SendMessageA(item(IDOK), BM_CLICK, 0, 0);
+  };
+  dialog.onDestroyWindow = [&] { progress.mark("close"); };
+  bool goneAfterWorker = false;
+  dialog.onWindowGone = [&] {
+    goneAfterWorker = !progress.entries.empty() && progress.entries.back() == "pos 0" &&
+                      dialog.workerThread.load() == nullptr && ::IsWindowEnabled(item(IDC_OPEN_FILES)) &&
+                      !::IsWindowEnabled(item(IDOK));
+  };
+
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(goneAfterWorker);
+
+  // After the close, at most the file that was in conversion reports in, then
+  // the finishing steps empty the bar.
+  const auto& log = progress.entries;
+  auto close = std::find(log.begin(), log.end(), "close");
+  ASSERT_NE(close, log.end());
+  std::vector<std::string> afterClose(close + 1, log.end());
+  ASSERT_FALSE(afterClose.empty());
+  EXPECT_EQ(afterClose.back(), "pos 0");
+  EXPECT_LE(afterClose.size(), 2u);
+
+  // Rows 1 to `converted` have pages; the rest have none.
+  int converted = 0;
+  for (const auto& entry : log) {
+    if (entry.rfind("pos ", 0) == 0) converted = std::max(converted, std::stoi(entry.substr(4)));
+  }
+  EXPECT_GE(converted, 2);
+  EXPECT_LT(converted, static_cast<int>(names.size()));
+  for (size_t row = 0; row < names.size(); ++row) {
+    bool hasPage = fileExists(folder.path() + names[row] + ".html");
+    EXPECT_EQ(hasPage, static_cast<int>(row) < converted) << names[row];
+  }
+}
+
+}  // namespace
+}  // namespace batch_test
