@@ -1,0 +1,122 @@
+// The real main dialog, created without a modal loop and driven through its
+// window: clicks, keys posted to the controls and pumped through the dialog's
+// own pre-translation, and the controls read back. The browser is replaced by
+// a recorder; modal boxes are watched and closed from a thread of their own.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/app.h"
+#include "ui/launcher.h"
+#include "ui/main_dialog.h"
+
+namespace ui_test {
+
+// Every start of the browser, instead of the browser.
+class RecordingLauncher : public Launcher {
+ public:
+  struct Call {
+    std::string verb;
+    std::string file;
+    std::string parameters;
+    int showCommand;
+  };
+  void launch(const char* verb, const char* file, const char* parameters, int showCommand) override;
+  std::vector<Call> calls() const;
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<Call> calls_;
+};
+
+// Waits on a thread of its own for a visible window of this process with the
+// caption given, hands it to `inspect` (on that thread, while the window's own
+// thread runs its modal loop), then presses its OK button unless told not to.
+class ModalWatcher {
+ public:
+  explicit ModalWatcher(std::string caption, std::function<void(HWND)> inspect = {}, bool pressOk = true);
+  ~ModalWatcher();
+  ModalWatcher(const ModalWatcher&) = delete;
+  ModalWatcher& operator=(const ModalWatcher&) = delete;
+
+  // Waits for the thread; then whether the window was seen.
+  bool finish();
+
+ private:
+  std::string caption_;
+  std::function<void(HWND)> inspect_;
+  bool pressOk_;
+  std::atomic<bool> found_{false};
+  std::thread thread_;
+};
+
+// A visible top-level window of this process with exactly this caption.
+HWND findOwnWindow(const std::string& caption);
+
+// Holds a key down for the whole system, as the keyboard would, so that
+// GetAsyncKeyState sees it; lets it go at the end of the scope.
+class HeldKey {
+ public:
+  explicit HeldKey(WORD virtualKey);
+  ~HeldKey();
+  HeldKey(const HeldKey&) = delete;
+  HeldKey& operator=(const HeldKey&) = delete;
+
+ private:
+  WORD key_;
+};
+
+// A window's text as the control holds it (code page 949).
+std::string windowText(HWND window);
+// A UTF-16 text in code page 949, as narrow windows show it.
+std::string narrow(const std::wstring& text);
+
+// One control of a dialog template, as the template holds it.
+struct ControlTemplate {
+  DWORD style;
+  DWORD exStyle;
+  short x, y, width, height;
+  int id;
+  std::string className;  // predefined classes by name
+  std::string caption;    // code page 949; an ordinal as "#128"
+};
+
+// The controls of the main dialog's template, in template order.
+const std::vector<ControlTemplate>& mainDialogControls();
+
+// The program's application object stands in the tests too, with the dialog
+// as its main window, so that the About box is owned as in the program.
+class TestApp : public fw::App {};
+
+class MainDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  HWND item(int id) const { return ::GetDlgItem(dialog.GetSafeHwnd(), id); }
+  bool visible(int id) const { return ::IsWindowVisible(item(id)) != FALSE; }
+  bool enabled(int id) const { return ::IsWindowEnabled(item(id)) != FALSE; }
+  bool checked(int id) const { return ::SendMessageA(item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  std::string text(int id) const { return windowText(item(id)); }
+  // A mouse click's worth on a button, and what it sets off on this thread.
+  void click(int id);
+  // Handles every waiting message as the modal loop would.
+  void pump();
+  // A key pressed and let go on the control, as the keyboard posts it.
+  void pressKey(HWND window, UINT virtualKey);
+
+  TestApp app;
+  RecordingLauncher browser;
+  MainDialog dialog;
+};
+
+}  // namespace ui_test
