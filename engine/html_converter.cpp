@@ -56,15 +56,29 @@ struct WordBuffer {
 using Out = TextWriter;
 using Converter = HtmlConverter;
 
+// Both lists of a run, each with its index by first byte.
+struct Lists {
+    Lists(const KeywordList& keywords, const KeywordList& classNames) : keywords(keywords), classNames(classNames)
+    {
+        indexFirstBytes(keywords, keywordIndex);
+        indexFirstBytes(classNames, classNameIndex);
+    }
+
+    const KeywordList& keywords;
+    const KeywordList& classNames;
+    FirstByteIndex keywordIndex;
+    FirstByteIndex classNameIndex;
+};
+
 // A finished word: keyword first, then class name, else plain text.
-void finishWord(WordBuffer& word, const KeywordList& keywords, const KeywordList& classNames, Out& out)
+void finishWord(WordBuffer& word, const Lists& lists, Out& out)
 {
     word.text[word.length] = '\0';
-    if (contains(keywords, word.text)) {
+    if (contains(lists.keywords, lists.keywordIndex, word.text)) {
         Converter::openKeyword(out);
         Converter::putText(out, word.text);
         Converter::closeBoldFont(out);
-    } else if (contains(classNames, word.text)) {
+    } else if (contains(lists.classNames, lists.classNameIndex, word.text)) {
         Converter::openClassName(out);
         Converter::putText(out, word.text);
         Converter::closeFont(out);
@@ -107,6 +121,7 @@ State afterToken(int c)
 
 void runLexer(TextReader& source, const KeywordList& keywords, const KeywordList& classNames, Out& out)
 {
+    const Lists lists(keywords, classNames);
     State state = State::LineStart;
     WordBuffer word;
 
@@ -323,7 +338,7 @@ void runLexer(TextReader& source, const KeywordList& keywords, const KeywordList
                 word.append(c);
             } else {
                 // A full word ends here too; the character after it is plain text.
-                finishWord(word, keywords, classNames, out);
+                finishWord(word, lists, out);
                 Converter::putChar(out, c);
                 state = afterToken(c);
             }
@@ -333,7 +348,7 @@ void runLexer(TextReader& source, const KeywordList& keywords, const KeywordList
 
     // End of input: write what was held back. Open spans stay open.
     if (state == State::Word)
-        finishWord(word, keywords, classNames, out);
+        finishWord(word, lists, out);
     else if (state == State::Slash || state == State::DirectiveSlash)
         Converter::putChar(out, '/');
 }

@@ -41,6 +41,20 @@ int compareEntries(const char* a, const char* b);
 // Nonzero when word is an entry of the sorted list.
 int contains(const KeywordList& list, const char* word);
 
+// Where the entries of a sorted list begin, by their first byte: the entries
+// from start[b] up to start[b + 1] are those that begin with byte b. A lookup
+// through it searches only the entries that begin like the word, which spares
+// most of the probes of every word of a source. Made once per run.
+struct FirstByteIndex {
+    std::int32_t start[257];
+};
+
+void indexFirstBytes(const KeywordList& list, FirstByteIndex& index);
+
+// The same answer as contains(list, word), searching only the entries that
+// share the word's first byte.
+int contains(const KeywordList& list, const FirstByteIndex& index, const char* word);
+
 // Fills keywords and classNames from keyword-file text and sorts both. In Java
 // mode (javaMode nonzero) the entries after a "//class" line are class names;
 // otherwise everything is a keyword. Text that cannot be read leaves both

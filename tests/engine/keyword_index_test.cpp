@@ -1,0 +1,107 @@
+// The lookup through a first-byte index gives the same answer as the plain
+// binary search over the whole list, for every entry and for near misses.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/keyword_list.h"
+#include "engine/text_stream.h"
+
+namespace {
+
+struct IndexedLists {
+    KeywordList keywords;
+    KeywordList classNames;
+};
+
+void read(IndexedLists& lists, const std::string& text, int javaMode)
+{
+    TextReader reader;
+    reader.openBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    readKeywordText(lists.keywords, lists.classNames, reader, javaMode);
+}
+
+// Each entry, each entry with its last byte changed or cut, and each entry
+// with a byte added: hits and misses on both sides of every bucket edge.
+std::vector<std::string> probesFor(const KeywordList& list)
+{
+    std::vector<std::string> probes = {"a", "z", "_", "Z", "\x7f", "\xff", "\x80x"};
+    for (int i = 0; i < list.count; ++i) {
+        std::string entry = list.items[i];
+        probes.push_back(entry);
+        probes.push_back(entry + "_");
+        if (!entry.empty()) {
+            probes.push_back(entry.substr(0, entry.size() - 1));
+            std::string before = entry;
+            before.back() = static_cast<char>(before.back() - 1);
+            probes.push_back(before);
+            std::string after = entry;
+            after.back() = static_cast<char>(after.back() + 1);
+            probes.push_back(after);
+        }
+    }
+    return probes;
+}
+
+void expectSameAnswers(const KeywordList& list)
+{
+    FirstByteIndex index;
+    indexFirstBytes(list, index);
+    for (const std::string& probe : probesFor(list)) {
+        if (probe.empty())
+            continue;  // a word is never empty
+        EXPECT_EQ(contains(list, index, probe.c_str()) != 0, contains(list, probe.c_str()) != 0) << probe;
+    }
+}
+
+TEST(FirstByteIndex, AnswersAsThePlainSearchDoes)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int javaMode;
+    };
+    const Case cases[] = {
+        {"C keywords", std::string(CHROMARK_SOURCE_DIR) + "/resources/pelkor.tok", 0},
+        {"Java lists", std::string(CHROMARK_SOURCE_DIR) + "/resources/tumbrel.tok", 1},
+    };
+    for (const Case& c : cases) {
+        IndexedLists lists;
+        TextReader reader;
+        ASSERT_TRUE(reader.open(c.text.c_str())) << c.name;
+        readKeywordText(lists.keywords, lists.classNames, reader, c.javaMode);
+        ASSERT_GT(lists.keywords.count, 0) << c.name;
+        SCOPED_TRACE(c.name);
+        expectSameAnswers(lists.keywords);
+        expectSameAnswers(lists.classNames);
+    }
+}
+
+TEST(FirstByteIndex, HandlesEmptyListsAndEntriesAtTheEndsOfTheByteRange)
+{
+    const char* const texts[] = {
+        "",
+        // An entry of spaces alone is empty; bytes 1, 127, 128 and 255 open
+        // the first and last buckets.
+        "   \n\x01one\n\x7f" "del\n\x80high\n\xffmax\nsolo\n",
+        // One bucket holding everything.
+        "aa\nab\nac\nad\nae\naf\nag\nah\nai\naj\n",
+    };
+    for (const char* text : texts) {
+        IndexedLists lists;
+        read(lists, text, 0);
+        SCOPED_TRACE(text);
+        expectSameAnswers(lists.keywords);
+    }
+    IndexedLists lists;
+    read(lists, "\xffmax\n\x01one\n", 0);
+    FirstByteIndex index;
+    indexFirstBytes(lists.keywords, index);
+    EXPECT_NE(contains(lists.keywords, index, "\xffmax"), 0);
+    EXPECT_NE(contains(lists.keywords, index, "\x01one"), 0);
+    EXPECT_EQ(contains(lists.keywords, index, "max"), 0);
+}
+
+}  // namespace
