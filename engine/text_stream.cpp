@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // A failed call that left errno untouched still has to read as a failure.
@@ -28,6 +32,17 @@ bool TextReader::open(const char* path)
         ended_ = true;
         return false;
     }
+#ifndef _WIN32
+    // Windows refuses to open a folder as a file; elsewhere the open works
+    // and only the reads fail. A folder is no text on any system.
+    struct stat status;
+    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        errorCode_ = EISDIR;
+        ended_ = true;
+        return false;
+    }
+#endif
     attach(file);
     ownsFile_ = true;
     return true;
@@ -159,12 +174,6 @@ bool TextWriter::close()
     buffer_.reset();
     next_ = end_ = nullptr;
     return ok;
-}
-
-void TextWriter::write(const char* text)
-{
-    while (*text != '\0')
-        put(static_cast<unsigned char>(*text++));
 }
 
 void TextWriter::prepareBuffer()
