@@ -69,6 +69,27 @@ int errnoFromWindows(DWORD error)
         return EIO;
     }
 }
+
+// Paths stay narrow strings in the ANSI code page, as everywhere in the
+// program, but reach the system through the W functions: the A functions
+// refuse a path longer than MAX_PATH that the C runtime's fopen still opens,
+// and then a written page could not be moved into place nor its temporary
+// file removed.
+std::wstring wide(const std::string& path)
+{
+    int length = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), text.data(), length);
+    return text;
+}
+
+std::string narrow(const wchar_t* name)
+{
+    int length = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
+    WideCharToMultiByte(CP_ACP, 0, name, -1, text.data(), length, nullptr, nullptr);
+    return text;
+}
 #endif
 
 }  // namespace
@@ -82,7 +103,7 @@ bool isSourceName(const std::string& name)
 
 bool isDirectory(const std::string& path)
 {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    DWORD attributes = GetFileAttributesW(wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -90,12 +111,12 @@ void findSources(const std::string& folder, std::vector<std::string>& found)
 {
     std::vector<std::string> files;
     std::vector<std::string> folders;
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA(joined(folder, "*").c_str(), &entry);
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(wide(joined(folder, "*")).c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
-        std::string name = entry.cFileName;
+        std::string name = narrow(entry.cFileName);
         if (name == "." || name == "..")
             continue;
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -104,7 +125,7 @@ void findSources(const std::string& folder, std::vector<std::string>& found)
         } else if (isSourceName(name)) {
             files.push_back(name);
         }
-    } while (FindNextFileA(search, &entry));
+    } while (FindNextFileW(search, &entry));
     FindClose(search);
 
     std::sort(files.begin(), files.end());
@@ -117,14 +138,14 @@ void findSources(const std::string& folder, std::vector<std::string>& found)
 
 int replaceFile(const std::string& from, const std::string& to)
 {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING))
         return 0;
     return errnoFromWindows(GetLastError());
 }
 
 void removeFile(const std::string& path)
 {
-    DeleteFileA(path.c_str());
+    DeleteFileW(wide(path).c_str());
 }
 
 std::string temporaryNameFor(const std::string& path)
@@ -161,12 +182,15 @@ void findSources(const std::string& folder, std::vector<std::string>& found)
         if (S_ISDIR(status.st_mode)) {
             folders.push_back(name);
         } else if (isSourceName(name)) {
-            // A link to a folder is neither walked nor converted; a link to
-            // nothing is taken, and its conversion reports why it failed.
+            // Only files are taken: a named pipe would block the read for
+            // good, a device might never end. A link counts by what it points
+            // to, so a link to a folder is neither walked nor converted; a
+            // link to nothing is taken, and its conversion reports why it
+            // failed.
             struct stat target;
-            if (S_ISLNK(status.st_mode) && stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
-                continue;
-            files.push_back(name);
+            bool dangling = stat(path.c_str(), &target) != 0;
+            if (dangling || S_ISREG(target.st_mode))
+                files.push_back(name);
         }
     }
     closedir(directory);

@@ -11,8 +11,9 @@ bool isDirectory(const std::string& path);
 // *.java, in any case.
 bool isSourceName(const std::string& name);
 
-// Every source below folder, subfolders included, in name order within each
-// folder. Linked folders are not followed, so a link cannot make a loop.
+// Every source file below folder, subfolders included, in name order within
+// each folder. Linked folders are not followed, so a link cannot make a loop;
+// named pipes and devices with a source's name are passed over.
 void findSources(const std::string& folder, std::vector<std::string>& found);
 
 // Moves from over to, replacing a file that is there. Returns 0 or an errno
