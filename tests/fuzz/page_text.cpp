@@ -170,15 +170,29 @@ bool readPage(std::string_view page, std::string& text, std::string& why)
 
     const Opener* open = nullptr;
     std::string spanText;
+    text.reserve(body.size());
+    auto shown = [&](char c) {
+        text += c;
+        if (open != nullptr)
+            spanText += c;
+    };
     std::size_t i = 0;
     while (i < body.size()) {
+        char c = body[i];
+        if (c != '<' && c != '&') {
+            // These never reach the page as themselves.
+            if (c == ' ' || c == '\t' || c == '\n' || c == '>' || c == '=' || c == '|')
+                return fail(why, "a raw character " + std::to_string(static_cast<unsigned char>(c)), i);
+            shown(c);
+            ++i;
+            continue;
+        }
         std::string_view rest = body.substr(i);
-        std::size_t textBefore = text.size();
         if (rest.starts_with(LineBreak)) {
-            text += '\n';
+            shown('\n');
             i += LineBreak.size();
         } else if (rest.starts_with(Space)) {
-            text += ' ';
+            shown(' ');
             i += Space.size();
         } else if (rest.starts_with(MarkedStart)) {
             std::size_t end = rest.find(MarkedEnd, MarkedStart.size());
@@ -187,14 +201,14 @@ bool readPage(std::string_view page, std::string& text, std::string& why)
                            : markedCharacter(rest.substr(MarkedStart.size(), end - MarkedStart.size()));
             if (code == 0)
                 return fail(why, "a malformed character reference", i);
-            text += static_cast<char>(code);
+            shown(static_cast<char>(code));
             i += end + MarkedEnd.size();
         } else if (open != nullptr && rest.starts_with(open->closer)) {
             if (!spanTextFits(*open, spanText, true))
-                return fail(why, "a span that holds \"" + spanText + "\"", i);
+                return fail(why, "a span that holds \"" + spanText.substr(0, 40) + "\"", i);
             i += open->closer.size();
             open = nullptr;
-        } else if (rest[0] == '<') {
+        } else if (c == '<') {
             const Opener* found = nullptr;
             for (const Opener& opener : Openers) {
                 if (rest.starts_with(opener.markup))
@@ -208,18 +222,11 @@ bool readPage(std::string_view page, std::string& text, std::string& why)
             spanText.clear();
             i += found->markup.size();
         } else {
-            char c = rest[0];
-            // These never reach the page as themselves.
-            if (c == ' ' || c == '\t' || c == '\n' || c == '>' || c == '=' || c == '|' || c == '&')
-                return fail(why, "a raw character " + std::to_string(static_cast<unsigned char>(c)), i);
-            text += c;
-            ++i;
+            return fail(why, "a raw \"&\"", i);
         }
-        if (open != nullptr)
-            spanText.append(text, textBefore, std::string::npos);
     }
     if (open != nullptr && !spanTextFits(*open, spanText, false))
-        return fail(why, "an open span that holds \"" + spanText + "\"", body.size());
+        return fail(why, "an open span that holds \"" + spanText.substr(0, 40) + "\"", body.size());
     return true;
 }
 
