@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -89,7 +90,37 @@ public:
         }
         putByte(c);
     }
-    void write(const char* text);
+    // Fixed markup: where this is inlined the length of the text is known,
+    // and so is whether it holds a line end.
+    void write(const char* text) { write(text, std::char_traits<char>::length(text)); }
+
+    void write(const char* text, std::size_t length)
+    {
+        // With room for every byte twice over (each could be an LF), the
+        // bytes go in without a check of the buffer's end. (No buffer yet, or
+        // nothing to write: the careful way, which sets the buffer up.)
+        if (static_cast<std::size_t>(end_ - next_) <= 2 * length) {
+            for (std::size_t i = 0; i < length; ++i)
+                put(static_cast<unsigned char>(text[i]));
+            return;
+        }
+        // For fixed markup this test folds away and leaves one plain copy.
+        if (std::memchr(text, LineFeed, length) == nullptr) {
+            std::memcpy(next_, text, length);
+            next_ += length;
+            return;
+        }
+        // A local cursor: stores through it cannot be taken for stores to
+        // next_ itself, so the loop keeps it in a register.
+        unsigned char* to = next_;
+        for (std::size_t i = 0; i < length; ++i) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c == LineFeed)
+                *to++ = CarriageReturn;
+            *to++ = c;
+        }
+        next_ = to;
+    }
 
     bool failed() const { return errorCode_ != 0; }
     int errorCode() const { return errorCode_; }
