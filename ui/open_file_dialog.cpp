@@ -39,7 +39,30 @@ OpenFileDialog::OpenFileDialog(DWORD flags, HWND owner) {
   ofn.lpfnHook = &passEverythingOn;
 }
 
-INT_PTR OpenFileDialog::DoModal() { return showDialog(&ofn) ? IDOK : IDCANCEL; }
+INT_PTR OpenFileDialog::DoModal() {
+  if (!showDialog(&ofn)) return IDCANCEL;
+  // Windows fails a selection that does not fit in the buffer; Wine fills the
+  // buffer to the brim and reports success. Either way it is dropped whole,
+  // rather than read as paths cut anywhere.
+  return resultFits() ? IDOK : IDCANCEL;
+}
+
+bool OpenFileDialog::resultFits() const {
+  const char* end = file_ + kMaxFile;
+  const char* text = file_;
+  size_t length = boundedLength(text, end);
+  if (text + length == end) return false;
+  bool several = (ofn.Flags & OFN_ALLOWMULTISELECT) && text + length + 1 < end && text[length + 1] != '\0';
+  if (!several) return true;
+  // The folder, the names, and the empty string that ends them.
+  do {
+    text += length + 1;
+    if (text >= end) return false;
+    length = boundedLength(text, end);
+    if (text + length == end) return false;
+  } while (length != 0);
+  return true;
+}
 
 OpenFileDialog::Position OpenFileDialog::GetStartPosition() const { return file_[0] != '\0' ? file_ : nullptr; }
 

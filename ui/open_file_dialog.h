@@ -26,7 +26,7 @@ class OpenFileDialog {
   OpenFileDialog& operator=(const OpenFileDialog&) = delete;
 
   // IDOK when the user chose one or more files; IDCANCEL when the dialog was
-  // cancelled or failed (a selection too long for the buffer fails).
+  // cancelled or failed, or the selection did not fit in the buffer.
   INT_PTR DoModal();
 
   // Walking the chosen paths, in the order the dialog wrote them:
@@ -40,6 +40,9 @@ class OpenFileDialog {
   OPENFILENAMEA ofn{};
 
  private:
+  // Whether what the dialog wrote ends within the buffer.
+  bool resultFits() const;
+
   // Two NULs past what the dialog may write, so that reading the result never
   // runs off the end, whatever the dialog left in it.
   char file_[kMaxFile + 2] = {};

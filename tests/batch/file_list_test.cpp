@@ -111,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"C:\\소스\\한글.cpp", "C:\\소스\\갂B.c"}},
         ChosenCase{"Cancelled", cancelled(), {}},
         // The system's dialog fails on a selection longer than its buffer.
-        ChosenCase{"TooLongForTheBuffer", tooLong(300), {}}));
+        ChosenCase{"TooLongForTheBuffer", tooLong(300), {}},
+        // What Wine does instead: fills the buffer to its last byte, cutting
+        // the last name, and reports success.
+        ChosenCase{"FilledToTheBrim", {std::string("C:\\src\0a.c\0", 11) + std::string(249, 'b'), TRUE}, {}}));
 
 TEST_F(FileListTest, MultiSelectionFillingTheWholeBufferIsReadToItsEnd) {
   // Folder and names exactly fill the 260 characters, the final NUL included.
@@ -235,6 +238,76 @@ TEST_F(FileListTest, ClosingKeepsTheWholeTextOfALongRowUpToWhatAnEntryHolds) {
   EXPECT_EQ(cell(0, 0), "1");
   EXPECT_EQ(cell(0, 1), hangul.substr(0, 508));
 }
+
+// ---- The system's Open dialog itself ----
+
+struct SystemDialogCase {
+  const char* name;
+  std::string typed;  // what the user types into the file name box
+  Texts names;        // the files whose paths come back, in the test's folder
+};
+
+void PrintTo(const SystemDialogCase& c, std::ostream* out) { *out << c.name; }
+
+class SystemOpenDialogTest : public FileModeTest, public ::testing::WithParamInterface<SystemDialogCase> {
+ protected:
+  static inline std::string typed;
+  static inline HWND owner = nullptr;
+  static inline bool seen = false;
+
+  // Runs inside the Open dialog's own loop: types the names and presses Open.
+  static void CALLBACK typeAndOpen(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM result) {
+          if (::IsWindowVisible(hwnd) && ::GetWindow(hwnd, GW_OWNER) == owner) {
+            *reinterpret_cast<HWND*>(result) = hwnd;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    if (!found) return;
+    ::KillTimer(nullptr, timer);
+    seen = true;
+    // The file name box: a combo box in the Explorer-style dialog.
+    constexpr int kFileNameBox = 0x47c;
+    ::SetDlgItemTextA(found, kFileNameBox, typed.c_str());
+    ::PostMessageA(found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(found, IDOK)));
+  }
+};
+
+TEST_P(SystemOpenDialogTest, FilesTypedIntoItBecomeRows) {
+  for (const auto& name : GetParam().names) folder.write(name, kCppSource);
+  char previousFolder[MAX_PATH];
+  ::GetCurrentDirectoryA(sizeof previousFolder, previousFolder);
+  ::SetCurrentDirectoryA(folder.path().c_str());
+  setShowOpenDialog(nullptr);
+  typed = GetParam().typed;
+  owner = dialog.GetSafeHwnd();
+  seen = false;
+  UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &typeAndOpen);
+
+  click(IDC_OPEN_FILES);
+  ::KillTimer(nullptr, timer);
+  ::SetCurrentDirectoryA(previousFolder);
+
+  EXPECT_TRUE(seen);
+  Texts paths;
+  for (const auto& name : GetParam().names) paths.push_back(folder.path() + name);
+  EXPECT_EQ(column(1), paths);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, SystemOpenDialogTest,
+    ::testing::Values(SystemDialogCase{"OneFile", "b.cpp", {"b.cpp"}},
+                      SystemDialogCase{"TwoFiles", "\"a.c\" \"b.java\"", {"a.c", "b.java"}},
+                      // Three names of 100 characters do not fit in 260.
+                      SystemDialogCase{"TooLongForTheBuffer",
+                                       "\"" + std::string(98, 'a') + ".c\" \"" + std::string(98, 'b') + ".c\" \"" +
+                                           std::string(98, 'c') + ".c\"",
+                                       {}}));
 
 }  // namespace
 }  // namespace batch_test
