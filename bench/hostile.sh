@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Linear time on hostile input: the native release converter against inputs
+# built to hurt a lexer, each against ordinary source, in processor time per
+# megabyte of source. A ratio near 1 (or below) is a lexer that does a fixed
+# amount of work per character whatever the characters are; anything that
+# backtracks, rescans or grows a buffer per character shows as a ratio far
+# above it. Every ratio must stay under 1.5; the script exits 1 otherwise.
+#
+#     bench/hostile.sh [MIB]        # MIB megabytes per input, default 32
+#
+# The page goes to /dev/null through standard output, so that what is timed
+# is the converter's own work and not the file system's: the pages of some
+# of these inputs are many times larger per source byte than an ordinary
+# page (every quote opens or closes a span), and storing them costs the
+# kernel time in proportion to their size. The page size is shown beside.
+#
+# CHROMARK_BUILD_ROOT moves the build tree (default: build/ in the checkout);
+# the converter is built there with the native preset when it is missing.
+# CHROMARK_HOSTILE_RUNS sets the runs per input (default 5; the fastest counts,
+# which is the run least disturbed by whatever else the machine does).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+mib=${1:-32}
+runs=${CHROMARK_HOSTILE_RUNS:-5}
+limit=1.5
+build_root=${CHROMARK_BUILD_ROOT:-build}
+mkdir -p "$build_root" && build_root=$(cd "$build_root" && pwd)
+build=$build_root/native
+converter=$build/bin/chromark-convert
+inputs=$build/hostile
+bytes=$((mib * 1048576))
+
+if [ ! -x "$converter" ]; then
+  echo "building the native release converter in $build" >&2
+  [ -f "$build/CMakeCache.txt" ] || cmake --preset native -B "$build" -Wno-dev >/dev/null
+  cmake --build "$build" -j"${CHROMARK_JOBS:-2}" --target chromark-convert >/dev/null
+fi
+
+# --- The inputs ---------------------------------------------------------------
+
+# The generators below end when head has read enough, so their pipelines end
+# in a broken pipe on purpose; what counts is the size of what was written.
+made() {
+  [ "$(wc -c <"$1")" -eq "$bytes" ] || { echo "could not write $1" >&2; exit 1; }
+}
+
+# repeat TEXT FILE: TEXT over and over, cut at exactly $bytes bytes.
+repeat() {
+  yes -- "$1" | tr -d '\n' | head -c "$bytes" >"$2" || true
+  made "$2"
+}
+
+make_inputs() {
+  mkdir -p "$inputs"
+  local stamp="$inputs/.made-$bytes"
+  [ -f "$stamp" ] && return
+  rm -f "$inputs"/*.c "$inputs"/.made-*
+  # Ordinary source: this program's own C++ and the Java test files, again
+  # and again.
+  local sources
+  sources=$(find engine cli framework jobs ui tooltip tests -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.java' \) | sort)
+  [ -n "$sources" ] || { echo "no sources found for the ordinary input" >&2; exit 1; }
+  while :; do
+    # shellcheck disable=SC2086
+    cat $sources || break
+  done 2>/dev/null | head -c "$bytes" >"$inputs/ordinary.c" || true
+  made "$inputs/ordinary.c"
+  # A string that never ends, made of backslashes: every other one escapes
+  # the next.
+  { printf '"'; yes -- '\' | tr -d '\n' | head -c $((bytes - 1)); } >"$inputs/backslashes.c" || true
+  made "$inputs/backslashes.c"
+  repeat '/*' "$inputs/comment-starts.c"
+  repeat '#\' "$inputs/hash-backslash.c"
+  repeat '0.1.2.34.' "$inputs/digits-and-dots.c"
+  # One word: cut into words of 512 letters, each looked up.
+  repeat 'a' "$inputs/one-word.c"
+  repeat '"' "$inputs/quotes.c"
+  touch "$stamp"
+}
+
+# --- Timing -------------------------------------------------------------------
+
+# cpu_seconds FILE: the fastest processor time (user + system) of the
+# converter over $runs runs.
+cpu_seconds() {
+  local best= t user system
+  for ((i = 0; i < runs; i++)); do
+    t=$( { TIMEFORMAT='%3U %3S'; time "$converter" --c - <"$1" >/dev/null 2>&1; } 2>&1 )
+    read -r user system <<<"$t"
+    best=$(awk -v a="$user" -v b="$system" -v best="$best" \
+      'BEGIN { s = a + b; if (best == "" || s < best) print s; else print best }')
+  done
+  echo "$best"
+}
+
+make_inputs
+"$converter" --c - </dev/null >/dev/null || { echo "the converter does not run" >&2; exit 1; }
+
+printf '%-18s %6s %9s %9s %9s %7s\n' input MiB "page MiB" "cpu s" "s/MiB" ratio
+ordinary=
+status=0
+for name in ordinary backslashes comment-starts hash-backslash digits-and-dots one-word quotes; do
+  file=$inputs/$name.c
+  page_bytes=$("$converter" --c - <"$file" | wc -c)
+  seconds=$(cpu_seconds "$file")
+  per_mib=$(awk -v s="$seconds" -v m="$mib" 'BEGIN { printf "%.5f", s / m }')
+  [ -n "$ordinary" ] || ordinary=$per_mib
+  ratio=$(awk -v p="$per_mib" -v o="$ordinary" 'BEGIN { printf "%.2f", (o > 0 ? p / o : 0) }')
+  verdict=
+  if awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r >= l) }'; then
+    verdict="  TOO SLOW"
+    status=1
+  fi
+  printf '%-18s %6d %9.1f %9.3f %9.5f %7s%s\n' "$name" "$mib" "$(awk -v b="$page_bytes" 'BEGIN { print b / 1048576 }')" \
+    "$seconds" "$per_mib" "$ratio" "$verdict"
+done
+if [ $status -eq 0 ]; then
+  echo "every ratio is under $limit"
+else
+  echo "some ratio reached $limit"
+fi
+exit $status
