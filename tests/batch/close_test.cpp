@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch_fixture.h"
+#include "engine/html_converter.h"
 #include "ui/control_ids.h"
 
 namespace batch_test {
@@ -105,8 +106,15 @@ TEST(CloseDuringBatchTest, CurrentFileIsFinishedAndTheWindowGoesAfterTheWorker) 
   EXPECT_GE(converted, 2);
   EXPECT_LT(converted, static_cast<int>(names.size()));
   for (size_t row = 0; row < names.size(); ++row) {
-    bool hasPage = fileExists(folder.path() + names[row] + ".html");
+    std::string source = folder.path() + names[row];
+    bool hasPage = fileExists(source + ".html");
     EXPECT_EQ(hasPage, static_cast<int>(row) < converted) << names[row];
+    if (!hasPage) continue;
+    // Finished whole: the page the engine makes of the same source.
+    std::string copy = folder.path() + "engine-" + names[row];
+    ::CopyFileA(source.c_str(), copy.c_str(), FALSE);
+    HtmlConverter().convert(copy.c_str(), dialog.keywordPathFor(0), 0);
+    EXPECT_EQ(readFile(source + ".html"), readFile(copy + ".html")) << names[row];
   }
 }
 
