@@ -70,20 +70,22 @@ struct Lists {
     FirstByteIndex classNameIndex;
 };
 
-// A finished word: keyword first, then class name, else plain text.
+// A finished word: keyword first, then class name, else plain text. Word
+// characters (letters, digits, underscores) are all written as themselves,
+// so the word goes out in one piece rather than through putChar.
 void finishWord(WordBuffer& word, const Lists& lists, Out& out)
 {
     word.text[word.length] = '\0';
     if (contains(lists.keywords, lists.keywordIndex, word.text)) {
         Converter::openKeyword(out);
-        Converter::putText(out, word.text);
+        out.write(word.text, word.length);
         Converter::closeBoldFont(out);
     } else if (contains(lists.classNames, lists.classNameIndex, word.text)) {
         Converter::openClassName(out);
-        Converter::putText(out, word.text);
+        out.write(word.text, word.length);
         Converter::closeFont(out);
     } else {
-        Converter::putText(out, word.text);
+        out.write(word.text, word.length);
     }
 }
 
