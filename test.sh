@@ -87,6 +87,23 @@ if configure native; then
   run_tests native -j"$jobs" --timeout 300
 fi
 
+# --- Sanitizer build and fuzzing (reliability) ---
+# The engine and converter tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, each fuzz target's seed corpus included; then
+# every fuzz target for 20 s. A finding fails the run (scripts/fuzz.sh says
+# where the input is kept).
+if configure native-asan; then
+  build native-asan
+  run_tests native-asan -j"$jobs" --timeout 600
+  echo "=== fuzz (20 s per target)"
+  if CHROMARK_BUILD_ROOT="$build_root" CHROMARK_JOBS="$jobs" scripts/fuzz.sh 20; then
+    note "fuzz smoke: ok"
+  else
+    step_failed "fuzz smoke"
+  fi
+fi
+# --- end of sanitizer build and fuzzing ---
+
 configure win32 && build win32
 
 if configure win64; then
