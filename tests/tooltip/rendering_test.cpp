@@ -1,0 +1,413 @@
+// What the tip shows and where: its text (stored, asked of the parent, or a
+// string resource), the two pages of a text with a carriage return, its size,
+// its place on the screen, and the pixels of the painted box.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tip_fixture.h"
+
+namespace tiptest {
+namespace {
+
+constexpr UINT kResourceText = 7001;      // a Korean help text
+constexpr UINT kLongResourceText = 7002;  // 600 characters
+constexpr UINT kMissingResource = 7999;
+constexpr COLORREF kBlue = 0x00FF0000;
+
+// The client area of a window, read back pixel by pixel after painting it.
+class Snapshot {
+ public:
+  explicit Snapshot(HWND hwnd) {
+    ::UpdateWindow(hwnd);
+    RECT client{};
+    ::GetClientRect(hwnd, &client);
+    width = client.right;
+    height = client.bottom;
+    HDC dc = ::GetDC(hwnd);
+    pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = ::GetPixel(dc, x, y);
+    }
+    ::ReleaseDC(hwnd, dc);
+  }
+
+  COLORREF at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+
+  static bool isBlack(COLORREF c) { return c == RGB(0, 0, 0); }
+  static bool isBlueish(COLORREF c) {
+    return GetBValue(c) > GetRValue(c) + 60 && GetBValue(c) > GetGValue(c) + 60;
+  }
+  template <class Pred>
+  int count(RECT area, Pred pred) const {
+    int n = 0;
+    for (int y = std::max(0L, area.top); y < std::min<LONG>(height, area.bottom); ++y) {
+      for (int x = std::max(0L, area.left); x < std::min<LONG>(width, area.right); ++x) n += pred(at(x, y)) ? 1 : 0;
+    }
+    return n;
+  }
+
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> pixels;
+};
+
+class RenderingTest : public TipTest {
+ protected:
+  void SetUp() override {
+    TipTest::SetUp();
+    addTools();
+  }
+
+  void setText(ToolInfo* tool, const char* text, COLORREF textColor = ToolTipWindow::kSystemTipColor) {
+    ToolDescriptor d{};
+    ASSERT_TRUE(tip.getToolInfo(&d, win(tool->window), tool->id));
+    d.lpszText = const_cast<char*>(text);
+    d.textColor = textColor;
+    tip.setToolInfo(&d);
+  }
+  // The pointer rests on A until the tip comes up.
+  void showA() {
+    moveTo(centreOf(kPlaceA));
+    tick(1);
+  }
+  void clickTip() { tip.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4)); }
+
+  // What the tip's font says about the page pad and the text box.
+  struct PadMetrics {
+    SIZE pad;
+    RECT textBox;
+  };
+  PadMetrics padMetrics() {
+    PadMetrics m{};
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(tip.SendMessage(WM_GETFONT)));
+    ::GetTextExtentPoint32A(dc, "  ", 2, &m.pad);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    RECT client{};
+    tip.GetClientRect(&client);
+    m.textBox = {client.left + 2, client.top + 2, client.right - 3, client.bottom - 3};
+    return m;
+  }
+  SIZE extent(const char* text) {
+    SIZE size{};
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(tip.SendMessage(WM_GETFONT)));
+    ::GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    return size;
+  }
+  int lineHeight() {
+    TEXTMETRICA metrics{};
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(tip.SendMessage(WM_GETFONT)));
+    ::GetTextMetricsA(dc, &metrics);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    return metrics.tmHeight + metrics.tmExternalLeading;
+  }
+};
+
+TEST(ExtractSegmentTest, Cases) {
+  struct Case {
+    const char* text;
+    int n;
+    const char* expected;
+  } const cases[] = {
+      {"A\rB", 0, "A"},    {"A\rB", 1, "B"},     {"A\rB", 2, ""},       {"A\rB", -1, ""},
+      {"\rB", 0, ""},      {"\rB", 1, "B"},      {"A\r", 0, "A"},       {"A\r", 1, ""},
+      {"A\rB\rC", 2, "C"}, {"A\r\rC", 1, ""},    {"no cut", 0, "no cut"}, {"no cut", 1, ""},
+      {"", 0, ""},         {"", 3, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToolTipWindow::extractSegment(c.text, c.n, '\r'), c.expected)
+        << "segment " << c.n << " of \"" << c.text << "\"";
+  }
+  EXPECT_EQ(ToolTipWindow::extractSegment("a\nb\nc", 1, '\n'), "b");
+}
+
+TEST_F(RenderingTest, ACarriageReturnMakesTwoPages) {
+  struct Case {
+    const char* text;
+    const char* first;
+    const char* second;
+  } const cases[] = {
+      {"A\rB", "A  ", "  B"},
+      {"A\rB\rC", "A  ", "  B"},  // C is never shown
+      {"\rB", "  ", "  B"},
+      {"A\r", "A  ", "  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    setText(toolA, c.text);
+    moveTo(kNowhere);
+    relay(WM_KEYDOWN, 'X');
+    moveTo(kNowhere);
+    showA();
+    ASSERT_TRUE(tipVisible());
+    EXPECT_TRUE(Probe::paged(tip));
+    EXPECT_EQ(tip.getToolText(toolA), c.first);
+    clickTip();
+    EXPECT_TRUE(Probe::secondPage(tip));
+    EXPECT_EQ(tip.getToolText(toolA), c.second);
+    clickTip();
+    EXPECT_FALSE(Probe::secondPage(tip));
+    EXPECT_EQ(tip.getToolText(toolA), c.first);
+  }
+}
+
+TEST_F(RenderingTest, LineFeedsAloneMakeOnePage) {
+  setText(toolA, "one\ntwo");
+  EXPECT_EQ(tip.getToolText(toolA), "one\ntwo");
+  EXPECT_FALSE(Probe::paged(tip));
+  EXPECT_EQ(tip.getToolText(nullptr), "");
+}
+
+TEST_F(RenderingTest, TurningPagesKeepsTheTipsCorner) {
+  setText(toolA, "The first page\rSecond");
+  showA();
+  RECT first = tipRect();
+  clickTip();
+  RECT second = tipRect();
+  EXPECT_EQ(second.left, first.left);
+  EXPECT_EQ(second.top, first.top);
+  EXPECT_NE(second.right, first.right);  // "  Second" is narrower
+}
+
+TEST_F(RenderingTest, AutomaticWidthPutsEveryLineOnALineOfItsOwn) {
+  // Measured with room for the page pad, so nothing wraps; DrawText then
+  // trims the box to the widest line.
+  const RECT r = tip.calcTextRect("ab\nlonger line\n\nx", 0);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, extent("longer line").cx + 5);
+  EXPECT_EQ(r.bottom, 4 * lineHeight() + 5);
+  const RECT paged = tip.calcTextRect("ab  ", 0);  // a first page keeps its pad
+  EXPECT_EQ(paged.right, extent("ab  ").cx + 5);
+}
+
+TEST_F(RenderingTest, AFixedWidthWrapsAtWordBreaks) {
+  const int width = extent("three  ").cx;
+  const RECT r = tip.calcTextRect("one two three four five", width);
+  EXPECT_LE(r.right, width + 5);
+  EXPECT_GE(r.bottom, 3 * lineHeight() + 5);
+  // A word wider than the width widens the box.
+  const RECT wide = tip.calcTextRect("Supercalifragilistic", 10);
+  EXPECT_EQ(wide.right, extent("Supercalifragilistic").cx + 5);
+  EXPECT_EQ(wide.bottom, lineHeight() + 5);
+}
+
+TEST_F(RenderingTest, TheBoxHasABlackFrameOnTheTipColour) {
+  showA();
+  ASSERT_TRUE(tipVisible());
+  Snapshot shot(tip.GetSafeHwnd());
+  RECT outer = tipRect();
+  ASSERT_EQ(shot.width, outer.right - outer.left);  // no border of its own
+  ASSERT_GT(shot.width, 10);
+  for (int x = 0; x < shot.width; ++x) {
+    ASSERT_TRUE(Snapshot::isBlack(shot.at(x, 0)) && Snapshot::isBlack(shot.at(x, shot.height - 1))) << x;
+  }
+  for (int y = 0; y < shot.height; ++y) {
+    ASSERT_TRUE(Snapshot::isBlack(shot.at(0, y)) && Snapshot::isBlack(shot.at(shot.width - 1, y))) << y;
+  }
+  const COLORREF background = ::GetSysColor(COLOR_INFOBK);
+  EXPECT_EQ(shot.at(1, 1), background);
+  EXPECT_EQ(shot.at(shot.width - 2, shot.height - 2), background);
+  EXPECT_EQ(shot.at(shot.width - 2, 1), background);
+}
+
+TEST_F(RenderingTest, TextColourFollowsTheTool) {
+  struct Case {
+    const char* what;
+    COLORREF textColor;
+    bool blue;
+  } const cases[] = {{"blue tool", kBlue, true}, {"system colour", ToolTipWindow::kSystemTipColor, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setText(toolA, "Some words here", c.textColor);
+    moveTo(kNowhere);
+    relay(WM_KEYDOWN, 'X');
+    moveTo(kNowhere);
+    showA();
+    ASSERT_TRUE(tipVisible());
+    Snapshot shot(tip.GetSafeHwnd());
+    RECT inside{1, 1, shot.width - 1, shot.height - 1};
+    int blue = shot.count(inside, Snapshot::isBlueish);
+    EXPECT_EQ(blue > 0, c.blue) << blue;
+    // Something is written either way, and the background stays the tip colour.
+    int written = shot.count(inside, [](COLORREF px) { return px != ::GetSysColor(COLOR_INFOBK); });
+    EXPECT_GT(written, 10);
+    EXPECT_EQ(shot.at(1, 1), ::GetSysColor(COLOR_INFOBK));
+  }
+}
+
+TEST_F(RenderingTest, ThePageMarkerPointsToTheOtherPage) {
+  // Blue words, so that the only black inside the frame is the marker.
+  setText(toolA, "First page words\rSecond page words", kBlue);
+  showA();
+  ASSERT_TRUE(tipVisible());
+
+  auto blackIn = [&](bool rightSide) {
+    PadMetrics m = padMetrics();
+    Snapshot shot(tip.GetSafeHwnd());
+    RECT side = rightSide ? RECT{m.textBox.right - m.pad.cx, m.textBox.top, m.textBox.right + 1,
+                                 m.textBox.top + m.pad.cy}
+                          : RECT{m.textBox.left, m.textBox.top, m.textBox.left + m.pad.cx, m.textBox.top + m.pad.cy};
+    return shot.count(side, Snapshot::isBlack);
+  };
+  EXPECT_GT(blackIn(true), 0);
+  EXPECT_EQ(blackIn(false), 0);
+
+  clickTip();
+  ASSERT_TRUE(Probe::secondPage(tip));
+  EXPECT_GT(blackIn(false), 0);
+  EXPECT_EQ(blackIn(true), 0);
+}
+
+TEST_F(RenderingTest, AOnePageTipHasNoMarker) {
+  setText(toolA, "Only one page", kBlue);
+  showA();
+  Snapshot shot(tip.GetSafeHwnd());
+  EXPECT_EQ(shot.count({1, 1, shot.width - 1, shot.height - 1}, Snapshot::isBlack), 0);
+}
+
+class RightEdgeTest : public RenderingTest {
+ protected:
+  void SetUp() override {
+    hostOrigin = {::GetSystemMetrics(SM_CXSCREEN) - 150, 100};
+    RenderingTest::SetUp();
+  }
+};
+
+TEST_F(RightEdgeTest, ATipAtTheRightEdgeEndsExactlyThere) {
+  setText(toolA, "A tip far too wide to fit beside the pointer");
+  showA();
+  ASSERT_TRUE(tipVisible());
+  RECT r = tipRect();
+  RECT size = tip.calcTextRect("A tip far too wide to fit beside the pointer", 0);
+  EXPECT_EQ(r.right, ::GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(r.right - r.left, size.right);
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  EXPECT_GT(r.right - r.left, ::GetSystemMetrics(SM_CXSCREEN) - cursor.x);  // it really had to move
+  EXPECT_EQ(r.top, cursor.y + 20);
+}
+
+class BottomEdgeTest : public RenderingTest {
+ protected:
+  void SetUp() override {
+    hostOrigin = {100, ::GetSystemMetrics(SM_CYSCREEN) - 60};
+    RenderingTest::SetUp();
+  }
+};
+
+TEST_F(BottomEdgeTest, ATipAtTheBottomSitsAboveItsControl) {
+  showA();
+  ASSERT_TRUE(tipVisible());
+  RECT control{};
+  ::GetWindowRect(buttonA, &control);
+  RECT r = tipRect();
+  RECT size = tip.calcTextRect("Tip of A", 0);
+  EXPECT_EQ(r.bottom, control.top);
+  EXPECT_EQ(r.bottom - r.top, size.bottom);
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  EXPECT_EQ(r.left, cursor.x);
+}
+
+TEST_F(RenderingTest, PlaceRectKeepsAWideTipsLeftEdgeOnTheScreen) {
+  const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+  RECT place = tip.placeRect({500, 100}, toolA, RECT{0, 0, screenWidth + 40, 30});
+  EXPECT_EQ(place.left, 0);
+  EXPECT_EQ(place.right, screenWidth + 40);
+  EXPECT_EQ(place.top, 100);
+}
+
+TEST_F(RenderingTest, AnEmptyTextIsNeverShown) {
+  setText(toolA, "");
+  showA();
+  EXPECT_FALSE(tipVisible());
+}
+
+class CallbackTextTest : public RenderingTest {
+ protected:
+  void SetUp() override {
+    TipTest::SetUp();
+    ASSERT_TRUE(tip.addTool(win(buttonA), LPSTR_TEXTCALLBACKA, nullptr, 5));
+    toolA = toolOf(buttonA, 5);
+  }
+};
+
+TEST_F(CallbackTextTest, TheParentIsAskedEachTimeWithAFreshRequest) {
+  host.onNeedText = [](WPARAM, NMTTDISPINFOA* request) { std::strcpy(request->szText, "asked"); };
+  showA();
+  ASSERT_TRUE(tipVisible());
+  ASSERT_FALSE(host.requests.empty());
+  for (size_t i = 0; i < host.requests.size(); ++i) {
+    const NMTTDISPINFOA& r = host.requests[i];
+    EXPECT_EQ(r.hdr.hwndFrom, tip.GetSafeHwnd());
+    EXPECT_EQ(r.hdr.idFrom, UINT_PTR{kButtonA});
+    EXPECT_EQ(r.hdr.code, UINT(TTN_NEEDTEXTA));
+    EXPECT_EQ(r.lpszText, nullptr);
+    EXPECT_STREQ(r.szText, "");
+    EXPECT_EQ(r.hinst, nullptr);
+    EXPECT_EQ(r.uFlags, 0u);
+    EXPECT_EQ(host.requestIds[i], WPARAM{5});
+  }
+  size_t before = host.requests.size();
+  ::InvalidateRect(tip.GetSafeHwnd(), nullptr, TRUE);
+  ::UpdateWindow(tip.GetSafeHwnd());
+  EXPECT_EQ(host.requests.size(), before + 1);  // painting asks again
+}
+
+TEST_F(CallbackTextTest, AnswersOfTheParent) {
+  static char pointed[] = "from a pointer";
+  struct Case {
+    const char* what;
+    std::function<void(NMTTDISPINFOA*)> answer;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"szText", [](NMTTDISPINFOA* r) { std::strcpy(r->szText, "from szText"); }, "from szText"},
+      {"lpszText over szText",
+       [](NMTTDISPINFOA* r) {
+         r->lpszText = pointed;
+         std::strcpy(r->szText, "not this");
+       },
+       "from a pointer"},
+      {"string resource",
+       [](NMTTDISPINFOA* r) {
+         r->hinst = ::GetModuleHandleA(nullptr);
+         r->lpszText = MAKEINTRESOURCEA(kResourceText);
+       },
+       "자원에서 온 도움말"},
+      {"long string resource",
+       [](NMTTDISPINFOA* r) {
+         r->hinst = ::GetModuleHandleA(nullptr);
+         r->lpszText = MAKEINTRESOURCEA(kLongResourceText);
+       },
+       std::string(511, 'x')},
+      {"missing string resource",
+       [](NMTTDISPINFOA* r) {
+         r->hinst = ::GetModuleHandleA(nullptr);
+         r->lpszText = MAKEINTRESOURCEA(kMissingResource);
+       },
+       ""},
+      {"no answer", [](NMTTDISPINFOA*) {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.onNeedText = [&](WPARAM, NMTTDISPINFOA* r) { c.answer(r); };
+    EXPECT_EQ(tip.getToolText(toolA), c.expected);
+    moveTo(kNowhere);
+    relay(WM_KEYDOWN, 'X');
+    moveTo(kNowhere);
+    showA();
+    EXPECT_EQ(tipVisible(), !c.expected.empty());
+  }
+}
+
+}  // namespace
+}  // namespace tiptest
