@@ -47,11 +47,6 @@ wine_env_start_xvfb() {
   return 1
 }
 
-wine_env_reg() {
-  wine reg add "$1" /v "$2" /t "$3" /d "$4" /f </dev/null >>"$WINE_ENV_LOG" 2>&1 ||
-    { wine_env_say "could not set $1\\$2 (see $WINE_ENV_LOG)"; return 1; }
-}
-
 # Creates the prefix once; runs with our wineserver already up.
 wine_env_make_prefix() {
   local stamp="$WINEPREFIX/.chromark-prefix-ready"
@@ -61,16 +56,33 @@ wine_env_make_prefix() {
   # them; a dialog of Wine's own would hang an unattended run.
   WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" \
     wineboot -i </dev/null >>"$WINE_ENV_LOG" 2>&1 || { wine_env_say "wineboot failed (see $WINE_ENV_LOG)"; return 1; }
-  # No crash dialog for a crashing test (it would wait for a click), and the
-  # two installers stay off for good, not just during wineboot.
-  wine_env_reg 'HKCU\Software\Wine\WineDbg' ShowCrashDialog REG_DWORD 0 &&
-    wine_env_reg 'HKCU\Software\Wine\DllOverrides' mscoree REG_SZ '' &&
-    wine_env_reg 'HKCU\Software\Wine\DllOverrides' mshtml REG_SZ '' &&
-    wine_env_reg 'HKCU\Software\Wine\DllOverrides' winemenubuilder.exe REG_SZ '' &&
-    wine_env_reg 'HKCU\Software\Wine\X11 Driver' Managed REG_SZ N || return 1
-  # Unmanaged windows: with no window manager on the virtual display, Wine
-  # otherwise waits about two seconds for one every time a window goes away.
   touch "$stamp"
+}
+
+# Wine's settings, written at every start so that a prefix made by an older
+# checkout has them too. $1 is Y when a window manager may be present.
+wine_env_settings() {
+  # No crash dialog for a crashing test (it would wait for a click), and the
+  # two installers stay off for good, not just during wineboot. Unmanaged
+  # windows on the virtual display: with no window manager there, Wine would
+  # wait about two seconds for one every time a window goes away, and leave
+  # the title bars undrawn.
+  cat >"$WINEPREFIX/drive_c/chromark-settings.reg" <<EOF
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_CURRENT_USER\\Software\\Wine\\DllOverrides]
+"mscoree"=""
+"mshtml"=""
+"winemenubuilder.exe"=""
+
+[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]
+"Managed"="$1"
+EOF
+  wine reg import 'C:\chromark-settings.reg' </dev/null >>"$WINE_ENV_LOG" 2>&1 ||
+    { wine_env_say "could not write Wine's settings (see $WINE_ENV_LOG)"; return 1; }
 }
 
 wine_env_start() {
@@ -100,8 +112,10 @@ wine_env_start() {
     wineserver -w
   fi
 
+  local managed=N
   if [ -n "$use_display" ] && [ -n "${DISPLAY:-}" ]; then
     wine_env_say "using the display $DISPLAY"
+    managed=Y
   else
     [ -n "$use_display" ] && wine_env_say "no DISPLAY set: starting a virtual display (Xvfb)"
     wine_env_start_xvfb "${WINE_ENV_DISPLAY_FROM:-90}" || return 1
@@ -116,6 +130,7 @@ wine_env_start() {
   wineserver -p </dev/null >/dev/null 2>&1
   WINE_ENV_STARTED_SERVER=1
   wine_env_make_prefix || return 1
+  wine_env_settings "$managed" || return 1
   wine cmd /c exit </dev/null >/dev/null 2>&1
 
   local acp

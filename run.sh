@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Runs Chromark.
+#
+#   ./run.sh FILE...        convert source files (or folders) into HTML pages
+#                           beside them with chromark-convert; prints each page
+#   ./run.sh --gui          start the Windows program under Wine on $DISPLAY
+#                           (on a virtual display when there is none)
+#   ./run.sh --gui --screenshot FILE.png [--click ID] [--hover ID]
+#                           start it on a virtual display, optionally click one
+#                           control and rest the pointer on another (by number),
+#                           save a screenshot and close the program again
+#
+# Installs what is missing and builds what is needed first. Options for the
+# converter (--java, --c, --keywords FILE, -j N) pass through.
+# CHROMARK_BUILD_ROOT moves the build trees (default: build/ in the checkout).
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build_root=${CHROMARK_BUILD_ROOT:-$here/build}
+mkdir -p "$build_root" && build_root=$(cd "$build_root" && pwd)
+title="Chromark"
+
+usage() {
+  sed -n '3,11s/^# \{0,1\}//p' "$0" >&2
+  exit 2
+}
+
+die() { echo "run.sh: $*" >&2; exit 1; }
+
+# build PRESET TARGET...: configures and builds quietly, shows the log on failure.
+build() {
+  local preset=$1 log="$build_root/$1.run-build.log"
+  shift
+  { (cd "$here" && cmake --preset "$preset" -B "$build_root/$preset" -Wno-dev) &&
+    cmake --build "$build_root/$preset" -j2 --target "$@"; } >"$log" 2>&1 ||
+    { tail -n 40 "$log" >&2; die "the $preset build failed (full log: $log)"; }
+}
+
+deps() {
+  "$here/scripts/install-deps.sh" >&2 || die "could not install the dependencies"
+}
+
+convert_files() {
+  [ $# -gt 0 ] || usage
+  deps
+  build native chromark-convert
+  exec "$build_root/native/bin/chromark-convert" "$@"
+}
+
+# Waits up to $2 seconds for process $1 to end; true when it did.
+wait_for_exit() {
+  local pid=$1 i
+  for ((i = 0; i < $2 * 10; i++)); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+run_gui() {
+  local screenshot= hover= click=
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --screenshot) [ $# -ge 2 ] || usage; screenshot=$2; shift 2 ;;
+      --hover) [ $# -ge 2 ] && [[ $2 =~ ^[0-9]+$ ]] || usage; hover=$2; shift 2 ;;
+      --click) [ $# -ge 2 ] && [[ $2 =~ ^[0-9]+$ ]] || usage; click=$2; shift 2 ;;
+      *) usage ;;
+    esac
+  done
+  [ -z "$hover$click" ] || [ -n "$screenshot" ] || die "--hover and --click go with --screenshot"
+  if [ -n "$screenshot" ]; then
+    mkdir -p "$(dirname "$screenshot")" && screenshot="$(cd "$(dirname "$screenshot")" && pwd)/$(basename "$screenshot")" ||
+      die "cannot write $screenshot"
+  fi
+
+  deps
+  build win64 chromark wintool
+  local bin="$build_root/win64/bin"
+
+  source "$here/scripts/wine-env.sh"
+  trap wine_env_stop EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+
+  if [ -z "$screenshot" ]; then
+    wine_env_start --use-display "$build_root/win64" || die "the Wine environment did not start"
+    wine "$bin/chromark.exe" </dev/null
+    return
+  fi
+
+  # A screenshot is always taken on a display of our own, whatever $DISPLAY is.
+  unset DISPLAY
+  wine_env_start "$build_root/win64" || die "the Wine environment did not start"
+  # Keep the pointer off the dialog, so that no help text shows unless asked for.
+  xdotool mousemove 0 0 2>/dev/null
+
+  local log="$build_root/win64/chromark-run.log" pid
+  wine "$bin/chromark.exe" </dev/null >"$log" 2>&1 &
+  pid=$!
+  if ! wine "$bin/wintool.exe" wait-window "$title" 30000 </dev/null; then
+    kill "$pid" 2>/dev/null
+    die "the main dialog did not come up within 30 s (program output: $log)"
+  fi
+  if [ -n "$click" ]; then
+    { wine "$bin/wintool.exe" hover-control "$title" "$click" </dev/null && xdotool click 1; } ||
+      { kill "$pid" 2>/dev/null; die "no control $click in the main dialog"; }
+    # Off the control again before its help text comes up.
+    xdotool mousemove 0 0
+  fi
+  if [ -n "$hover" ]; then
+    wine "$bin/wintool.exe" hover-control "$title" "$hover" </dev/null ||
+      { kill "$pid" 2>/dev/null; die "no control $hover in the main dialog"; }
+    sleep 1.2
+  else
+    sleep 0.5  # the dialog paints after it shows
+  fi
+  import -window root "$screenshot" || { kill "$pid" 2>/dev/null; die "the screenshot failed"; }
+  echo "$screenshot"
+
+  wine "$bin/wintool.exe" close "$title" </dev/null
+  if ! wait_for_exit "$pid" 10; then
+    echo "run.sh: the program did not close within 10 s; stopping it" >&2
+    kill "$pid" 2>/dev/null
+  fi
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
+case ${1:-} in
+  "" | -h | --help) usage ;;
+  --gui) shift; run_gui "$@" ;;
+  *) convert_files "$@" ;;
+esac

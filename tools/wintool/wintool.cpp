@@ -1,0 +1,152 @@
+// wintool: drives a top-level window of another program from a script.
+//
+//   wintool wait-window TITLE TIMEOUT_MS     wait until a visible window whose
+//                                            title contains TITLE is up
+//   wintool hover-control TITLE CONTROL_ID   put the pointer on the centre of
+//                                            that window's control
+//   wintool close TITLE                      post WM_CLOSE to the window
+//
+// Exit status 0 on success, 1 when the window or control is not there, 2 on
+// a usage error. Titles are matched as wide strings, so Korean titles given
+// on a UTF-8 command line under Wine match as well.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+struct Search {
+    const wchar_t* title;
+    HWND found;
+};
+
+BOOL CALLBACK matchTitle(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<Search*>(param);
+    if (!IsWindowVisible(window))
+        return TRUE;
+    wchar_t text[512];
+    if (GetWindowTextW(window, text, 512) > 0 && std::wcsstr(text, search->title)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND findWindow(const wchar_t* title)
+{
+    Search search{title, nullptr};
+    EnumWindows(matchTitle, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+struct ControlSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK matchId(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<ControlSearch*>(param);
+    if (GetDlgCtrlID(window) == search->id) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A dialog's controls are its direct children; a control inside a group or
+// another child window is still found among the descendants.
+HWND findControl(HWND window, int id)
+{
+    if (HWND control = GetDlgItem(window, id))
+        return control;
+    ControlSearch search{id, nullptr};
+    EnumChildWindows(window, matchId, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int waitWindow(const wchar_t* title, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    while (!findWindow(title)) {
+        if (GetTickCount() - start >= timeoutMs) {
+            std::fwprintf(stderr, L"wintool: no window titled \"%ls\" after %lu ms\n", title, timeoutMs);
+            return 1;
+        }
+        Sleep(100);
+    }
+    return 0;
+}
+
+int hoverControl(const wchar_t* title, int id)
+{
+    HWND window = findWindow(title);
+    if (!window) {
+        std::fwprintf(stderr, L"wintool: no window titled \"%ls\"\n", title);
+        return 1;
+    }
+    HWND control = findControl(window, id);
+    RECT rect;
+    if (!control || !GetWindowRect(control, &rect)) {
+        std::fwprintf(stderr, L"wintool: the window has no control %d\n", id);
+        return 1;
+    }
+    const int x = (rect.left + rect.right) / 2;
+    const int y = (rect.top + rect.bottom) / 2;
+    // Arrive from a neighbouring pixel, so that the control sees the pointer
+    // move even when it already stood on the centre.
+    SetCursorPos(x - 1, y);
+    Sleep(50);
+    SetCursorPos(x, y);
+    return 0;
+}
+
+int closeWindow(const wchar_t* title)
+{
+    HWND window = findWindow(title);
+    if (!window) {
+        std::fwprintf(stderr, L"wintool: no window titled \"%ls\"\n", title);
+        return 1;
+    }
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+int usage()
+{
+    std::fputs("usage: wintool wait-window TITLE TIMEOUT_MS\n"
+               "       wintool hover-control TITLE CONTROL_ID\n"
+               "       wintool close TITLE\n", stderr);
+    return 2;
+}
+
+bool parseNumber(const wchar_t* text, long& value)
+{
+    wchar_t* end = nullptr;
+    value = std::wcstol(text, &end, 10);
+    return end != text && *end == L'\0';
+}
+
+}  // namespace
+
+int main()
+{
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv || argc < 3)
+        return usage();
+    const std::wstring command = argv[1];
+    const wchar_t* title = argv[2];
+    long number = 0;
+    if (command == L"wait-window" && argc == 4 && parseNumber(argv[3], number) && number >= 0)
+        return waitWindow(title, static_cast<DWORD>(number));
+    if (command == L"hover-control" && argc == 4 && parseNumber(argv[3], number))
+        return hoverControl(title, static_cast<int>(number));
+    if (command == L"close" && argc == 3)
+        return closeWindow(title);
+    return usage();
+}
