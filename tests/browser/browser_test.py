@@ -35,6 +35,8 @@ CHROMIUM_FLAGS = [
     "--disable-sync", "--disable-quic", "--disable-extensions",
     "--disable-breakpad", "--no-default-browser-check", "--hide-scrollbars",
     "--force-device-scale-factor=1",
+    # No name resolves, so nothing can reach out even where a flag is missed.
+    "--host-resolver-rules=MAP * ~NOTFOUND",
 ]
 
 BLACK, GREY, KEYWORD, RED, COMMENT, GREEN, CHAR = "black", "grey", "keyword", "red", "comment", "green", "char"
