@@ -1,0 +1,273 @@
+#!/usr/bin/env bash
+# The speed benchmark: chromark-convert against the converters people use
+# instead (GNU source-highlight, highlight, Pygments), against the floor of
+# merely copying the bytes, on one tree of small files with one and two
+# workers, and its peak memory. One command, one table:
+#
+#     bench/run.sh
+#
+# It installs what it lacks from Debian's packages (the peers, GNU time's
+# package, unzip), builds the native release converter, rebuilds its inputs
+# under bench/corpus/ (never committed) and prints the table, which it also
+# keeps in bench/out/results.txt. Not part of the tests.
+#
+# Settings, from the environment:
+#   CHROMARK_BENCH_BUILD   build folder (default: build/bench)
+#   CHROMARK_BENCH_RUNS    runs per measurement of our converter and the floor (default 5)
+#   CHROMARK_BENCH_PEER_RUNS  runs per peer measurement (default 3)
+#   CHROMARK_BENCH_SLICE_KIB  size of the slice the peers convert (default 1024)
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${CHROMARK_BENCH_BUILD:-$ROOT/build/bench}
+CORPUS=$ROOT/bench/corpus
+OUT=$ROOT/bench/out
+RUNS=${CHROMARK_BENCH_RUNS:-5}
+PEER_RUNS=${CHROMARK_BENCH_PEER_RUNS:-3}
+SLICE_KIB=${CHROMARK_BENCH_SLICE_KIB:-1024}
+
+MIB=1048576
+C_CORPUS_MIB=20
+JAVA_CORPUS_MIB=5
+BIG_SOURCE_MIB=200
+TREE_FILES=2000
+JDK_SOURCE_PACKAGE=openjdk-17-source
+
+say() { printf '%s\n' "$*" >&2; }
+die() { say "bench: $*"; exit 1; }
+
+# --- What the benchmark needs ----------------------------------------------
+
+install_missing() {
+    local missing=()
+    command -v source-highlight >/dev/null || missing+=(source-highlight)
+    command -v highlight >/dev/null || missing+=(highlight)
+    [ -x /usr/bin/pygmentize ] || missing+=(python3-pygments)
+    [ -x /usr/bin/time ] || missing+=(time)
+    command -v unzip >/dev/null || missing+=(unzip)
+    command -v cmake >/dev/null || missing+=(cmake)
+    command -v g++ >/dev/null || missing+=(g++)
+    [ ${#missing[@]} -eq 0 ] && return
+    say "bench: installing ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+build() {
+    local generator=()
+    command -v ninja >/dev/null && generator=(-G Ninja)
+    if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+        cmake -S "$ROOT" -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DCHROMARK_TESTS=OFF >/dev/null
+    fi
+    cmake --build "$BUILD" -j2 --target chromark-convert chromark-measure >/dev/null
+    CONVERT=$BUILD/bin/chromark-convert
+    MEASURE=$BUILD/bin/chromark-measure
+}
+
+# --- Inputs ----------------------------------------------------------------
+
+# The files found under $1 with the name pattern $2, in name order,
+# concatenated into $3 until it holds at least $4 MiB.
+concatenate_until() {
+    local folder=$1 pattern=$2 target=$3 limit=$(($4 * MIB))
+    # awk reads the whole list (no early exit) so that nothing upstream dies
+    # of a closed pipe.
+    find "$folder" -type f -name "$pattern" -printf '%s\t%p\n' | LC_ALL=C sort -t $'\t' -k2 |
+        awk -F'\t' -v limit="$limit" 'size < limit { print $2; size += $1 }' |
+        tr '\n' '\0' | xargs -0 cat >"$target"
+    [ "$(stat -c %s "$target")" -ge "$limit" ] || die "not enough text under $folder for $target"
+}
+
+# The first $3 KiB of $1 in $2, ending at a line end.
+slice() {
+    head -c $(($3 * 1024)) "$1" | head -n -1 >"$2"
+}
+
+make_c_corpus() {
+    concatenate_until /usr/include '*.h' "$CORPUS/c/headers.h" "$C_CORPUS_MIB"
+    slice "$CORPUS/c/headers.h" "$CORPUS/c/slice.h" "$SLICE_KIB"
+}
+
+# Real Java: the class library sources that Debian ships in
+# openjdk-17-source, taken from the package file itself (apt-get download),
+# so that no JDK has to be installed.
+make_java_corpus() {
+    local jdk=$CORPUS/jdk
+    if [ ! -d "$jdk/src/java.base" ]; then
+        mkdir -p "$jdk/src"
+        (cd "$jdk" && apt-get download "$JDK_SOURCE_PACKAGE" >/dev/null) ||
+            die "cannot download $JDK_SOURCE_PACKAGE"
+        dpkg-deb --fsys-tarfile "$jdk"/${JDK_SOURCE_PACKAGE}_*.deb |
+            tar -xO --wildcards './usr/lib/jvm/*/lib/src.zip' >"$jdk/src.zip"
+        unzip -q -o "$jdk/src.zip" 'java.base/java/*' -d "$jdk/src"
+        rm -f "$jdk/src.zip"
+    fi
+    concatenate_until "$jdk/src/java.base" '*.java' "$CORPUS/java/library.java" "$JAVA_CORPUS_MIB"
+    slice "$CORPUS/java/library.java" "$CORPUS/java/slice.java" "$SLICE_KIB"
+}
+
+# 2,000 small headers (1 to 16 KiB), 100 to a folder.
+make_tree() {
+    rm -rf "$CORPUS/tree"
+    local i=0 file folder number
+    while IFS= read -r -d '' file; do
+        printf -v folder '%s/tree/%02d' "$CORPUS" $((i / 100))
+        printf -v number '%04d' "$i"
+        [ -d "$folder" ] || mkdir -p "$folder"
+        cp "$file" "$folder/$number-${file##*/}"
+        i=$((i + 1))
+    done < <(find /usr/include -type f -name '*.h' -size +1k -size -17k -print0 | LC_ALL=C sort -z |
+        head -z -n "$TREE_FILES")
+    [ "$i" -eq "$TREE_FILES" ] || die "only $i small headers found"
+    TREE_MIB=$(du -sb --apparent-size "$CORPUS/tree" | awk '{ printf "%.1f", $1 / 1048576 }')
+}
+
+make_big_source() {
+    local big=$CORPUS/big/source.h
+    : >"$big"
+    while [ "$(stat -c %s "$big")" -lt $((BIG_SOURCE_MIB * MIB)) ]; do
+        cat "$CORPUS/c/headers.h" >>"$big"
+    done
+}
+
+# --- Measuring -------------------------------------------------------------
+
+# measure NAME RUNS COMMAND...: wall seconds, processor seconds and peak KiB
+# into WALL[NAME], CPU[NAME], PEAK[NAME].
+declare -A WALL CPU PEAK
+measure() {
+    local name=$1 runs=$2
+    shift 2
+    local figures
+    figures=$("$MEASURE" "$runs" "$@") || die "$name failed"
+    read -r WALL[$name] CPU[$name] PEAK[$name] <<<"$figures"
+}
+
+mib_of() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.3f", b / 1048576 }'; }
+div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", (b > 0 ? a / b : 0) }'; }
+
+PYGMENTIZE=/usr/bin/pygmentize
+
+# peers LANGUAGE SLICE: the three peers, HTML out, on the slice.
+measure_peers() {
+    local lang=$1 input=$2 out=$OUT/peer
+    measure "$lang.source-highlight" "$PEER_RUNS" source-highlight -s "$lang" -f html -i "$input" -o "$out.sh.html"
+    measure "$lang.highlight" "$PEER_RUNS" highlight -S "$lang" -O html -i "$input" -o "$out.hl.html"
+    measure "$lang.pygmentize" "$PEER_RUNS" "$PYGMENTIZE" -l "$lang" -f html -o "$out.py.html" "$input"
+}
+
+# The floor: read the source and write a file the size of our page, with cat.
+measure_floor() {
+    local name=$1 source=$2 page=$3
+    measure "$name" "$RUNS" sh -c 'cat "$1" >/dev/null && cat "$2" >"$3"' floor "$source" "$page" "$OUT/floor.html"
+    rm -f "$OUT/floor.html"
+}
+
+# --- The table -------------------------------------------------------------
+
+row() { printf '%-34s %9s %9s %9s %10s  %s\n' "$@"; }
+
+corpus_rows() {
+    local lang=$1 title=$2 mib=$3 slice_mib=$4
+    local ours=$lang.ours floor=$lang.floor
+    local ours_per=$(div "${WALL[$ours]}" "$mib") ours_cpu_per=$(div "${CPU[$ours]}" "$mib")
+    echo
+    echo "$title"
+    row "" "MiB" "wall s" "cpu s" "wall s/MiB" "ratio"
+    row "chromark-convert" "$mib" "${WALL[$ours]}" "${CPU[$ours]}" "$ours_per" ""
+    row "floor (cat source; cat page-size)" "$mib" "${WALL[$floor]}" "${CPU[$floor]}" \
+        "$(div "${WALL[$floor]}" "$mib")" \
+        "ours/floor $(div "${WALL[$ours]}" "${WALL[$floor]}") (cpu $(div "${CPU[$ours]}" "${CPU[$floor]}"))"
+    local peer fastest=""
+    for peer in source-highlight highlight pygmentize; do
+        local key=$lang.$peer
+        local per=$(div "${WALL[$key]}" "$slice_mib") cpu_per=$(div "${CPU[$key]}" "$slice_mib")
+        row "$peer (slice)" "$slice_mib" "${WALL[$key]}" "${CPU[$key]}" "$per" \
+            "peer/ours $(div "$per" "$ours_per") (cpu $(div "$cpu_per" "$ours_cpu_per"))"
+        if [ -z "$fastest" ] || awk -v a="$per" -v b="$(div "${WALL[$lang.$fastest]}" "$slice_mib")" 'BEGIN { exit !(a < b) }'; then
+            fastest=$peer
+        fi
+    done
+    FASTEST[$lang]=$fastest
+    FASTEST_RATIO[$lang]=$(div "$(div "${WALL[$lang.$fastest]}" "$slice_mib")" "$ours_per")
+    FLOOR_RATIO[$lang]=$(div "${WALL[$ours]}" "${WALL[$floor]}")
+}
+
+verdict() { awk -v v="$1" -v goal="$2" -v dir="$3" 'BEGIN { ok = dir == ">=" ? v >= goal : v <= goal; printf "%s", ok ? "met" : "NOT met" }'; }
+
+declare -A FASTEST FASTEST_RATIO FLOOR_RATIO
+
+main() {
+    install_missing
+    build
+    mkdir -p "$CORPUS"/{c,java,big} "$OUT"
+    say "bench: making the inputs"
+    make_c_corpus
+    make_java_corpus
+    make_tree
+
+    local load_before
+    load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+    say "bench: C corpus"
+    measure c.ours "$RUNS" "$CONVERT" --c "$CORPUS/c/headers.h"
+    measure_floor c.floor "$CORPUS/c/headers.h" "$CORPUS/c/headers.h.html"
+    measure_peers c "$CORPUS/c/slice.h"
+    say "bench: Java corpus"
+    measure java.ours "$RUNS" "$CONVERT" --java "$CORPUS/java/library.java"
+    measure_floor java.floor "$CORPUS/java/library.java" "$CORPUS/java/library.java.html"
+    measure_peers java "$CORPUS/java/slice.java"
+    say "bench: tree of $TREE_FILES files"
+    local load_tree
+    load_tree=$(cut -d' ' -f1-3 /proc/loadavg)
+    measure tree.j1 "$RUNS" "$CONVERT" --c -j 1 "$CORPUS/tree"
+    measure tree.j2 "$RUNS" "$CONVERT" --c -j 2 "$CORPUS/tree"
+    say "bench: $BIG_SOURCE_MIB MiB source"
+    make_big_source
+    measure big.ours 1 "$CONVERT" --c "$CORPUS/big/source.h"
+    local big_mib
+    big_mib=$(mib_of "$CORPUS/big/source.h")
+    rm -f "$CORPUS/big/source.h" "$CORPUS/big/source.h.html"
+    local load_after
+    load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+    {
+        echo "chromark-convert benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores," \
+            "load average before $load_before, after $load_after"
+        echo "peers: $(source-highlight --version | head -n1 | tr -s ' ');" \
+            "$(highlight --version | grep -m1 -i 'highlight version' | sed 's/^ *//');" \
+            "$($PYGMENTIZE -V | sed 's/, (c).*//')"
+        echo "Seconds are medians of $RUNS runs (peers: $PEER_RUNS); the peers convert a ${SLICE_KIB} KiB slice" \
+            "from the start of each corpus and their time is scaled per MiB."
+        corpus_rows c "C corpus: system headers" "$(mib_of "$CORPUS/c/headers.h")" "$(mib_of "$CORPUS/c/slice.h")"
+        corpus_rows java "Java corpus: $JDK_SOURCE_PACKAGE, java.base" \
+            "$(mib_of "$CORPUS/java/library.java")" "$(mib_of "$CORPUS/java/slice.java")"
+        echo
+        echo "Tree of $TREE_FILES small headers ($TREE_MIB MiB), load average before it $load_tree"
+        row "" "" "wall s" "cpu s" "" "ratio"
+        row "chromark-convert -j 1" "" "${WALL[tree.j1]}" "${CPU[tree.j1]}" "" ""
+        row "chromark-convert -j 2" "" "${WALL[tree.j2]}" "${CPU[tree.j2]}" "" \
+            "j1/j2 $(div "${WALL[tree.j1]}" "${WALL[tree.j2]}")"
+        echo
+        echo "Peak resident memory of chromark-convert"
+        row "C corpus" "$(mib_of "$CORPUS/c/headers.h")" "" "" "" "$(div "${PEAK[c.ours]}" 1024) MiB"
+        row "one big source" "$big_mib" "${WALL[big.ours]}" "${CPU[big.ours]}" "" "$(div "${PEAK[big.ours]}" 1024) MiB"
+        echo
+        echo "Goals"
+        local lang
+        for lang in c java; do
+            echo "  $lang: fastest peer ${FASTEST[$lang]} takes ${FASTEST_RATIO[$lang]} x our time per MiB" \
+                "(goal >= 100): $(verdict "${FASTEST_RATIO[$lang]}" 100 '>=')"
+            echo "  $lang: ours over the floor ${FLOOR_RATIO[$lang]} (goal <= 3): $(verdict "${FLOOR_RATIO[$lang]}" 3 '<=')"
+        done
+        local speedup
+        speedup=$(div "${WALL[tree.j1]}" "${WALL[tree.j2]}")
+        echo "  tree: -j 1 over -j 2 $speedup (goal >= 1.8): $(verdict "$speedup" 1.8 '>=')"
+        local big_peak
+        big_peak=$(div "${PEAK[big.ours]}" 1024)
+        echo "  $big_mib MiB source in $big_peak MiB resident (goal < 16): $(verdict "$big_peak" 16 '<=')"
+    } | tee "$OUT/results.txt"
+}
+
+main "$@"
