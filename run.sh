@@ -126,8 +126,12 @@ run_gui() {
   return 0
 }
 
-case ${1:-} in
-  "" | -h | --help) usage ;;
-  --gui) shift; run_gui "$@" ;;
-  *) convert_files "$@" ;;
-esac
+# Read whole before it runs, so that editing this file meanwhile is harmless.
+{
+  case ${1:-} in
+    "" | -h | --help) usage ;;
+    --gui) shift; run_gui "$@" ;;
+    *) convert_files "$@" ;;
+  esac
+  exit
+}

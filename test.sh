@@ -78,6 +78,9 @@ run_tests() {
   if [ "$rc" -ne 0 ] || [ "$failed" -ne 0 ]; then status=1; fi
 }
 
+# The run is one block that bash reads whole before starting it, so editing
+# this file while a run is going on cannot derail that run.
+{
 t0=$SECONDS
 echo "=== dependencies"
 if scripts/install-deps.sh; then note "dependencies: ok"; else step_failed "dependencies"; fi
@@ -123,3 +126,4 @@ echo "=== summary ($((SECONDS - t0)) s)"
 printf '%s\n' "${summary[@]}"
 echo "$total_passed passed, $total_failed failed"
 exit "$status"
+}
