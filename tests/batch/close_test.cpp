@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,18 @@ class ObservedDialog : public MainDialog {
   }
 };
 
-TEST(CloseDuringBatchTest, CurrentFileIsFinishedAndTheWindowGoesAfterTheWorker) {
+// When "Exit" is clicked: as the progress bar hears this.
+struct CloseCase {
+  const char* name;
+  const char* closeAt;
+  int convertedBefore;  // rows certainly converted by then
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
+
+class CloseDuringBatchTest : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(CloseDuringBatchTest, CurrentFileIsFinishedAndTheWindowGoesAfterTheWorker) {
   TestFolder folder;
   FakeOpenDialog openDialog;
   const std::vector<std::string> names = {"a.c", "b.c", "c.c", "d.c", "e.c", "f.c", "g.c", "h.c"};
@@ -71,7 +83,7 @@ TEST(CloseDuringBatchTest, CurrentFileIsFinishedAndTheWindowGoesAfterTheWorker) 
     progress.attach(item(IDC_PROGRESS));
     progress.onEntry = [&](const std::string& entry) {
       // "Exit", while the worker is in the middle of the list.
-      if (entry == "pos 2") {
+      if (entry == GetParam().closeAt) {
         dialog.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(item(IDCANCEL)));
       }
     };
@@ -103,7 +115,7 @@ TEST(CloseDuringBatchTest, CurrentFileIsFinishedAndTheWindowGoesAfterTheWorker) 
   for (const auto& entry : log) {
     if (entry.rfind("pos ", 0) == 0) converted = std::max(converted, std::stoi(entry.substr(4)));
   }
-  EXPECT_GE(converted, 2);
+  EXPECT_GE(converted, GetParam().convertedBefore);
   EXPECT_LT(converted, static_cast<int>(names.size()));
   for (size_t row = 0; row < names.size(); ++row) {
     std::string source = folder.path() + names[row];
@@ -117,6 +129,11 @@ TEST(CloseDuringBatchTest, CurrentFileIsFinishedAndTheWindowGoesAfterTheWorker) 
     EXPECT_EQ(readFile(source + ".html"), readFile(copy + ".html")) << names[row];
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, CloseDuringBatchTest,
+                         ::testing::Values(CloseCase{"BeforeTheFirstFile", "range 0..8", 0},
+                                           CloseCase{"AfterTheFirstFile", "pos 1", 1},
+                                           CloseCase{"InTheMiddle", "pos 4", 4}));
 
 }  // namespace
 }  // namespace batch_test
