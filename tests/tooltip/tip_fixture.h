@@ -26,6 +26,7 @@ struct ToolTipWindowProbe {
   static bool followsSystemFont(const ToolTipWindow& tip) { return tip.followsSystemFont != 0; }
   static UINT drawTextFlags(const ToolTipWindow& tip) { return tip.drawTextFlags; }
   static HWND previousFocus(const ToolTipWindow& tip) { return tip.previousFocus; }
+  static const std::vector<std::unique_ptr<ToolInfo>>& tools(const ToolTipWindow& tip) { return tip.tools; }
 };
 using Probe = ToolTipWindowProbe;
 
