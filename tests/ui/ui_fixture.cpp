@@ -26,7 +26,10 @@ BOOL CALLBACK matchOwnWindow(HWND window, LPARAM lParam) {
   DWORD process = 0;
   ::GetWindowThreadProcessId(window, &process);
   if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window)) return TRUE;
-  if (windowText(window) != *search->caption) return TRUE;
+  // Read without a message: the window's thread may be waiting for ours.
+  WCHAR caption[256] = {};
+  int length = ::InternalGetWindowText(window, caption, 256);
+  if (narrow(std::wstring(caption, length > 0 ? length : 0)) != *search->caption) return TRUE;
   search->found = window;
   return FALSE;
 }
@@ -42,10 +45,14 @@ HWND findOwnWindow(const std::string& caption) {
 ModalWatcher::ModalWatcher(std::string caption, std::function<void(HWND)> inspect, bool pressOk)
     : caption_(std::move(caption)), inspect_(std::move(inspect)), pressOk_(pressOk) {
   thread_ = std::thread([this] {
+    struct Done {
+      std::atomic<bool>& flag;
+      ~Done() { flag = true; }
+    } done{done_};
     // Long enough for any start under Wine; a box that never comes fails the
     // test through finish(), not through a hang.
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < giveUp) {
+    while (!stopped_ && std::chrono::steady_clock::now() < giveUp) {
       if (HWND window = findOwnWindow(caption_)) {
         found_ = true;
         if (inspect_) inspect_(window);
@@ -57,11 +64,20 @@ ModalWatcher::ModalWatcher(std::string caption, std::function<void(HWND)> inspec
   });
 }
 
-ModalWatcher::~ModalWatcher() {
-  if (thread_.joinable()) thread_.join();
+ModalWatcher::~ModalWatcher() { finish(); }
+
+bool ModalWatcher::stop() {
+  stopped_ = true;
+  return finish();
 }
 
 bool ModalWatcher::finish() {
+  // What the watcher sends to this thread's windows is served meanwhile.
+  while (!done_) {
+    MSG message;
+    ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   if (thread_.joinable()) thread_.join();
   return found_;
 }
@@ -98,6 +114,60 @@ std::string narrow(const std::wstring& text) {
   ::WideCharToMultiByte(949, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
   return result;
 }
+
+std::string readFile(const std::string& path) {
+  std::string bytes;
+  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char block[4096];
+  DWORD count = 0;
+  while (::ReadFile(file, block, sizeof block, &count, nullptr) && count > 0) bytes.append(block, count);
+  ::CloseHandle(file);
+  return bytes;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  DWORD written = 0;
+  ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  ::CloseHandle(file);
+}
+
+bool fileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+ScratchFolder::ScratchFolder() {
+  static int counter = 0;
+  char temp[MAX_PATH] = {};
+  ::GetTempPathA(MAX_PATH, temp);
+  path_ = std::string(temp) + "chromark ui " + std::to_string(::GetCurrentProcessId()) + "-" +
+          std::to_string(++counter);
+  ::CreateDirectoryA(path_.c_str(), nullptr);
+}
+
+ScratchFolder::~ScratchFolder() {
+  WIN32_FIND_DATAA found{};
+  HANDLE search = ::FindFirstFileA((path_ + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name != "." && name != "..") ::DeleteFileA((path_ + "\\" + name).c_str());
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+  }
+  ::RemoveDirectoryA(path_.c_str());
+}
+
+ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name) {
+  char old[32768];
+  DWORD length = ::GetEnvironmentVariableA(name, old, sizeof old);
+  wasSet_ = length > 0 && length < sizeof old;
+  if (wasSet_) oldValue_.assign(old, length);
+  ::SetEnvironmentVariableA(name, value);
+}
+
+ScopedVariable::~ScopedVariable() { ::SetEnvironmentVariableA(name_.c_str(), wasSet_ ? oldValue_.c_str() : nullptr); }
 
 void MainDialogTest::SetUp() {
   app.mainWindow = &dialog;

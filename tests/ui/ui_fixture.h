@@ -50,12 +50,16 @@ class ModalWatcher {
 
   // Waits for the thread; then whether the window was seen.
   bool finish();
+  // Stops looking now; whether the window was seen (and closed) before.
+  bool stop();
 
  private:
   std::string caption_;
   std::function<void(HWND)> inspect_;
   bool pressOk_;
   std::atomic<bool> found_{false};
+  std::atomic<bool> stopped_{false};
+  std::atomic<bool> done_{false};
   std::thread thread_;
 };
 
@@ -79,6 +83,41 @@ class HeldKey {
 std::string windowText(HWND window);
 // A UTF-16 text in code page 949, as narrow windows show it.
 std::string narrow(const std::wstring& text);
+
+// Whole files, byte for byte.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+
+// A folder of its own for one test, under the system's temporary folder, with
+// a blank in its name as temporary folders often have; removed afterwards
+// with the files in it.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }  // no backslash at the end
+
+ private:
+  std::string path_;
+};
+
+// Sets an environment variable (null: removes it) and puts the old value back
+// at the end of the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value);
+  ~ScopedVariable();
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::string name_;
+  bool wasSet_;
+  std::string oldValue_;
+};
 
 // One control of a dialog template, as the template holds it.
 struct ControlTemplate {
