@@ -153,6 +153,31 @@ const Row Rows[] = {
      },
      1, Page::ShowsSource, 0, nullptr, Page::ShowsSource},
 
+    {"BinaryFileRenamedAsSource",
+     [](const scratch::Tree& tree) {
+         std::mt19937 generator(7);
+         std::string bytes(1024 * 1024, '\0');
+         for (char& byte : bytes)
+             byte = static_cast<char>(generator() & 0xFF);
+         // Past the first Ctrl-Z nothing is read; keep most of it readable.
+         for (char& byte : bytes) {
+             if (byte == '\x1a')
+                 byte = 'z';
+         }
+         bytes[bytes.size() - 100] = '\x1a';
+         return plainSource(tree, "binary.c", bytes);
+     },
+     1, Page::ShowsSource, 0, nullptr, Page::ShowsSource},
+
+    {"HalfWrittenSource",
+     // A preprocessor word and a number, then a string that never closes
+     // and swallows what looks like a comment: the open span is left open.
+     [](const scratch::Tree& tree) {
+         return plainSource(tree, "half.c",
+                            "#include <a.h>\r\nint x = 12.5;\r\nchar* s = \"never closed\\\"\r\n/* and a comment ");
+     },
+     1, Page::ShowsSource, 0, nullptr, Page::ShowsSource},
+
     {"FiftyMegabyteLineWithoutLineBreak",
      [](const scratch::Tree& tree) {
          const std::string piece = "total_sum = 0x1F + 3.25 * count; /* \xC7\xD1 */ \"s\\\" t\" 'c' #if a|b&c<d>e\t" +
