@@ -16,6 +16,12 @@
 #   CHROMARK_BENCH_RUNS    runs per measurement of our converter and the floor (default 5)
 #   CHROMARK_BENCH_PEER_RUNS  runs per peer measurement (default 3)
 #   CHROMARK_BENCH_SLICE_KIB  size of the slice the peers convert (default 1024)
+#   CHROMARK_BENCH_WIN_BUILD  build folder of the Windows benchmark (default: build/bench-win64)
+#   CHROMARK_BENCH_DIALOG_ROWS  small files in the dialog's batch (default 200)
+#   CHROMARK_BENCH_DIALOG_LARGE  copies of the C corpus in the dialog's second batch (default 4)
+#
+# With --no-dialog it leaves out the dialog's batch under Wine (which needs
+# the Windows cross-compiler and Wine from scripts/install-deps.sh).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +31,9 @@ OUT=$ROOT/bench/out
 RUNS=${CHROMARK_BENCH_RUNS:-5}
 PEER_RUNS=${CHROMARK_BENCH_PEER_RUNS:-3}
 SLICE_KIB=${CHROMARK_BENCH_SLICE_KIB:-1024}
+WIN_BUILD=${CHROMARK_BENCH_WIN_BUILD:-$ROOT/build/bench-win64}
+DIALOG_ROWS=${CHROMARK_BENCH_DIALOG_ROWS:-200}
+DIALOG_LARGE=${CHROMARK_BENCH_DIALOG_LARGE:-4}
 
 MIB=1048576
 C_CORPUS_MIB=20
@@ -165,6 +174,60 @@ measure_floor() {
     rm -f "$OUT/floor.html"
 }
 
+# --- The dialog's batch under Wine ------------------------------------------
+
+dialog_possible() {
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null &&
+        command -v Xvfb >/dev/null
+}
+
+# Runs chromark-dialog-bench under Wine; its "name value" lines go into DIALOG.
+declare -A DIALOG
+measure_dialog() {
+    if [ ! -f "$WIN_BUILD/CMakeCache.txt" ]; then
+        cmake -S "$ROOT" -B "$WIN_BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+            -DCMAKE_BUILD_TYPE=Release -DCHROMARK_TESTS=OFF >/dev/null
+    fi
+    cmake --build "$WIN_BUILD" -j2 --target chromark-dialog-bench >/dev/null
+    # A header of a few KiB, the first of the tree.
+    local first=("$CORPUS"/tree/00/0000-*)
+    DIALOG_SMALL_SOURCE=${first[0]}
+    local output
+    output=$(
+        # shellcheck source=../scripts/wine-env.sh
+        source "$ROOT/scripts/wine-env.sh"
+        wine_env_start "$WIN_BUILD" >&2 || exit 1
+        trap wine_env_stop EXIT
+        wine "$WIN_BUILD/bin/chromark-dialog-bench.exe" "$(winepath -w "$DIALOG_SMALL_SOURCE")" "$DIALOG_ROWS" \
+            "$(winepath -w "$CORPUS/c/headers.h")" "$DIALOG_LARGE" </dev/null
+    ) || die "the dialog's batch failed"
+    local name value
+    while read -r name value; do
+        DIALOG[$name]=$value
+    done <<<"$(tr -d '\r' <<<"$output")"
+}
+
+dialog_rows() {
+    local small_kib large_per_file
+    small_kib=$(awk -v b="$(stat -c %s "$DIALOG_SMALL_SOURCE")" 'BEGIN { printf "%.1f", b / 1024 }')
+    large_per_file=$(div "${DIALOG[large.converter_s]}" "${DIALOG[large.rows]}")
+    echo
+    echo "The dialog's batch under Wine (win64 build), load average before it $load_dialog"
+    row "" "rows" "batch s" "pauses s" "converter s" "batch/(pauses+converter)"
+    row "small files ($small_kib KiB each)" "${DIALOG[small.rows]}" "${DIALOG[small.batch_s]}" \
+        "${DIALOG[small.pauses_s]}" "${DIALOG[small.converter_s]}" "${DIALOG[small.overhead_ratio]}"
+    row "C corpus copies ($(mib_of "$CORPUS/c/headers.h") MiB each)" "${DIALOG[large.rows]}" \
+        "${DIALOG[large.batch_s]}" "${DIALOG[large.pauses_s]}" "${DIALOG[large.converter_s]}" \
+        "${DIALOG[large.overhead_ratio]}"
+    echo "  A 25 ms pause lasts ${DIALOG[sleep_25_ms.actual_ms]} ms here."
+    echo "  Round trip of a message sent to the dialog from another thread:" \
+        "idle p50 ${DIALOG[idle.round_trip_p50_ms]} ms, p99 ${DIALOG[idle.round_trip_p99_ms]} ms;"
+    echo "  during the large batch (${DIALOG[busy.samples]} samples) p50 ${DIALOG[busy.round_trip_p50_ms]} ms," \
+        "p99 ${DIALOG[busy.round_trip_p99_ms]} ms, max ${DIALOG[busy.round_trip_max_ms]} ms;" \
+        "one large file converts in $(awk -v s="$large_per_file" 'BEGIN { printf "%.0f", s * 1000 }') ms."
+    DIALOG_FILE_MS=$(awk -v s="$large_per_file" 'BEGIN { printf "%.1f", s * 1000 }')
+}
+
 # --- The table -------------------------------------------------------------
 
 row() { printf '%-34s %9s %9s %9s %10s  %s\n' "$@"; }
@@ -200,6 +263,16 @@ verdict() { awk -v v="$1" -v goal="$2" -v dir="$3" 'BEGIN { ok = dir == ">=" ? v
 declare -A FASTEST FASTEST_RATIO FLOOR_RATIO
 
 main() {
+    local with_dialog=1
+    case "${1:-}" in
+    --no-dialog) with_dialog= ;;
+    "") ;;
+    *) die "usage: bench/run.sh [--no-dialog]" ;;
+    esac
+    if [ -n "$with_dialog" ] && ! dialog_possible; then
+        say "bench: no Windows cross-compiler or Wine (scripts/install-deps.sh installs them): the dialog's batch is left out"
+        with_dialog=
+    fi
     install_missing
     build
     mkdir -p "$CORPUS"/{c,java,big} "$OUT"
@@ -229,6 +302,12 @@ main() {
     local big_mib
     big_mib=$(mib_of "$CORPUS/big/source.h")
     rm -f "$CORPUS/big/source.h" "$CORPUS/big/source.h.html"
+    local load_dialog
+    load_dialog=$(cut -d' ' -f1-3 /proc/loadavg)
+    if [ -n "$with_dialog" ]; then
+        say "bench: the dialog's batch under Wine"
+        measure_dialog
+    fi
     local load_after
     load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -253,6 +332,7 @@ main() {
         echo "Peak resident memory of chromark-convert"
         row "C corpus" "$(mib_of "$CORPUS/c/headers.h")" "" "" "" "$(div "${PEAK[c.ours]}" 1024) MiB"
         row "one big source" "$big_mib" "${WALL[big.ours]}" "${CPU[big.ours]}" "" "$(div "${PEAK[big.ours]}" 1024) MiB"
+        [ -n "$with_dialog" ] && dialog_rows
         echo
         echo "Goals"
         local lang
@@ -267,6 +347,11 @@ main() {
         local big_peak
         big_peak=$(div "${PEAK[big.ours]}" 1024)
         echo "  $big_mib MiB source in $big_peak MiB resident (goal < 16): $(verdict "$big_peak" 16 '<=')"
+        if [ -n "$with_dialog" ]; then
+            echo "  dialog: longest round trip during the batch ${DIALOG[busy.round_trip_max_ms]} ms against" \
+                "$DIALOG_FILE_MS ms for one file (never behind a conversion):" \
+                "$(verdict "${DIALOG[busy.round_trip_max_ms]}" "$DIALOG_FILE_MS" '<=')"
+        fi
     } | tee "$OUT/results.txt"
 }
 
