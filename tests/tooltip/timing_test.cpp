@@ -142,7 +142,7 @@ TEST_P(TimingTest, StateTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TimingTest, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 
 class TimingScenarioTest : public TipTest {
  protected:
