@@ -19,6 +19,9 @@
 #   CHROMARK_BENCH_WIN_BUILD  build folder of the Windows benchmark (default: build/bench-win64)
 #   CHROMARK_BENCH_DIALOG_ROWS  small files in the dialog's batch (default 200)
 #   CHROMARK_BENCH_DIALOG_LARGE  copies of the C corpus in the dialog's second batch (default 4)
+#   CHROMARK_BENCH_QUIET_LOAD  if set (say 0.5), wait up to CHROMARK_BENCH_QUIET_WAIT
+#                          seconds (default 600) for the one-minute load average to
+#                          fall below it before measuring: -j 2 needs both cores
 #
 # With --no-dialog it leaves out the dialog's batch under Wine (which needs
 # the Windows cross-compiler and Wine from scripts/install-deps.sh).
@@ -34,6 +37,8 @@ SLICE_KIB=${CHROMARK_BENCH_SLICE_KIB:-1024}
 WIN_BUILD=${CHROMARK_BENCH_WIN_BUILD:-$ROOT/build/bench-win64}
 DIALOG_ROWS=${CHROMARK_BENCH_DIALOG_ROWS:-200}
 DIALOG_LARGE=${CHROMARK_BENCH_DIALOG_LARGE:-4}
+QUIET_LOAD=${CHROMARK_BENCH_QUIET_LOAD:-}
+QUIET_WAIT=${CHROMARK_BENCH_QUIET_WAIT:-600}
 
 MIB=1048576
 C_CORPUS_MIB=20
@@ -142,6 +147,21 @@ make_big_source() {
 }
 
 # --- Measuring -------------------------------------------------------------
+
+# Other work on the machine slows every row, and takes the second core that
+# -j 2 needs; with CHROMARK_BENCH_QUIET_LOAD set, wait for a quieter moment.
+wait_for_quiet() {
+    [ -n "$QUIET_LOAD" ] || return 0
+    local waited=0
+    while awk -v load="$(cut -d' ' -f1 /proc/loadavg)" -v limit="$QUIET_LOAD" 'BEGIN { exit !(load >= limit) }'; do
+        if [ "$waited" -ge "$QUIET_WAIT" ]; then
+            say "bench: the load average stayed at $(cut -d' ' -f1 /proc/loadavg); measuring anyway"
+            return 0
+        fi
+        sleep 10
+        waited=$((waited + 10))
+    done
+}
 
 # measure NAME RUNS COMMAND...: wall seconds, processor seconds and peak KiB
 # into WALL[NAME], CPU[NAME], PEAK[NAME].
@@ -281,6 +301,7 @@ main() {
     make_java_corpus
     make_tree
 
+    wait_for_quiet
     local load_before
     load_before=$(cut -d' ' -f1-3 /proc/loadavg)
     say "bench: C corpus"
@@ -292,6 +313,7 @@ main() {
     measure_floor java.floor "$CORPUS/java/library.java" "$CORPUS/java/library.java.html"
     measure_peers java "$CORPUS/java/slice.java"
     say "bench: tree of $TREE_FILES files"
+    wait_for_quiet
     local load_tree
     load_tree=$(cut -d' ' -f1-3 /proc/loadavg)
     measure tree.j1 "$RUNS" "$CONVERT" --c -j 1 "$CORPUS/tree"
