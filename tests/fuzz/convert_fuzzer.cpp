@@ -1,9 +1,8 @@
 // Any bytes as a source file, converted in both languages exactly as the
 // program converts a file: with the two keyword files it carries, through
 // convert and the files on disk. Nothing may crash or overrun, and each page
-// has to give the source back (see page_text.h). Both pages show the same
-// text, and the page made in memory by writePage is byte for byte the one on
-// disk.
+// has to give the source back (see page_text.h), and the page made in memory
+// by writePage has to be byte for byte the one on disk.
 
 #include <cstddef>
 #include <cstdint>
@@ -121,13 +120,18 @@ std::string pageInMemory(std::string_view source, int javaMode)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // In Java the input comes after a run of spaces at the start of the first
+    // line (which leaves the lexer where it starts), long enough that the
+    // page of the input itself begins a few bytes before the writer's first
+    // 64 KiB block ends: what the input makes of the block's edge is tested
+    // too, not only what fits well inside it.
+    static const std::string blockEdgePadding(10820, ' ');
     Scratch& files = scratch();
-    std::string_view source(reinterpret_cast<const char*>(data), size);
-    Scratch::write(files.source, source);
-    const std::string expected = pagetext::shownText(pagetext::readAsText(source));
-
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
     HtmlConverter converter;
     for (int javaMode = 0; javaMode < 2; ++javaMode) {
+        const std::string source = javaMode == 1 ? blockEdgePadding + std::string(input) : std::string(input);
+        Scratch::write(files.source, source);
         if (converter.convert(files.source.c_str(), files.keywordFile[javaMode].c_str(), javaMode) != 1)
             finding("convert", "the page was not created");
         std::string page = Scratch::read(files.page);
@@ -135,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string why;
         if (!pagetext::readPage(page, text, why))
             finding("page markup", why);
-        if (text != expected)
+        if (text != pagetext::shownText(pagetext::readAsText(source)))
             finding("page text", "the page does not give the source back");
         if (pageInMemory(source, javaMode) != page)
             finding("writePage", "the page made in memory differs from the one on disk");
