@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Fuzzes the conversion engine: each libFuzzer target in turn for SECONDS
-# (default 60), in the sanitizer build (preset native-asan, built here if
-# needed). Inputs that reach new code are kept in a working corpus in the
-# build tree; the seed corpus in tests/fuzz/corpus is only read.
+# Fuzzes the conversion engine:
+#
+#     scripts/fuzz.sh [SECONDS [TARGET...]]
+#
+# runs each libFuzzer target in turn (or only the TARGETs named: convert,
+# keywords) for SECONDS (default 60), in the sanitizer build (preset
+# native-asan, built here if needed). Inputs that reach new code are kept in
+# a working corpus in the build tree; the seed corpus in tests/fuzz/corpus is
+# only read.
 #
 # A finding (a crash, a sanitizer report, a page that does not give its
 # source back, an input that takes longer than 25 s) ends that target's run;
@@ -21,6 +26,12 @@ mkdir -p "$build_root" && build_root=$(cd "$build_root" && pwd)
 build=$build_root/native-asan
 jobs=${CHROMARK_JOBS:-2}
 targets=(convert keywords)
+if [ $# -gt 1 ]; then
+  targets=("${@:2}")
+fi
+for target in "${targets[@]}"; do
+  [ -f "tests/fuzz/$target.dict" ] || { echo "fuzz: no target $target (there are convert and keywords)"; exit 2; }
+done
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake --preset native-asan -B "$build" -Wno-dev >"$build_root/native-asan.configure.log" 2>&1 ||
