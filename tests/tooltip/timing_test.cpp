@@ -3,6 +3,7 @@
 // timer ticks are delivered by hand (nothing here waits for a clock).
 #include <cstring>
 #include <initializer_list>
+#include <ostream>
 
 #include "tip_fixture.h"
 
@@ -40,6 +41,9 @@ struct Row {
   std::initializer_list<Step> steps;
   Expect expect;
 };
+
+// Test listings show a row by its name.
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 using S = Step;
 using T = Tool;
