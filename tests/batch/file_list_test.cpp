@@ -255,19 +255,19 @@ class SystemOpenDialogTest : public FileModeTest, public ::testing::WithParamInt
   static inline HWND owner = nullptr;
   static inline bool seen = false;
 
+  // The visible window that the main dialog owns: the Open dialog.
+  static BOOL CALLBACK findOwnedWindow(HWND hwnd, LPARAM result) {
+    if (::IsWindowVisible(hwnd) && ::GetWindow(hwnd, GW_OWNER) == owner) {
+      *reinterpret_cast<HWND*>(result) = hwnd;
+      return FALSE;
+    }
+    return TRUE;
+  }
+
   // Runs inside the Open dialog's own loop: types the names and presses Open.
   static void CALLBACK typeAndOpen(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND found = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM result) {
-          if (::IsWindowVisible(hwnd) && ::GetWindow(hwnd, GW_OWNER) == owner) {
-            *reinterpret_cast<HWND*>(result) = hwnd;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    ::EnumThreadWindows(::GetCurrentThreadId(), &findOwnedWindow, reinterpret_cast<LPARAM>(&found));
     if (!found) return;
     ::KillTimer(nullptr, timer);
     seen = true;
