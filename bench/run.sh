@@ -6,8 +6,8 @@
 #
 #     bench/run.sh
 #
-# It installs what it lacks from Debian's packages (the peers, GNU time's
-# package, unzip), builds the native release converter, rebuilds its inputs
+# It installs what it lacks from Debian's packages (the peers, unzip, the
+# compiler), builds the native release converter, rebuilds its inputs
 # under bench/corpus/ (never committed) and prints the table, which it also
 # keeps in bench/out/results.txt. Not part of the tests.
 #
@@ -52,21 +52,22 @@ die() { say "bench: $*"; exit 1; }
 
 # --- What the benchmark needs ----------------------------------------------
 
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
 install_missing() {
     local missing=()
     command -v source-highlight >/dev/null || missing+=(source-highlight)
     command -v highlight >/dev/null || missing+=(highlight)
     [ -x /usr/bin/pygmentize ] || missing+=(python3-pygments)
-    [ -x /usr/bin/time ] || missing+=(time)
     command -v unzip >/dev/null || missing+=(unzip)
     command -v cmake >/dev/null || missing+=(cmake)
     command -v g++ >/dev/null || missing+=(g++)
     [ ${#missing[@]} -eq 0 ] && return
     say "bench: installing ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 build() {
@@ -111,8 +112,12 @@ make_java_corpus() {
     local jdk=$CORPUS/jdk
     if [ ! -d "$jdk/src/java.base" ]; then
         mkdir -p "$jdk/src"
-        (cd "$jdk" && apt-get download "$JDK_SOURCE_PACKAGE" >/dev/null) ||
-            die "cannot download $JDK_SOURCE_PACKAGE"
+        if ! (cd "$jdk" && apt-get download "$JDK_SOURCE_PACKAGE" >/dev/null 2>&1); then
+            # A fresh machine may not have read the package lists yet.
+            as_root apt-get update -qq
+            (cd "$jdk" && apt-get download "$JDK_SOURCE_PACKAGE" >/dev/null) ||
+                die "cannot download $JDK_SOURCE_PACKAGE"
+        fi
         dpkg-deb --fsys-tarfile "$jdk"/${JDK_SOURCE_PACKAGE}_*.deb |
             tar -xO --wildcards './usr/lib/jvm/*/lib/src.zip' >"$jdk/src.zip"
         unzip -q -o "$jdk/src.zip" 'java.base/java/*' -d "$jdk/src"
