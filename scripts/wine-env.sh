@@ -132,6 +132,20 @@ wine_env_start() {
   wine_env_make_prefix || return 1
   wine_env_settings "$managed" || return 1
   wine cmd /c exit </dev/null >/dev/null 2>&1
+  # The desktop process, too, must not be started from inside a test: it would
+  # hold the test runner's output open until it winds down, seconds after
+  # every single window test. A hidden window of ours keeps it up all along.
+  if [ -x "$build_dir/bin/wintool.exe" ]; then
+    local ready="$build_dir/desktop-holder.ready" i
+    rm -f "$ready"
+    wine "$build_dir/bin/wintool.exe" hold-desktop "Z:$ready" </dev/null >/dev/null 2>&1 &
+    disown
+    for i in $(seq 100); do
+      [ -e "$ready" ] && break
+      sleep 0.1
+    done
+    [ -e "$ready" ] || wine_env_say "the desktop holder did not come up; window tests will be slow"
+  fi
 
   local acp
   acp=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP </dev/null 2>/dev/null |

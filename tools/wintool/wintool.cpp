@@ -120,7 +120,8 @@ int usage()
 {
     std::fputs("usage: wintool wait-window TITLE TIMEOUT_MS\n"
                "       wintool hover-control TITLE CONTROL_ID\n"
-               "       wintool close TITLE\n", stderr);
+               "       wintool close TITLE\n"
+               "       wintool hold-desktop READY_FILE\n", stderr);
     return 2;
 }
 
@@ -132,6 +133,26 @@ bool parseNumber(const wchar_t* text, long& value)
 }
 
 }  // namespace
+
+// Keeps Wine's desktop process alive for as long as this runs: a hidden
+// window of our own is on the desktop, and its messages are answered so that
+// a broadcast never waits on us. Without it every window program started
+// afterwards would start the desktop anew and wait for it to wind down.
+// The file `readyFile` is created once the desktop is up.
+int holdDesktop(const wchar_t* readyFile)
+{
+    HWND window = CreateWindowExW(0, L"STATIC", L"wintool desktop holder", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!window)
+        return 1;
+    HANDLE ready = CreateFileW(readyFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (ready != INVALID_HANDLE_VALUE)
+        CloseHandle(ready);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    return 0;
+}
 
 int main()
 {
@@ -146,6 +167,8 @@ int main()
         return waitWindow(title, static_cast<DWORD>(number));
     if (command == L"hover-control" && argc == 4 && parseNumber(argv[3], number))
         return hoverControl(title, static_cast<int>(number));
+    if (command == L"hold-desktop" && argc == 3)
+        return holdDesktop(argv[2]);
     if (command == L"close" && argc == 3)
         return closeWindow(title);
     return usage();
