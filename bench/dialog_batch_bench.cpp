@@ -181,7 +181,10 @@ public:
 
     void click(int id) { ::SendMessageA(::GetDlgItem(window_, id), BM_CLICK, 0, 0); }
     bool enabled(int id) const { return ::IsWindowEnabled(::GetDlgItem(window_, id)) != FALSE; }
-    int rows() const { return static_cast<int>(::SendMessageA(::GetDlgItem(window_, IDC_FILE_LIST), LVM_GETITEMCOUNT, 0, 0)); }
+    int rows() const
+    {
+        return static_cast<int>(::SendMessageA(::GetDlgItem(window_, IDC_FILE_LIST), LVM_GETITEMCOUNT, 0, 0));
+    }
 
     // Every file of the set into the list, through "파일 열기", and all rows checked.
     void openAndCheck(const FileSet& set)

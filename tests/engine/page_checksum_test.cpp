@@ -410,14 +410,17 @@ TEST_F(PageChecksumTest, GeneratedCSourcesGiveTheRecordedPages)
 TEST_F(PageChecksumTest, GeneratedJavaSourceGivesTheRecordedPagesInBothModes)
 {
     const std::string java = codeCorpus(3, 300000, JavaWords);
-    EXPECT_EQ(pageChecksum("Generated.java", java, 1), "e04584d4de848975d34aa434d42e3499b9fb092016c75089ca72d569e3c0a76f");
+    EXPECT_EQ(pageChecksum("Generated.java", java, 1),
+              "e04584d4de848975d34aa434d42e3499b9fb092016c75089ca72d569e3c0a76f");
     // The same text read with the C/C++ list: no class names, other keywords.
-    EXPECT_EQ(pageChecksum("Generated.java", java, 0), "f2c1fb96df397807984cb3ba55824e68e7277db2b480462a2e4a0deae6894b0a");
+    EXPECT_EQ(pageChecksum("Generated.java", java, 0),
+              "f2c1fb96df397807984cb3ba55824e68e7277db2b480462a2e4a0deae6894b0a");
 }
 
 TEST_F(PageChecksumTest, RawBytesGiveTheRecordedPage)
 {
-    EXPECT_EQ(pageChecksum("noise.h", noiseCorpus(4, 300000), 0), "55bca27804f2fb00a6224741d13469980c52cbac02fc660bf4cc36749a01bfa5");
+    EXPECT_EQ(pageChecksum("noise.h", noiseCorpus(4, 300000), 0),
+              "55bca27804f2fb00a6224741d13469980c52cbac02fc660bf4cc36749a01bfa5");
 }
 
 TEST_F(PageChecksumTest, EmptySourceGivesTheRecordedPage)
