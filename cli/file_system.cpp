@@ -92,6 +92,19 @@ std::string narrow(const wchar_t* name)
 }
 #endif
 
+// A folder's sources in name order, then its subfolders' in name order, so
+// that the pages are listed the same way on every system.
+void addInNameOrder(const std::string& folder, std::vector<std::string>& files, std::vector<std::string>& folders,
+                    std::vector<std::string>& found)
+{
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& name : files)
+        found.push_back(joined(folder, name));
+    for (const std::string& name : folders)
+        findSources(joined(folder, name), found);
+}
+
 }  // namespace
 
 bool isSourceName(const std::string& name)
@@ -128,12 +141,7 @@ void findSources(const std::string& folder, std::vector<std::string>& found)
     } while (FindNextFileW(search, &entry));
     FindClose(search);
 
-    std::sort(files.begin(), files.end());
-    std::sort(folders.begin(), folders.end());
-    for (const std::string& name : files)
-        found.push_back(joined(folder, name));
-    for (const std::string& name : folders)
-        findSources(joined(folder, name), found);
+    addInNameOrder(folder, files, folders, found);
 }
 
 int replaceFile(const std::string& from, const std::string& to)
@@ -195,12 +203,7 @@ void findSources(const std::string& folder, std::vector<std::string>& found)
     }
     closedir(directory);
 
-    std::sort(files.begin(), files.end());
-    std::sort(folders.begin(), folders.end());
-    for (const std::string& name : files)
-        found.push_back(joined(folder, name));
-    for (const std::string& name : folders)
-        findSources(joined(folder, name), found);
+    addInNameOrder(folder, files, folders, found);
 }
 
 int replaceFile(const std::string& from, const std::string& to)

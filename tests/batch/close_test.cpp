@@ -13,42 +13,12 @@
 #include <vector>
 
 #include "batch_fixture.h"
+#include "observed_dialog.h"
 #include "engine/html_converter.h"
 #include "ui/control_ids.h"
 
 namespace batch_test {
 namespace {
-
-constexpr UINT kDriveDialog = WM_APP + 100;
-
-// The real dialog, run modally, with a look at the moments that matter.
-class ObservedDialog : public MainDialog {
- public:
-  std::function<void()> onOpened;         // once the modal loop runs
-  std::function<void()> onDestroyWindow;  // as the closing begins
-  std::function<void()> onWindowGone;     // WM_DESTROY: the window goes
-
-  BOOL OnInitDialog() override {
-    BOOL result = MainDialog::OnInitDialog();
-    PostMessage(kDriveDialog);
-    return result;
-  }
-  BOOL DestroyWindow() override {
-    if (onDestroyWindow) onDestroyWindow();
-    return MainDialog::DestroyWindow();
-  }
-
- protected:
-  bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
-    if (message == kDriveDialog) {
-      onOpened();
-      *result = 0;
-      return true;
-    }
-    if (message == WM_DESTROY && onWindowGone) onWindowGone();
-    return MainDialog::OnWndMsg(message, wParam, lParam, result);
-  }
-};
 
 // When "Exit" is clicked: as the progress bar hears this.
 struct CloseCase {

@@ -30,13 +30,13 @@
 
 #include "engine/html_converter.h"
 #include "tests/batch/batch_fixture.h"
+#include "tests/batch/observed_dialog.h"
 #include "ui/control_ids.h"
 
 namespace {
 
 using namespace batch_test;
 
-constexpr UINT kDriveDialog = WM_APP + 100;
 constexpr DWORD kRoundLimitMs = 60000;
 
 // The rows of every round; one name in Korean with a blank, in the system's
@@ -84,35 +84,6 @@ int environmentNumber(const char* name, int fallback) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
 }
-
-// The real dialog, run modally, with a look at the moments that matter.
-class ObservedDialog : public MainDialog {
- public:
-  std::function<void()> onOpened;         // once the modal loop runs
-  std::function<void()> onDestroyWindow;  // as the closing begins
-  std::function<void()> onWindowGone;     // WM_DESTROY: the window goes
-
-  BOOL OnInitDialog() override {
-    BOOL result = MainDialog::OnInitDialog();
-    PostMessage(kDriveDialog);
-    return result;
-  }
-  BOOL DestroyWindow() override {
-    if (onDestroyWindow) onDestroyWindow();
-    return MainDialog::DestroyWindow();
-  }
-
- protected:
-  bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
-    if (message == kDriveDialog) {
-      onOpened();
-      *result = 0;
-      return true;
-    }
-    if (message == WM_DESTROY && onWindowGone) onWindowGone();
-    return MainDialog::OnWndMsg(message, wParam, lParam, result);
-  }
-};
 
 // Ends the process when a round does not end in time: a hang is a finding,
 // and a hung modal loop cannot be left any other way.
