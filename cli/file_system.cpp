@@ -70,6 +70,24 @@ int errnoFromWindows(DWORD error)
     }
 }
 
+#endif
+
+// A folder's sources in name order, then its subfolders' in name order, so
+// that the pages are listed the same way on every system.
+void addInNameOrder(const std::string& folder, std::vector<std::string>& files, std::vector<std::string>& folders,
+                    std::vector<std::string>& found)
+{
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& name : files)
+        found.push_back(joined(folder, name));
+    for (const std::string& name : folders)
+        findSources(joined(folder, name), found);
+}
+
+}  // namespace
+
+#ifdef _WIN32
 // Paths stay narrow strings in the ANSI code page, as everywhere in the
 // program, but reach the system through the W functions: the A functions
 // refuse a path longer than MAX_PATH that the C runtime's fopen still opens,
@@ -91,21 +109,6 @@ std::string narrow(const wchar_t* name)
     return text;
 }
 #endif
-
-// A folder's sources in name order, then its subfolders' in name order, so
-// that the pages are listed the same way on every system.
-void addInNameOrder(const std::string& folder, std::vector<std::string>& files, std::vector<std::string>& folders,
-                    std::vector<std::string>& found)
-{
-    std::sort(files.begin(), files.end());
-    std::sort(folders.begin(), folders.end());
-    for (const std::string& name : files)
-        found.push_back(joined(folder, name));
-    for (const std::string& name : folders)
-        findSources(joined(folder, name), found);
-}
-
-}  // namespace
 
 bool isSourceName(const std::string& name)
 {

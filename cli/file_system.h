@@ -25,3 +25,10 @@ void removeFile(const std::string& path);
 // A name beside path that no other conversion, in this process or another,
 // is using at the same time.
 std::string temporaryNameFor(const std::string& path);
+
+#ifdef _WIN32
+// A narrow path in the ANSI code page as the W functions take it, and a name
+// from them back in the ANSI code page.
+std::wstring wide(const std::string& path);
+std::string narrow(const wchar_t* name);
+#endif

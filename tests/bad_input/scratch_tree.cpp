@@ -1,5 +1,7 @@
 #include "tests/bad_input/scratch_tree.h"
 
+#include "cli/file_system.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -39,21 +41,7 @@ std::string temporaryFolder()
 // The test's own file calls go through the wide functions with the "\\?\"
 // prefix, so that they reach paths longer than the narrow functions can: the
 // program under test is the one that has to live with its narrow calls.
-std::wstring wide(const std::string& path)
-{
-    int length = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), text.data(), length);
-    return L"\\\\?\\" + text;
-}
-
-std::string narrow(const wchar_t* name)
-{
-    int length = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(length > 0 ? length - 1 : 0), '\0');
-    WideCharToMultiByte(CP_ACP, 0, name, -1, text.data(), length, nullptr, nullptr);
-    return text;
-}
+std::wstring longWide(const std::string& path) { return L"\\\\?\\" + ::wide(path); }
 #endif
 
 int processId()
@@ -69,11 +57,11 @@ void listInto(const std::string& folder, const std::string& prefix, std::vector<
 {
 #ifdef _WIN32
     WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW((wide(folder) + L"\\*").c_str(), &entry);
+    HANDLE search = FindFirstFileW((longWide(folder) + L"\\*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
-        std::string name = narrow(entry.cFileName);
+        std::string name = ::narrow(entry.cFileName);
         if (name == "." || name == "..")
             continue;
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -124,7 +112,7 @@ Tree::~Tree()
 bool makeFolder(const std::string& path)
 {
 #ifdef _WIN32
-    return CreateDirectoryW(wide(path).c_str(), nullptr) != 0;
+    return CreateDirectoryW(longWide(path).c_str(), nullptr) != 0;
 #else
     return mkdir(path.c_str(), 0777) == 0;
 #endif
@@ -133,7 +121,7 @@ bool makeFolder(const std::string& path)
 bool writeFile(const std::string& path, const std::string& bytes)
 {
 #ifdef _WIN32
-    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+    HANDLE file = CreateFileW(longWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -158,7 +146,7 @@ bool readFile(const std::string& path, std::string& bytes)
 {
     bytes.clear();
 #ifdef _WIN32
-    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(longWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -186,7 +174,7 @@ bool readFile(const std::string& path, std::string& bytes)
 bool isFolder(const std::string& path)
 {
 #ifdef _WIN32
-    DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    DWORD attributes = GetFileAttributesW(longWide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 #else
     struct stat status;
@@ -197,7 +185,7 @@ bool isFolder(const std::string& path)
 bool exists(const std::string& path)
 {
 #ifdef _WIN32
-    return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(longWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 #else
     struct stat status;
     return lstat(path.c_str(), &status) == 0;
@@ -216,9 +204,9 @@ void removeTree(const std::string& path)
             full.pop_back();
 #ifdef _WIN32
         if (name.back() == Separator)
-            RemoveDirectoryW(wide(full).c_str());
+            RemoveDirectoryW(longWide(full).c_str());
         else
-            DeleteFileW(wide(full).c_str());
+            DeleteFileW(longWide(full).c_str());
 #else
         if (name.back() == Separator)
             rmdir(full.c_str());
@@ -227,7 +215,7 @@ void removeTree(const std::string& path)
 #endif
     }
 #ifdef _WIN32
-    RemoveDirectoryW(wide(path).c_str());
+    RemoveDirectoryW(longWide(path).c_str());
 #else
     rmdir(path.c_str());
 #endif

@@ -83,6 +83,14 @@ bool ProgressLog::contains(const std::string& entry) const {
   return std::find(entries.begin(), entries.end(), entry) != entries.end();
 }
 
+int ProgressLog::highestPosition() const {
+  int highest = 0;
+  for (const auto& entry : entries) {
+    if (entry.rfind("pos ", 0) == 0) highest = std::max(highest, std::stoi(entry.substr(4)));
+  }
+  return highest;
+}
+
 LRESULT CALLBACK ProgressLog::subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                            DWORD_PTR data) {
   LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);

@@ -65,6 +65,8 @@ class ProgressLog {
 
   void mark(const std::string& entry) { entries.push_back(entry); }
   bool contains(const std::string& entry) const;
+  // The largest position the bar was set to: how many rows were converted.
+  int highestPosition() const;
 
   std::vector<std::string> entries;
   std::function<void(const std::string&)> onEntry;

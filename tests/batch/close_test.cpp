@@ -81,10 +81,7 @@ TEST_P(CloseDuringBatchTest, CurrentFileIsFinishedAndTheWindowGoesAfterTheWorker
   EXPECT_LE(afterClose.size(), 2u);
 
   // Rows 1 to `converted` have pages; the rest have none.
-  int converted = 0;
-  for (const auto& entry : log) {
-    if (entry.rfind("pos ", 0) == 0) converted = std::max(converted, std::stoi(entry.substr(4)));
-  }
+  int converted = progress.highestPosition();
   EXPECT_GE(converted, GetParam().convertedBefore);
   EXPECT_LT(converted, static_cast<int>(names.size()));
   for (size_t row = 0; row < names.size(); ++row) {

@@ -206,10 +206,7 @@ TEST(BatchStress, CloseDuringTheBatchRoundAfterRound) {
       EXPECT_LE(afterClose.size(), 2u);
     }
 
-    int converted = 0;
-    for (const auto& entry : log) {
-      if (entry.rfind("pos ", 0) == 0) converted = std::max(converted, std::stoi(entry.substr(4)));
-    }
+    int converted = progress.highestPosition();
     switch (round.moment) {
       case Moment::RightAfterStart:
       case Moment::AtRange:
