@@ -16,6 +16,8 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+# Compiles are cached by path relative to the checkout (see test.sh).
+export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
 build_root=${CHROMARK_BUILD_ROOT:-$here/build}
 mkdir -p "$build_root" && build_root=$(cd "$build_root" && pwd)
 title="Chromark"
