@@ -1,6 +1,7 @@
 #include "cli/converter_run.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -134,12 +135,110 @@ void convertFile(const Source& source, const KeywordSet& set, Reporter& reporter
     reporter.written(page);
 }
 
+// Standard input is read whole before its page is begun: the page's head
+// names the charset, which only the whole text decides, and a pipe cannot be
+// read twice. Up to SpoolInMemory bytes stay in memory; a longer input goes to
+// a scratch file, so memory stays bounded whatever comes in.
+class InputSpool {
+public:
+    static constexpr std::size_t SpoolInMemory = 4u << 20;
+    static constexpr std::size_t BlockSize = 64u << 10;
+
+    ~InputSpool()
+    {
+        if (file_ != nullptr)
+            std::fclose(file_);
+    }
+
+    // Reads in up to a Ctrl-Z (nothing after it is ever converted) or the
+    // end. False with what and errorCode set when something failed.
+    bool fill(std::FILE* in, const char*& what, int& errorCode)
+    {
+        std::vector<unsigned char> block(BlockSize);
+        for (;;) {
+            errno = 0;
+            std::size_t count = std::fread(block.data(), 1, block.size(), in);
+            if (count == 0) {
+                if (std::ferror(in)) {
+                    what = "read standard input";
+                    errorCode = errno != 0 ? errno : EIO;
+                    return false;
+                }
+                break;
+            }
+            const void* ctrlZ = std::memchr(block.data(), CtrlZ, count);
+            if (ctrlZ != nullptr)
+                count = static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlZ) - block.data());
+            if (!keep(block.data(), count, what, errorCode))
+                return false;
+            if (ctrlZ != nullptr)
+                break;
+        }
+        if (file_ != nullptr && (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0)) {
+            what = "spool standard input";
+            errorCode = errno != 0 ? errno : EIO;
+            return false;
+        }
+        return true;
+    }
+
+    void attachTo(TextReader& reader)
+    {
+        if (file_ != nullptr)
+            reader.attach(file_, true);
+        else
+            reader.openBytes(bytes_.data(), bytes_.size());
+    }
+
+private:
+    static constexpr unsigned char CtrlZ = 26;
+
+    bool keep(const unsigned char* data, std::size_t count, const char*& what, int& errorCode)
+    {
+        if (file_ == nullptr && bytes_.size() + count <= SpoolInMemory) {
+            bytes_.insert(bytes_.end(), data, data + count);
+            return true;
+        }
+        what = "spool standard input";
+        if (file_ == nullptr) {
+            file_ = openScratchFile(errorCode);
+            if (file_ == nullptr)
+                return false;
+            // Whole blocks go in and out; the reader buffers for itself.
+            std::setvbuf(file_, nullptr, _IONBF, 0);
+            if (!write(bytes_.data(), bytes_.size(), errorCode))
+                return false;
+            std::vector<unsigned char>().swap(bytes_);
+        }
+        return write(data, count, errorCode);
+    }
+
+    bool write(const unsigned char* data, std::size_t count, int& errorCode)
+    {
+        errno = 0;
+        if (std::fwrite(data, 1, count, file_) == count)
+            return true;
+        errorCode = errno != 0 ? errno : EIO;
+        return false;
+    }
+
+    std::vector<unsigned char> bytes_;
+    std::FILE* file_ = nullptr;
+};
+
 int convertStandardInput(const Options& options, const KeywordSet sets[2], std::FILE* in, std::FILE* out,
                          std::FILE* err)
 {
     const KeywordSet& set = sets[options.language == Options::Language::Java ? 1 : 0];
+    InputSpool spool;
+    const char* what = "";
+    int spoolError = 0;
+    if (!spool.fill(in, what, spoolError)) {
+        std::fprintf(err, "%s: cannot %s: %s\n", ProgramName, what, std::strerror(spoolError));
+        return Failure;
+    }
     TextReader reader;
-    reader.attach(in);
+    spool.attachTo(reader);
     TextWriter writer;
     writer.attach(out);
     HtmlConverter converter;

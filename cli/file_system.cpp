@@ -167,6 +167,27 @@ std::string temporaryNameFor(const std::string& path)
     return path + suffix;
 }
 
+std::FILE* openScratchFile(int& errorCode)
+{
+    // Not tmpfile(): the C runtime makes its file in the root of the current
+    // drive, which a standard user may not write to.
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t name[MAX_PATH + 1];
+    DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"chr", 0, name) == 0) {
+        errorCode = errnoFromWindows(GetLastError());
+        return nullptr;
+    }
+    // "D": deleted when closed.
+    errno = 0;
+    std::FILE* file = _wfopen(name, L"w+bD");
+    if (file == nullptr) {
+        errorCode = errno != 0 ? errno : EIO;
+        DeleteFileW(name);
+    }
+    return file;
+}
+
 #else
 
 bool isDirectory(const std::string& path)
@@ -228,6 +249,15 @@ std::string temporaryNameFor(const std::string& path)
     char suffix[48];
     std::snprintf(suffix, sizeof suffix, ".%u-%u.tmp", static_cast<unsigned>(getpid()), counter++);
     return path + suffix;
+}
+
+std::FILE* openScratchFile(int& errorCode)
+{
+    errno = 0;
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr)
+        errorCode = errno != 0 ? errno : EIO;
+    return file;
 }
 
 #endif

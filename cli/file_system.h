@@ -2,6 +2,7 @@
 // The little the converter needs from the file system, with narrow paths as
 // the rest of the program uses them (the ANSI code page on Windows).
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ void removeFile(const std::string& path);
 // A name beside path that no other conversion, in this process or another,
 // is using at the same time.
 std::string temporaryNameFor(const std::string& path);
+
+// A file of scratch space in the system's temporary folder, open for
+// reading and writing, that goes away when it is closed (or the process
+// ends). Null with errorCode set when none can be made.
+std::FILE* openScratchFile(int& errorCode);
 
 #ifdef _WIN32
 // A narrow path in the ANSI code page as the W functions take it, and a name

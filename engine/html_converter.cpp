@@ -404,7 +404,8 @@ void HtmlConverter::translate(const char* sourcePath, const char* keywordFilePat
 void HtmlConverter::writePage(TextReader& source, const KeywordList& keywords, const KeywordList& classNames,
                               TextWriter& output)
 {
-    writeDocumentHead(output);
+    // The head names the charset, so the whole source is looked at first.
+    writeDocumentHead(output, source.isNonAsciiUtf8());
     writeTableHead(output);
     openCode(output);
     runLexer(source, keywords, classNames, output);

@@ -26,9 +26,10 @@ public:
     // are closed before this returns.
     int convert(const char* sourcePath, const char* keywordFilePath, int javaMode);
 
-    // The whole page for a source that is already open, with lists that are
-    // already read: the frame, every source character, the tail. For callers
-    // that read standard input or keep the lists for many files.
+    // The whole page for a source that is already open and not yet read, with
+    // lists that are already read: the frame, every source character, the
+    // tail. For callers that read standard input or keep the lists for many
+    // files.
     void writePage(TextReader& source, const KeywordList& keywords, const KeywordList& classNames,
                    TextWriter& output);
 
@@ -40,7 +41,8 @@ public:
     // escaping; none of them looks at the converter's fields.
     static void putChar(TextWriter& out, int c);
     static void putText(TextWriter& out, const char* text);
-    static void writeDocumentHead(TextWriter& out);
+    // utf8: the source is non-ASCII UTF-8, and the head says so.
+    static void writeDocumentHead(TextWriter& out, bool utf8);
     static void writeTableHead(TextWriter& out);
     static void openCode(TextWriter& out);
     static void closeCode(TextWriter& out);

@@ -13,7 +13,16 @@ inline constexpr const char* DocumentHead[] = {
     "  <style type=\"text/css\">\n",
     "    <!--code { font-family: Courier New, Courier; font-size: 10pt; margin: 0px; }-->\n",
     "  </style>\n",
-    "  <meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-kr\"/>\n",
+};
+
+// The head's one line that depends on the source: the charset it is read in.
+// Sources are code page 949 (euc-kr), unless they are non-ASCII UTF-8.
+inline constexpr const char* CharsetEucKr =
+    "  <meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-kr\"/>\n";
+inline constexpr const char* CharsetUtf8 =
+    "  <meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/>\n";
+
+inline constexpr const char* DocumentHeadEnd[] = {
     "</head><body> \n\n",
 };
 

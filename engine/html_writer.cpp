@@ -38,7 +38,12 @@ void HtmlConverter::putText(TextWriter& out, const char* text)
         putChar(out, static_cast<unsigned char>(*text++));
 }
 
-void HtmlConverter::writeDocumentHead(TextWriter& out) { writeLines(out, markup::DocumentHead); }
+void HtmlConverter::writeDocumentHead(TextWriter& out, bool utf8)
+{
+    writeLines(out, markup::DocumentHead);
+    out.write(utf8 ? markup::CharsetUtf8 : markup::CharsetEucKr);
+    writeLines(out, markup::DocumentHeadEnd);
+}
 void HtmlConverter::writeTableHead(TextWriter& out) { writeLines(out, markup::TableHead); }
 void HtmlConverter::openCode(TextWriter& out) { out.write(markup::OpenCode); }
 void HtmlConverter::closeCode(TextWriter& out) { out.write(markup::CloseCode); }

@@ -1,5 +1,7 @@
 #include "engine/text_stream.h"
 
+#include "engine/utf8_check.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -43,15 +45,17 @@ bool TextReader::open(const char* path)
         return false;
     }
 #endif
-    attach(file);
+    // A regular file can be read twice; a pipe given by name cannot.
+    attach(file, std::fseek(file, 0, SEEK_CUR) == 0);
     ownsFile_ = true;
     return true;
 }
 
-void TextReader::attach(std::FILE* stream)
+void TextReader::attach(std::FILE* stream, bool canRewind)
 {
     close();
     file_ = stream;
+    canRewind_ = canRewind;
     // The reader keeps its own block buffer; a second one inside the C stream
     // would only copy every byte once more.
     std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -71,6 +75,7 @@ void TextReader::close()
         std::fclose(file_);
     file_ = nullptr;
     ownsFile_ = false;
+    canRewind_ = false;
     ended_ = false;
     errorCode_ = 0;
     buffer_.reset();
@@ -92,6 +97,49 @@ bool TextReader::refill()
     next_ = buffer_.get();
     end_ = next_ + count;
     return true;
+}
+
+bool TextReader::feedBuffered(Utf8Check& check) const
+{
+    const std::size_t size = static_cast<std::size_t>(end_ - next_);
+    const void* stop = std::memchr(next_, CtrlZ, size);
+    check.feed(next_, stop != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - next_) : size);
+    return stop == nullptr;
+}
+
+bool TextReader::isNonAsciiUtf8()
+{
+    Utf8Check check;
+    if (file_ == nullptr) {
+        // Bytes in memory are all there already.
+        feedBuffered(check);
+        return check.isNonAsciiUtf8();
+    }
+    if (!canRewind_)
+        return false;
+    // Most sources fit in the first block: then the verdict comes from the
+    // buffer that get() goes on to read, and nothing is read twice. So it
+    // does when the first block already holds a Ctrl-Z or rules UTF-8 out.
+    if (next_ == end_ && !refill())
+        return false;
+    const bool wholeBlock = static_cast<std::size_t>(end_ - next_) == BufferSize;
+    if (!feedBuffered(check) || check.ruledOut() || !wholeBlock)
+        return check.isNonAsciiUtf8();
+    while (refill() && feedBuffered(check) && !check.ruledOut()) {
+    }
+    // Back to the start for the real reading. A read error met on the way is
+    // met again there and reported then.
+    std::clearerr(file_);
+    ended_ = false;
+    errorCode_ = 0;
+    next_ = end_ = buffer_.get();
+    errno = 0;
+    if (std::fseek(file_, 0, SEEK_SET) != 0) {
+        errorCode_ = currentError();
+        ended_ = true;
+        return false;
+    }
+    return check.isNonAsciiUtf8();
 }
 
 int TextReader::translateSpecial(int c)

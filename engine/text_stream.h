@@ -25,8 +25,10 @@ public:
 
     // Opens a file for reading; false (with errorCode set) when it cannot be opened.
     bool open(const char* path);
-    // Reads from a stream someone else owns (standard input); it is not closed here.
-    void attach(std::FILE* stream);
+    // Reads from a stream someone else owns (standard input); it is not closed
+    // here. canRewind: the stream is a file that may be read a second time
+    // from its start.
+    void attach(std::FILE* stream, bool canRewind = false);
     // Reads bytes that stay owned by the caller and outlive the reader.
     void openBytes(const unsigned char* bytes, std::size_t size);
     void close();
@@ -43,6 +45,12 @@ public:
         return c;
     }
 
+    // Whether the text, as get() will deliver it (up to a Ctrl-Z), is UTF-8
+    // with at least one non-ASCII character. Call it before the first get():
+    // it reads the text ahead and leaves the reader at its start again. A
+    // stream that cannot be read twice is not looked at and says false.
+    bool isNonAsciiUtf8();
+
     // True when reading stopped because the file could not be read further.
     bool failed() const { return errorCode_ != 0; }
     int errorCode() const { return errorCode_; }
@@ -54,9 +62,12 @@ private:
 
     bool refill();
     int translateSpecial(int c);
+    // Feeds the buffered bytes up to a Ctrl-Z; false when the text ends there.
+    bool feedBuffered(class Utf8Check& check) const;
 
     std::FILE* file_ = nullptr;
     bool ownsFile_ = false;
+    bool canRewind_ = false;
     bool ended_ = false;
     int errorCode_ = 0;
     std::unique_ptr<unsigned char[]> buffer_;

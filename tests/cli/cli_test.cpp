@@ -259,4 +259,25 @@ TEST(StandardStreams, PageOfStandardInputGoesToStandardOutput)
     EXPECT_EQ(java.out, convertedPage(text, JavaKeywords, 1));
 }
 
+// Standard input is read whole before its page begins, since the head names
+// the charset: in memory when short, through a scratch file when long.
+TEST(StandardStreams, UtfEightInputGetsAUtfEightPageOfAnyLength)
+{
+    const std::string korean = "// \xED\x95\x9C\xEA\xB8\x80\nString s = \"\xEC\x95\x88\xEB\x85\x95\";\n";
+    std::string longText;
+    while (longText.size() < (5u << 20))
+        longText += "int x = 1; /* plain */\r\n";
+    const std::string inputs[] = {korean, longText + korean + "\x1a\xff stray", korean + longText + "\xff"};
+    for (const std::string& text : inputs) {
+        RunResult result = run({"--java", "-"}, text);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        const std::string expected = convertedPage(text, JavaKeywords, 1);
+        EXPECT_EQ(result.out.size(), expected.size());
+        EXPECT_TRUE(result.out == expected) << "input of " << text.size() << " bytes";
+    }
+    EXPECT_NE(run({"-"}, korean).out.find("charset=utf-8"), std::string::npos);
+    EXPECT_NE(run({"-"}, korean + longText + "\xff").out.find("charset=euc-kr"), std::string::npos);
+}
+
 }  // namespace

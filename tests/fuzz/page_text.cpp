@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/html_markup.h"
+#include "engine/utf8_check.h"
 
 namespace pagetext {
 
@@ -153,11 +154,17 @@ std::string shownText(std::string_view textAsRead)
 
 bool readPage(std::string_view page, std::string& text, std::string& why)
 {
-    static const std::string head = linesWithCrLf(markup::DocumentHead) + linesWithCrLf(markup::TableHead) +
-                                    withCrLf(markup::OpenCode);
+    auto headWith = [](const char* charset) {
+        return linesWithCrLf(markup::DocumentHead) + withCrLf(charset) + linesWithCrLf(markup::DocumentHeadEnd) +
+               linesWithCrLf(markup::TableHead) + withCrLf(markup::OpenCode);
+    };
+    static const std::string eucKrHead = headWith(markup::CharsetEucKr);
+    static const std::string utf8Head = headWith(markup::CharsetUtf8);
     static const std::string tail = withCrLf(markup::CloseCode) + linesWithCrLf(markup::TableTail) +
                                     linesWithCrLf(markup::DocumentTail);
     text.clear();
+    const bool saysUtf8 = page.substr(0, utf8Head.size()) == utf8Head;
+    const std::string& head = saysUtf8 ? utf8Head : eucKrHead;
     if (page.size() < head.size() + tail.size() || page.substr(0, head.size()) != head) {
         why = "the page does not begin with the frame";
         return false;
@@ -227,6 +234,11 @@ bool readPage(std::string_view page, std::string& text, std::string& why)
     }
     if (open != nullptr && !spanTextFits(*open, spanText, false))
         return fail(why, "an open span that holds \"" + spanText.substr(0, 40) + "\"", body.size());
+    // The head's charset is the one the text itself calls for.
+    Utf8Check check;
+    check.feed(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    if (check.isNonAsciiUtf8() != saysUtf8)
+        return fail(why, saysUtf8 ? "a utf-8 head on text that is not UTF-8" : "a euc-kr head on UTF-8 text", 0);
     return true;
 }
 

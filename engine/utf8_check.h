@@ -1,0 +1,30 @@
+#pragma once
+// Whether a text is UTF-8 that a page must declare as such: at least one byte
+// of 0x80 or above, and the whole text well-formed by RFC 3629 (no overlong
+// forms, no surrogates, nothing above U+10FFFF, no sequence cut short at the
+// end). Everything else, ASCII and code page 949 alike, stays euc-kr.
+//
+// The text may arrive in pieces of any size; a sequence may straddle them.
+
+#include <cstddef>
+
+class Utf8Check {
+public:
+    void feed(const unsigned char* bytes, std::size_t size);
+    // True once the text can no longer turn out to be UTF-8: feeding more is
+    // pointless.
+    bool ruledOut() const { return malformed_; }
+    // After the last piece: the verdict on the whole text.
+    bool isNonAsciiUtf8() const { return !malformed_ && sawNonAscii_ && pending_ == 0; }
+
+private:
+    bool malformed_ = false;
+    bool sawNonAscii_ = false;
+    // Continuation bytes still owed by the sequence in progress, and the
+    // range the next one must fall in (narrower than 80..BF right after some
+    // lead bytes: that is how overlong forms, surrogates and code points past
+    // U+10FFFF are refused).
+    int pending_ = 0;
+    unsigned char low_ = 0x80;
+    unsigned char high_ = 0xBF;
+};
