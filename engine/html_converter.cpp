@@ -375,6 +375,27 @@ int HtmlConverter::convert(const char* sourcePath, const char* keywordFilePath, 
     return 1;
 }
 
+int HtmlConverter::convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size,
+                                          int javaMode)
+{
+    TextWriter page;
+    if (!openOutput(page, sourcePath))
+        return 0;
+    this->javaMode = javaMode;
+    TextReader source;
+    // An unreadable source leaves the page empty.
+    if (source.open(sourcePath)) {
+        TextReader text;
+        text.openBytes(keywordText, size);
+        KeywordList keywords;
+        KeywordList classNames;
+        readKeywordText(keywords, classNames, text, javaMode);
+        writePage(source, keywords, classNames, page);
+    }
+    page.close();
+    return 1;
+}
+
 bool HtmlConverter::openOutput(TextWriter& page, const char* sourcePath)
 {
     if (sourcePath == nullptr || sourcePath[0] == '\0')

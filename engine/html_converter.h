@@ -26,6 +26,11 @@ public:
     // are closed before this returns.
     int convert(const char* sourcePath, const char* keywordFilePath, int javaMode);
 
+    // The same with the keyword file's text already in memory, for a program
+    // that carries its lists and could not write them out anywhere.
+    int convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size,
+                               int javaMode);
+
     // The whole page for a source that is already open and not yet read, with
     // lists that are already read: the frame, every source character, the
     // tail. For callers that read standard input or keep the lists for many

@@ -24,9 +24,9 @@ int RunApplication() {
   if (!app) return 0;
   if (app->InitInstance()) {
     MSG message;
-    while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
       ::TranslateMessage(&message);
-      ::DispatchMessageA(&message);
+      ::DispatchMessageW(&message);
     }
   }
   return app->ExitInstance();

@@ -54,7 +54,9 @@ bool Dialog::createFromTemplate(HWND owner) {
   result_ = -1;
   Dialog* outer = dialogBeingCreated;
   dialogBeingCreated = this;
-  HWND hwnd = ::CreateDialogIndirectParamA(module, static_cast<const DLGTEMPLATE*>(data), owner,
+  // The wide function: the template's Unicode captions reach the controls
+  // unchanged, and the dialog and its controls are Unicode windows.
+  HWND hwnd = ::CreateDialogIndirectParamW(module, static_cast<const DLGTEMPLATE*>(data), owner,
                                            &Dialog::StaticDialogProc, reinterpret_cast<LPARAM>(this));
   dialogBeingCreated = outer;
   return hwnd != nullptr;
@@ -127,7 +129,7 @@ INT_PTR Dialog::DoModal() {
   inModalLoop_ = true;
   while (!endRequested_) {
     MSG message;
-    BOOL got = ::GetMessageA(&message, nullptr, 0, 0);
+    BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) {
       // Someone asked the thread to quit: leave the loop and pass it on.
       ::PostQuitMessage(static_cast<int>(message.wParam));
@@ -151,13 +153,13 @@ INT_PTR Dialog::DoModal() {
 void Dialog::handleMessage(MSG& message) {
   if (!PreTranslateMessage(&message)) {
     ::TranslateMessage(&message);
-    ::DispatchMessageA(&message);
+    ::DispatchMessageW(&message);
   }
 }
 
 bool Dialog::PumpMessage() {
   MSG message;
-  if (!::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return false;
   if (message.message == WM_QUIT) {
     ::PostQuitMessage(static_cast<int>(message.wParam));
     return false;
@@ -187,7 +189,7 @@ BOOL Dialog::PreTranslateMessage(MSG* message) {
   if (!keyboard && !mouse) return FALSE;
   HWND hwnd = GetSafeHwnd();
   if (!hwnd) return FALSE;
-  return ::IsDialogMessageA(hwnd, message);
+  return ::IsDialogMessageW(hwnd, message);
 }
 
 void Dialog::OnOK() {

@@ -1,5 +1,7 @@
 #include "framework/window.h"
 
+#include "framework/program_text.h"
+
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -30,7 +32,7 @@ thread_local Window* windowBeingCreated = nullptr;
 
 Window::~Window() {
   if (hwnd_ && routed_ && previousProc_) {
-    ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
+    ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
   }
   Detach();
 }
@@ -87,17 +89,19 @@ const char* Window::RegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH bac
   static thread_local char name[96];
   std::snprintf(name, sizeof name, "Chromark:%p:%x:%p:%p:%p", static_cast<void*>(::GetModuleHandleA(nullptr)),
                 classStyle, static_cast<void*>(cursor), static_cast<void*>(background), static_cast<void*>(icon));
-  WNDCLASSA existing{};
-  if (::GetClassInfoA(::GetModuleHandleA(nullptr), name, &existing)) return name;
-  WNDCLASSA wc{};
+  const std::wstring wideName = toWide(name);
+  WNDCLASSW existing{};
+  if (::GetClassInfoW(::GetModuleHandleA(nullptr), wideName.c_str(), &existing)) return name;
+  // A Unicode class: its windows get their text, and their keys, as typed.
+  WNDCLASSW wc{};
   wc.style = classStyle;
   wc.lpfnWndProc = &Window::StaticWndProc;
   wc.hInstance = ::GetModuleHandleA(nullptr);
   wc.hCursor = cursor;
   wc.hbrBackground = background;
   wc.hIcon = icon;
-  wc.lpszClassName = name;
-  return ::RegisterClassA(&wc) ? name : nullptr;
+  wc.lpszClassName = wideName.c_str();
+  return ::RegisterClassW(&wc) ? name : nullptr;
 }
 
 bool Window::CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
@@ -105,8 +109,8 @@ bool Window::CreateEx(DWORD exStyle, const char* className, const char* title, D
   if (hwnd_ || !className) return false;
   Window* outer = windowBeingCreated;
   windowBeingCreated = this;
-  HWND hwnd = ::CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent, menu,
-                                ::GetModuleHandleA(nullptr), param);
+  HWND hwnd = ::CreateWindowExW(exStyle, toWide(className).c_str(), title ? toWide(title).c_str() : nullptr, style, x,
+                                y, width, height, parent, menu, ::GetModuleHandleA(nullptr), param);
   windowBeingCreated = outer;
   if (!hwnd) {
     Detach();
@@ -120,7 +124,7 @@ bool Window::SubclassWindow(HWND hwnd) {
   if (hwnd_ != hwnd && !Attach(hwnd)) return false;
   routed_ = true;
   previousProc_ = reinterpret_cast<WNDPROC>(
-      ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::StaticWndProc)));
+      ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::StaticWndProc)));
   return true;
 }
 
@@ -129,12 +133,14 @@ BOOL Window::DestroyWindow() {
   return ::DestroyWindow(hwnd_);
 }
 
+void Window::SetWindowText(const char* text) { ::SetWindowTextW(hwnd_, toWide(text ? text : "").c_str()); }
+
 std::string Window::GetWindowText() const {
-  int length = ::GetWindowTextLengthA(hwnd_);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  int copied = ::GetWindowTextA(hwnd_, text.data(), length + 1);
+  int length = ::GetWindowTextLengthW(hwnd_);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  int copied = ::GetWindowTextW(hwnd_, text.data(), length + 1);
   text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-  return text;
+  return fromWide(text);
 }
 
 void Window::ClientToScreen(RECT* rect) const {
@@ -157,7 +163,7 @@ LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, L
     window->Attach(hwnd);
     window->routed_ = true;
   }
-  if (!window || !window->routed_) return ::DefWindowProcA(hwnd, message, wParam, lParam);
+  if (!window || !window->routed_) return ::DefWindowProcW(hwnd, message, wParam, lParam);
   return window->Dispatch(message, wParam, lParam);
 }
 
@@ -168,7 +174,7 @@ LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCDESTROY) {
     result = DefWindowProc(message, wParam, lParam);
     if (previousProc_) {
-      ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
+      ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
     }
     Detach();
     PostNcDestroy();
@@ -190,8 +196,8 @@ bool Window::OnWndMsg(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
 LRESULT Window::Default() { return DefWindowProc(current_.message, current_.wParam, current_.lParam); }
 
 LRESULT Window::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (previousProc_) return ::CallWindowProcA(previousProc_, hwnd_, message, wParam, lParam);
-  return ::DefWindowProcA(hwnd_, message, wParam, lParam);
+  if (previousProc_) return ::CallWindowProcW(previousProc_, hwnd_, message, wParam, lParam);
+  return ::DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
 }  // namespace fw

@@ -46,13 +46,13 @@ class Window {
   BOOL IsWindowEnabled() const { return ::IsWindowEnabled(hwnd_); }
   BOOL ShowWindow(int command) { return ::ShowWindow(hwnd_, command); }
   BOOL IsWindowVisible() const { return ::IsWindowVisible(hwnd_); }
-  void SetWindowText(const char* text) { ::SetWindowTextA(hwnd_, text); }
+  // Window text is program text (code page 949), whatever the system's.
+  void SetWindowText(const char* text);
   std::string GetWindowText() const;
-  int GetWindowTextLength() const { return ::GetWindowTextLengthA(hwnd_); }
   Window* GetDlgItem(int id) const { return FromHandle(::GetDlgItem(hwnd_, id)); }
   int GetDlgCtrlID() const { return ::GetDlgCtrlID(hwnd_); }
   Window* GetParent() const { return FromHandle(::GetParent(hwnd_)); }
-  DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtrA(hwnd_, GWL_STYLE)); }
+  DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtrW(hwnd_, GWL_STYLE)); }
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
     return ::SendMessageA(hwnd_, message, wParam, lParam);
   }

@@ -138,7 +138,7 @@ UINT ConversionWorker(void* parameter) {
       std::string path = batch::normalizePath(list.GetItemText(row, kPathColumn));
       int javaMode = batch::isJavaPath(path) ? 1 : 0;
       // A file that cannot be converted is passed over without a word.
-      converter.convert(path.c_str(), dialog->keywordPathFor(javaMode), javaMode);
+      dialog->convertSource(converter, path.c_str(), javaMode);
       ++handledRows;
       dialog->progressBar.SetPos(handledRows);
     }

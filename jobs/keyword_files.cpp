@@ -1,8 +1,16 @@
 // The two keyword lists travel inside the program as "Text" resources. Every
 // start writes them out to the root of drive C: and records where, so that
 // every conversion afterwards reads the list of its language from a file.
+//
+// Current Windows lets a standard user make folders but no files in the root
+// of C:, and a 64-bit program gets no file virtualisation. So where no file
+// can be made there and none stands there already, the list goes to the
+// user's own folder instead, and where that fails too, conversions use the
+// program's copy of the list directly: never a conversion without keywords
+// merely because a disk is not writable.
 #include <cstdio>
 
+#include "engine/html_converter.h"
 #include "jobs/file_handle.h"
 #include "ui/control_ids.h"
 #include "ui/main_dialog.h"
@@ -10,17 +18,51 @@
 namespace {
 
 constexpr char kResourceType[] = "Text";
-// Always the root of drive C:; nothing configures it.
+// Always tried first: the root of drive C:.
 constexpr char kKeywordFolder[] = "c:";
+// The per-user place: this variable's folder, with a folder of our own in it.
+constexpr char kUserFolderVariable[] = "LOCALAPPDATA";
+constexpr char kUserSubfolder[] = "Chromark";
+
+bool writeWhole(const char* path, const void* bytes, DWORD size) {
+  FileHandle file(createFileAnew(path));
+  if (!file.valid()) return false;
+  DWORD written = 0;
+  if (bytes) ::WriteFile(file.get(), bytes, size, &written, nullptr);
+  return true;
+}
+
+// A file (not a folder) stands at path.
+bool fileStandsAt(const char* path) {
+  DWORD attributes = ::GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Writes the list to the per-user folder; its path in `path` when that worked.
+bool writeToUserFolder(const char* baseName, const void* bytes, DWORD size, char (&path)[512]) {
+  char folder[512];
+  DWORD length = ::GetEnvironmentVariableA(kUserFolderVariable, folder, sizeof folder);
+  if (length == 0 || length >= sizeof folder) return false;
+  char candidate[sizeof path];
+  int written = std::snprintf(candidate, sizeof candidate, "%s\\%s", folder, kUserSubfolder);
+  if (written < 0 || static_cast<size_t>(written) >= sizeof candidate) return false;
+  ::CreateDirectoryA(candidate, nullptr);  // an existing folder is fine
+  written = std::snprintf(candidate, sizeof candidate, "%s\\%s\\%s", folder, kUserSubfolder, baseName);
+  if (written < 0 || static_cast<size_t>(written) >= sizeof candidate) return false;
+  if (!writeWhole(candidate, bytes, size)) return false;
+  std::snprintf(path, sizeof path, "%s", candidate);
+  return true;
+}
 
 }  // namespace
 
 void MainDialog::provisionKeywordFiles() {
-  writeKeywordFile(IDR_CPP_KEYWORDS, "pelkor.tok", cppKeywordPath);
-  writeKeywordFile(IDR_JAVA_KEYWORDS, "tumbrel.tok", javaKeywordPath);
+  writeKeywordFile(IDR_CPP_KEYWORDS, "pelkor.tok", cppKeywordPath, cppBuiltInList);
+  writeKeywordFile(IDR_JAVA_KEYWORDS, "tumbrel.tok", javaKeywordPath, javaBuiltInList);
 }
 
-void MainDialog::writeKeywordFile(WORD resourceId, const char* baseName, char* pathBuffer) {
+void MainDialog::writeKeywordFile(WORD resourceId, const char* baseName, char (&pathBuffer)[512],
+                                  std::string_view& builtInList) {
   HRSRC resource = ::FindResourceA(nullptr, MAKEINTRESOURCEA(resourceId), kResourceType);
   if (!resource) return;
   HGLOBAL loaded = ::LoadResource(nullptr, resource);
@@ -30,14 +72,19 @@ void MainDialog::writeKeywordFile(WORD resourceId, const char* baseName, char* p
 
   // The path is recorded only once the list is there to be written; it stays
   // recorded even when the file cannot be made, so that conversions read
-  // whatever older file stands there.
-  static_assert(sizeof cppKeywordPath == sizeof javaKeywordPath);
-  std::snprintf(pathBuffer, sizeof cppKeywordPath, "%s\\%s", kKeywordFolder, baseName);
-
-  FileHandle file(createFileAnew(pathBuffer));
-  if (!file.valid() || !bytes) return;
-  DWORD written = 0;
-  ::WriteFile(file.get(), bytes, size, &written, nullptr);
+  // whatever older file stands there (a list an administrator made read-only
+  // is meant to be read).
+  std::snprintf(pathBuffer, sizeof pathBuffer, "%s\\%s", kKeywordFolder, baseName);
+  if (writeWhole(pathBuffer, bytes, size) || fileStandsAt(pathBuffer)) return;
+  if (writeToUserFolder(baseName, bytes, size, pathBuffer)) return;
+  if (bytes) builtInList = std::string_view(static_cast<const char*>(bytes), size);
 }
 
 const char* MainDialog::keywordPathFor(int javaMode) const { return javaMode ? javaKeywordPath : cppKeywordPath; }
+
+int MainDialog::convertSource(HtmlConverter& converter, const char* sourcePath, int javaMode) const {
+  std::string_view list = javaMode ? javaBuiltInList : cppBuiltInList;
+  if (list.empty()) return converter.convert(sourcePath, keywordPathFor(javaMode), javaMode);
+  return converter.convertWithKeywordText(sourcePath, reinterpret_cast<const unsigned char*>(list.data()),
+                                          list.size(), javaMode);
+}

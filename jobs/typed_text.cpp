@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/html_converter.h"
+#include "framework/program_text.h"
 #include "jobs/cp949_text.h"
 #include "jobs/file_handle.h"
 #include "ui/launcher.h"
@@ -55,7 +56,7 @@ void MainDialog::convertTypedText() {
   std::string text = sourceEdit.GetWindowText();
   // Only the length test sees the trimmed text; the file gets all of it.
   if (trimmedLength(text) < kShortestText) {
-    ::MessageBoxA(GetSafeHwnd(), kTooShortMessage, kTooShortCaption, MB_OK);
+    ::MessageBoxW(GetSafeHwnd(), fw::toWide(kTooShortMessage).c_str(), fw::toWide(kTooShortCaption).c_str(), MB_OK);
     return;
   }
 
@@ -75,7 +76,7 @@ void MainDialog::convertTypedText() {
   }
 
   HtmlConverter converter;
-  converter.convert(path, keywordPathFor(javaMode), javaMode);
+  convertSource(converter, path, javaMode);
   std::strcat(path, HtmlConverter::PageSuffix);
   launcher().launch("open", "iexplore.exe", path, SW_SHOW);
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "framework/message_table.h"
+#include "framework/program_text.h"
 
 namespace {
 
@@ -437,10 +438,10 @@ std::string ToolTipWindow::getToolText(const ToolInfo* tool) {
     ::SendMessageA(parentHandle(), WM_NOTIFY, tool->id, reinterpret_cast<LPARAM>(&request));
     if (request.hinst) {
       // The answer names a string resource by its number.
-      char buffer[kResourceTextChars] = {};
+      wchar_t buffer[kResourceTextChars] = {};
       UINT resourceId = static_cast<UINT>(reinterpret_cast<UINT_PTR>(request.lpszText));
-      int loaded = ::LoadStringA(request.hinst, resourceId, buffer, kResourceTextChars);
-      if (loaded > 0) text.assign(buffer, static_cast<size_t>(loaded));
+      int loaded = ::LoadStringW(request.hinst, resourceId, buffer, kResourceTextChars);
+      if (loaded > 0) text = fw::fromWide(std::wstring_view(buffer, static_cast<size_t>(loaded)));
     } else if (request.lpszText) {
       text = request.lpszText;
     } else {
@@ -478,16 +479,18 @@ RECT ToolTipWindow::calcTextRect(const std::string& text, int width) {
     // As wide as the widest line, each with room for the page pad.
     int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
     for (int i = 0; i < lines; ++i) {
-      std::string line = extractSegment(text, i, '\n') + kPagePad;
+      std::wstring line = fw::toWide(extractSegment(text, i, '\n') + kPagePad);
       SIZE extent{};
-      ::GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+      ::GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &extent);
       width = std::max(width, static_cast<int>(extent.cx));
     }
   }
 
   // Lines wrap at word breaks to the width; a longer word widens the box.
   RECT box{0, 0, std::max(width, 0), 0};
-  ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &box, drawTextFlags | DT_CALCRECT);
+  // Help texts are program text: code page 949 on any system.
+  const std::wstring wide = fw::toWide(text);
+  ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &box, drawTextFlags | DT_CALCRECT);
   box.right += margins.left + margins.right;
   box.bottom += margins.top + margins.bottom;
 
@@ -556,7 +559,8 @@ void ToolTipWindow::paintTip(HDC dc, const std::string& text) {
   ::SetBkMode(dc, TRANSPARENT);
   RECT textBox{client.left + margins.left, client.top + margins.top, client.right - margins.right,
                client.bottom - margins.bottom};
-  ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textBox, drawTextFlags);
+  const std::wstring wide = fw::toWide(text);
+  ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &textBox, drawTextFlags);
 
   if (paged) {
     // A small black triangle in the page pad, pointing to the other page.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "framework/controls.h"
@@ -15,6 +16,8 @@
 #include "framework/thread.h"
 #include "tooltip/tooltip_window.h"
 #include "ui/control_ids.h"
+
+class HtmlConverter;
 
 class MainDialog : public fw::Dialog {
  public:
@@ -28,6 +31,9 @@ class MainDialog : public fw::Dialog {
 
   // The keyword file of a language: Java for any non-zero flag.
   const char* keywordPathFor(int javaMode) const;
+  // Converts one source with the keyword list of its language: the file at
+  // keywordPathFor, or the program's own copy where no file could be written.
+  int convertSource(HtmlConverter& converter, const char* sourcePath, int javaMode) const;
 
  protected:
   void OnOK() override;
@@ -48,7 +54,8 @@ class MainDialog : public fw::Dialog {
 
   // Keyword files.
   void provisionKeywordFiles();
-  void writeKeywordFile(WORD resourceId, const char* baseName, char* pathBuffer);
+  void writeKeywordFile(WORD resourceId, const char* baseName, char (&pathBuffer)[512],
+                        std::string_view& builtInList);
 
   // Typed text.
   void convertTypedText();
@@ -82,6 +89,10 @@ class MainDialog : public fw::Dialog {
   std::atomic<fw::Thread*> workerThread{nullptr};
   char cppKeywordPath[512] = {};
   char javaKeywordPath[512] = {};
+  // Set only when neither the root of C: nor the user's folder could take the
+  // list: the resource's bytes, which live as long as the program.
+  std::string_view cppBuiltInList;
+  std::string_view javaBuiltInList;
   ToolTipWindow toolTip;
   fw::ImageList rowHeightImages;
   int allChecked = 0;

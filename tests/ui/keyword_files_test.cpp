@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
 #include <string>
 
+#include "engine/html_converter.h"
 #include "ui/control_ids.h"
 #include "ui_fixture.h"
 
@@ -84,6 +87,113 @@ TEST(KeywordFiles, AnyNonZeroFlagMeansJava) {
     EXPECT_STREQ(dialog.keywordPathFor(c.javaMode), c.path) << c.javaMode;
   }
   dialog.DestroyWindow();
+}
+
+// The root of C: as current Windows keeps it from a standard user: no file
+// can be made there. A folder standing at each keyword file's path does the
+// same for any user, root included.
+enum class UserFolder { Writable, Unset, Unwritable };
+
+struct UnwritableRootCase {
+  const char* what;
+  UserFolder userFolder;
+};
+
+void PrintTo(const UnwritableRootCase& c, std::ostream* out) { *out << c.what; }
+
+class UnwritableRoot : public MainDialogTest, public ::testing::WithParamInterface<UnwritableRootCase> {
+ protected:
+  void SetUp() override {
+    for (const char* path : {kCppPath, kJavaPath}) {
+      ::DeleteFileA(path);
+      ASSERT_TRUE(::CreateDirectoryA(path, nullptr)) << path;
+    }
+    if (GetParam().userFolder == UserFolder::Unwritable) writeFile(userFolder(), "a file where the folder would go");
+    userVariable = std::make_unique<ScopedVariable>(
+        "LOCALAPPDATA", GetParam().userFolder == UserFolder::Unset ? nullptr : appData.path().c_str());
+    temp = std::make_unique<ScopedVariable>("TEMP", pages.path().c_str());
+    MainDialogTest::SetUp();
+  }
+  void TearDown() override {
+    MainDialogTest::TearDown();
+    temp.reset();
+    userVariable.reset();
+    for (const char* path : {kCppPath, kJavaPath}) ::RemoveDirectoryA(path);
+    for (const char* name : {"pelkor.tok", "tumbrel.tok"}) ::DeleteFileA((userFolder() + "\\" + name).c_str());
+    ::RemoveDirectoryA(userFolder().c_str());
+  }
+
+  std::string userFolder() const { return appData.path() + "\\Chromark"; }
+
+  // The page of typed text converted in the given language.
+  std::string typedPage(const char* text, bool java) {
+    click(java ? IDC_LANG_JAVA : IDC_LANG_CPP);
+    ::SetFocus(item(IDC_SOURCE_EDIT));
+    pump();
+    ::SetWindowTextA(item(IDC_SOURCE_EDIT), text);
+    click(IDC_CONVERT_TEXT);
+    return readFile(pages.path() + "\\pelkor0001.cpp.html");
+  }
+
+  ScratchFolder appData;
+  ScratchFolder pages;
+  std::unique_ptr<ScopedVariable> userVariable;
+  std::unique_ptr<ScopedVariable> temp;
+};
+
+TEST_P(UnwritableRoot, ConversionsStillColourKeywordsAndClassNames) {
+  std::string java = typedPage("public class Worker extends Thread { int n; }", true);
+  EXPECT_NE(java.find("<font color=#0000ff><b>extends</b></font>"), std::string::npos) << java;
+  EXPECT_NE(java.find("<font color=#FF0000>Thread</font>"), std::string::npos) << java;
+  std::string cpp = typedPage("#include <x.h>\r\nint main() { return 0; }", false);
+  EXPECT_NE(cpp.find("<font color=#0000ff><b>return</b></font>"), std::string::npos) << cpp;
+  EXPECT_EQ(cpp.find("Thread"), std::string::npos);
+}
+
+TEST_P(UnwritableRoot, TheListsGoToTheUserFolderWhereItCanBeWritten) {
+  if (GetParam().userFolder == UserFolder::Writable) {
+    EXPECT_EQ(dialog.keywordPathFor(0), userFolder() + "\\pelkor.tok");
+    EXPECT_EQ(dialog.keywordPathFor(1), userFolder() + "\\tumbrel.tok");
+    EXPECT_EQ(readFile(dialog.keywordPathFor(0)), builtIn("pelkor.tok"));
+    EXPECT_EQ(readFile(dialog.keywordPathFor(1)), builtIn("tumbrel.tok"));
+  } else {
+    // Nowhere to write: the paths stay where they were first tried.
+    EXPECT_STREQ(dialog.keywordPathFor(0), kCppPath);
+    EXPECT_STREQ(dialog.keywordPathFor(1), kJavaPath);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnwritableRoot,
+                         ::testing::Values(UnwritableRootCase{"UserFolderWritable", UserFolder::Writable},
+                                           UnwritableRootCase{"UserFolderUnset", UserFolder::Unset},
+                                           UnwritableRootCase{"UserFolderUnwritable", UserFolder::Unwritable}),
+                         [](const ::testing::TestParamInfo<UnwritableRootCase>& info) { return info.param.what; });
+
+TEST(KeywordFiles, AFileStandingAtTheRootIsReadEvenWhenItCannotBeReplaced) {
+  // A list an administrator made read-only: the root path is kept and read,
+  // and nothing goes to the user's folder.
+  writeFile(kCppPath, "zebra\r\n");
+  HANDLE held = ::CreateFileA(kCppPath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ScratchFolder appData;
+  ScopedVariable userVariable("LOCALAPPDATA", appData.path().c_str());
+  MainDialog dialog;
+  bool created = dialog.Create();
+  ::CloseHandle(held);
+  ASSERT_TRUE(created);
+  EXPECT_STREQ(dialog.keywordPathFor(0), kCppPath);
+  EXPECT_FALSE(fileExists(appData.path() + "\\Chromark\\pelkor.tok"));
+
+  ScratchFolder sources;
+  const std::string source = sources.path() + "\\a.c";
+  writeFile(source, "zebra int\n");
+  HtmlConverter converter;
+  EXPECT_EQ(dialog.convertSource(converter, source.c_str(), 0), 1);
+  std::string page = readFile(source + ".html");
+  EXPECT_NE(page.find("<b>zebra</b>"), std::string::npos);
+  EXPECT_EQ(page.find("<b>int</b>"), std::string::npos);
+  dialog.DestroyWindow();
+  ::RemoveDirectoryA((appData.path() + "\\Chromark").c_str());
 }
 
 }  // namespace

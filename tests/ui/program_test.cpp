@@ -73,4 +73,24 @@ TEST(Program, EndsWhenItsDialogCloses) {
   ::CloseHandle(process.hProcess);
 }
 
+// The manifest Windows reads before the program starts: it runs with the
+// rights of whoever starts it, names the Windows versions it was made for,
+// and keeps the classic common controls.
+TEST(Program, ManifestAsksForNoElevationAndNoVisualStyles) {
+  HMODULE program = ::LoadLibraryExA(programPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(program, nullptr);
+  HRSRC found = ::FindResourceA(program, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+  ASSERT_NE(found, nullptr);
+  const char* bytes = static_cast<const char*>(::LockResource(::LoadResource(program, found)));
+  std::string manifest(bytes, ::SizeofResource(program, found));
+  ::FreeLibrary(program);
+  EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"), std::string::npos);
+  for (const char* windows : {"35138b9a-5d96-4fbd-8e2d-a2440225f93a", "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38",
+                              "1f676c76-80e1-4239-95bb-83d0f6d0da78", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"}) {
+    EXPECT_NE(manifest.find(std::string("<supportedOS Id=\"{") + windows + "}\"/>"), std::string::npos) << windows;
+  }
+  EXPECT_EQ(manifest.find("Common-Controls"), std::string::npos);
+  EXPECT_EQ(manifest.find("<dependency"), std::string::npos);
+}
+
 }  // namespace

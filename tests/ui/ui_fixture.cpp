@@ -100,11 +100,13 @@ HeldKey::HeldKey(WORD virtualKey) : key_(virtualKey) { sendKey(key_, 0); }
 HeldKey::~HeldKey() { sendKey(key_, KEYEVENTF_KEYUP); }
 
 std::string windowText(HWND window) {
-  int length = ::GetWindowTextLengthA(window);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  int copied = ::GetWindowTextA(window, text.data(), length + 1);
+  // Read wide and turned into code page 949, the program's own: the same
+  // bytes on a Korean system and on any other.
+  int length = ::GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  int copied = ::GetWindowTextW(window, text.data(), length + 1);
   text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-  return text;
+  return narrow(text);
 }
 
 std::string narrow(const std::wstring& text) {
