@@ -85,6 +85,17 @@ EOF
     { wine_env_say "could not write Wine's settings (see $WINE_ENV_LOG)"; return 1; }
 }
 
+# Wine draws the title bar's buttons with the Marlett symbol font; without it
+# they come out as the letters "0 1 r". Debian's fonts-wine carries the font,
+# but Wine looks for it only among the prefix's own fonts (a prefix made
+# before the package came never gets it), so it is put there at every start.
+# Only Marlett: Wine's other fonts would change how every dialog is drawn.
+wine_env_fonts() {
+  local marlett=/usr/share/wine/fonts/marlett.ttf fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  [ -f "$marlett" ] || { wine_env_say "no $marlett: install fonts-wine (scripts/install-deps.sh)"; return 1; }
+  mkdir -p "$fonts" && cmp -s "$marlett" "$fonts/marlett.ttf" || cp "$marlett" "$fonts/marlett.ttf"
+}
+
 wine_env_start() {
   local use_display=
   if [ "${1:-}" = --use-display ]; then use_display=1; shift; fi
@@ -130,6 +141,7 @@ wine_env_start() {
   wineserver -p </dev/null >/dev/null 2>&1
   WINE_ENV_STARTED_SERVER=1
   wine_env_make_prefix || return 1
+  wine_env_fonts || return 1
   wine_env_settings "$managed" || return 1
   wine cmd /c exit </dev/null >/dev/null 2>&1
   # The desktop process, too, must not be started from inside a test: it would
