@@ -37,8 +37,8 @@ dialog dialog-files --click 1006
 dialog dialog-help --hover 1009
 
 # The pages: the browser test draws every fixture in a frame of its own and
-# says where in frames.txt. The Java page and the Korean one go one above
-# the other, each trimmed to its text with a margin.
+# says where in frames.txt. The Java page and the two Korean ones (code page
+# 949 and UTF-8 sources) go one above the other, each trimmed to its text with a margin.
 "$here/scripts/install-deps.sh" >&2 || die "could not install the dependencies"
 log=$work/native-build.log
 { (cd "$here" && cmake --preset native -B "$build_root/native" -Wno-dev) &&
@@ -55,6 +55,7 @@ frame() {
 }
 frame Shape.java.html "$work/java.png"
 frame korean.c.html "$work/korean.png"
-convert "$work/java.png" "$work/korean.png" -background white -append \
+frame utf8.java.html "$work/utf8.png"
+convert "$work/java.png" "$work/korean.png" "$work/utf8.png" -background white -append \
   -bordercolor '#b0b0b0' -border 1 -strip "$docs/page.png"
 echo "$docs/page.png"

@@ -83,6 +83,12 @@ REGEDIT4
 EOF
   wine reg import 'C:\chromark-settings.reg' </dev/null >>"$WINE_ENV_LOG" 2>&1 ||
     { wine_env_say "could not write Wine's settings (see $WINE_ENV_LOG)"; return 1; }
+  # A Western system with Korean added (the code page 1252 runs): there the
+  # dialog's font comes out as Liberation Sans, which has no Hangul; linked to
+  # a Korean font, as Windows links its own, the captions show as Hangul.
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v 'Liberation Sans' \
+    /t REG_MULTI_SZ /d 'NanumGothic.ttf,NanumGothic' /f </dev/null >>"$WINE_ENV_LOG" 2>&1 ||
+    { wine_env_say "could not link a Korean font (see $WINE_ENV_LOG)"; return 1; }
 }
 
 # Wine draws the title bar's buttons with the Marlett symbol font; without it

@@ -4,8 +4,9 @@
 Converts the fixtures with chromark-convert, has headless Chromium draw the
 pages, and checks the pixels: each token in its colour, keywords bold,
 comments italic, the font monospaced, indentation kept, and the Korean text of
-a page that declares euc-kr drawn as the same Hangul as the same characters
-given as character references.
+a page drawn as the same Hangul as the same characters given as character
+references: the code page 949 source's page declares euc-kr, the UTF-8
+source's utf-8.
 
     browser_test.py CONVERTER WORK_DIR
 
@@ -124,9 +125,23 @@ PAGES = {
         "rest_of_line": [(1, "한글", COMMENT), (4, '"', GREY)],
         "indented": [4, 5],
     },
+    "utf8.java": {
+        "layout": (2, 4),
+        "colours": [
+            (1, "//", COMMENT),
+            (2, "class", KEYWORD),
+            (2, "Greeting", BLACK),
+            (3, "String", RED),
+            (3, "text", BLACK),
+        ],
+        "rest_of_line": [(1, "한글", COMMENT), (3, '"', GREY)],
+        "indented": [3, 4],
+    },
 }
 
-KOREAN = "korean.c"
+# The pages with Korean text: the source's encoding and the charset its page
+# must declare.
+KOREAN = {"korean.c": ("cp949", b"charset=euc-kr"), "utf8.java": ("utf-8", b"charset=utf-8")}
 
 # Ink: a pixel this far from white (0 to 255) belongs to a glyph.
 INK = 48
@@ -354,27 +369,29 @@ def convert_fixtures(converter, pages):
             raise Failure("no page for " + name)
 
 
-def korean_controls(pages):
-    """Two pages made from the converted Korean page: one with its Hangul
-    given as character references, which need no charset (how the page must
-    look), and one that claims the Western charset (how a wrong one looks)."""
-    with open(os.path.join(FIXTURES, KOREAN), "rb") as f:
-        source = f.read().decode("cp949")
-    with open(os.path.join(pages, KOREAN + ".html"), "rb") as f:
+def korean_controls(pages, name):
+    """Two pages made from a converted Korean page: one with its Hangul given
+    as character references, which need no charset (how the page must look),
+    and one that claims another charset (how a wrong one looks: for the
+    UTF-8 source, the euc-kr that every page used to declare)."""
+    encoding, declared = KOREAN[name]
+    with open(os.path.join(FIXTURES, name), "rb") as f:
+        source = f.read().decode(encoding)
+    with open(os.path.join(pages, name + ".html"), "rb") as f:
         page = f.read()
     references = page
     for hangul in re.findall("[\uac00-\ud7a3]+", source):
-        cp949 = hangul.encode("cp949")
-        if cp949 not in page:
-            raise Failure("the Korean page does not hold the source's bytes %s unchanged" % cp949.hex())
-        references = references.replace(cp949, "".join("&#%d;" % ord(c) for c in hangul).encode())
-    declared = b"charset=euc-kr"
+        encoded = hangul.encode(encoding)
+        if encoded not in page:
+            raise Failure("the page of %s does not hold the source's bytes %s unchanged" % (name, encoded.hex()))
+        references = references.replace(encoded, "".join("&#%d;" % ord(c) for c in hangul).encode())
     if declared not in page:
-        raise Failure("the Korean page does not declare euc-kr")
-    controls = {"korean-references.html": references,
-                "korean-western.html": page.replace(declared, b"charset=windows-1252")}
-    for name, content in controls.items():
-        with open(os.path.join(pages, name), "wb") as f:
+        raise Failure("the page of %s does not declare %s" % (name, declared.decode()))
+    wrong = b"charset=euc-kr" if declared != b"charset=euc-kr" else b"charset=windows-1252"
+    stem = name.replace(".", "-")
+    controls = {stem + "-references.html": references, stem + "-wrong.html": page.replace(declared, wrong)}
+    for control, content in controls.items():
+        with open(os.path.join(pages, control), "wb") as f:
             f.write(content)
     return list(controls)
 
@@ -425,7 +442,7 @@ class Checks:
     def page(self, name, frame):
         expected = PAGES[name]
         with open(os.path.join(FIXTURES, name), "rb") as f:
-            lines = f.read().decode("cp949").split("\n")
+            lines = f.read().decode(KOREAN.get(name, ("cp949",))[0]).split("\n")
         if lines[-1] == "":
             lines.pop()
         grid = Grid(frame, lines, expected["layout"])
@@ -485,7 +502,9 @@ def main(argv):
         shutil.rmtree(pages, ignore_errors=True)
         os.makedirs(pages)
         convert_fixtures(converter, pages)
-        frames = [name + ".html" for name in PAGES] + korean_controls(pages)
+        frames = [name + ".html" for name in PAGES]
+        for name in KOREAN:
+            frames += korean_controls(pages, name)
         frame = screenshot(chromium, pages, frames, work)
 
         for name in PAGES:
@@ -499,13 +518,16 @@ def main(argv):
                 checks.check(abs(ends[0] - ends[1]) <= 1, "sample.c: iiiiii and MMMMMM take the same width",
                              "their lines end at x %d and %d" % ends)
 
-        as_page = frame[KOREAN + ".html"].rows()
-        as_references = frame["korean-references.html"].rows()
-        as_western = frame["korean-western.html"].rows()
-        checks.check(as_page == as_references, "korean.c: the euc-kr page shows the Hangul of its source",
-                     "it differs from the same Hangul given as character references")
-        checks.check(as_western != as_references, "korean.c: a wrong charset would show",
-                     "the page read as windows-1252 looks the same")
+        for name, (_, declared) in KOREAN.items():
+            stem = name.replace(".", "-")
+            as_page = frame[name + ".html"].rows()
+            as_references = frame[stem + "-references.html"].rows()
+            as_wrong = frame[stem + "-wrong.html"].rows()
+            checks.check(as_page == as_references,
+                         "%s: the %s page shows the Hangul of its source" % (name, declared.decode()),
+                         "it differs from the same Hangul given as character references")
+            checks.check(as_wrong != as_references, "%s: a wrong charset would show" % name,
+                         "the page read in another charset looks the same")
     except Failure as failure:
         checks.check(False, "the pages are drawn", str(failure))
 
