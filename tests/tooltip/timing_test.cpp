@@ -278,12 +278,30 @@ TEST_F(TimingScenarioTest, AClickOnAOnePageTipOnlyGivesTheFocusBack) {
   EXPECT_FALSE(Probe::secondPage(tip));
 }
 
+// Counts the WM_ACTIVATE messages a window receives that carry the state
+// given in the subclass id.
+LRESULT CALLBACK countActivations(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR state,
+                                  DWORD_PTR count) {
+  if (message == WM_ACTIVATE && (LOWORD(wParam) == WA_INACTIVE) == (state == WA_INACTIVE)) {
+    ++*reinterpret_cast<int*>(count);
+  }
+  return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
 TEST_F(TimingScenarioTest, ClickingTheTipNeverActivatesIt) {
   // The owner is active, as the dialog is while the user works in it.
   ::SetForegroundWindow(host.GetSafeHwnd());
   ::SetActiveWindow(host.GetSafeHwnd());
   ASSERT_EQ(::GetActiveWindow(), host.GetSafeHwnd());
   showA();
+  // The tip hands the focus back as it is clicked, which would make the
+  // owner active again at once: so every change on the way is counted.
+  int ownerDeactivated = 0;
+  int tipActivated = 0;
+  ASSERT_TRUE(::SetWindowSubclass(host.GetSafeHwnd(), countActivations, WA_INACTIVE,
+                                  reinterpret_cast<DWORD_PTR>(&ownerDeactivated)));
+  ASSERT_TRUE(::SetWindowSubclass(tip.GetSafeHwnd(), countActivations, WA_ACTIVE,
+                                  reinterpret_cast<DWORD_PTR>(&tipActivated)));
   POINT onTip = centreOf(tipRect());
   ::SetCursorPos(onTip.x, onTip.y);
   ASSERT_EQ(::WindowFromPoint(onTip), tip.GetSafeHwnd());
@@ -304,7 +322,11 @@ TEST_F(TimingScenarioTest, ClickingTheTipNeverActivatesIt) {
       ::DispatchMessageA(&message);
     }
   }
+  ::RemoveWindowSubclass(host.GetSafeHwnd(), countActivations, WA_INACTIVE);
+  ::RemoveWindowSubclass(tip.GetSafeHwnd(), countActivations, WA_ACTIVE);
   ASSERT_TRUE(buttonUpSeen);
+  EXPECT_EQ(ownerDeactivated, 0);
+  EXPECT_EQ(tipActivated, 0);
   EXPECT_EQ(::GetActiveWindow(), host.GetSafeHwnd());
   EXPECT_EQ(::GetForegroundWindow(), host.GetSafeHwnd());
   EXPECT_TRUE(tipVisible());
