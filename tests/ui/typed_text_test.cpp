@@ -294,6 +294,7 @@ TEST_F(TypedTextTest, FoldersAtTheConvertersLimitAndAPageInTheWay) {
       {"a page that cannot be made is opened all the same", Folder::TestFolderWithThePageInTheWay, true, true},
   };
   constexpr char kSourceName[] = "\\pelkor0001.cpp";
+  constexpr size_t kLongestNarrowPath = 260;  // UTF-16 characters, under Wine
   const size_t kPastTheLimit = HtmlConverter::MaxSourcePathLength - std::strlen(kSourceName) + 1;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -302,7 +303,7 @@ TEST_F(TypedTextTest, FoldersAtTheConvertersLimitAndAPageInTheWay) {
     std::optional<CurrentFolder> current;
     switch (row.folder) {
       case Folder::LongestKoreanCurrentFolder:
-        where += "\\" + koreanFolder(260 - std::strlen(kSourceName) - where.size() - 1);
+        where += "\\" + koreanFolder(kLongestNarrowPath - std::strlen(kSourceName) - where.size() - 1);
         ASSERT_TRUE(makeFolders(where));
         variable.emplace("TEMP", nullptr);
         current.emplace(where);
