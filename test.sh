@@ -3,8 +3,9 @@
 # their tests), the 32-bit Windows build (compiled only), and the 64-bit
 # Windows build with its tests under Wine on a private virtual display.
 # Runs every suite even when one fails; exits non-zero if anything failed.
-# The last line is always "N passed, N failed" (tests of all suites, plus one
-# failure for each build step that failed).
+# The last line is always "N passed, N failed, N skipped" (tests of all
+# suites, plus one failure for each build step that failed). A skipped test is
+# not a pass: it says that something this machine lacks kept it from running.
 #
 # CHROMARK_BUILD_ROOT moves the build trees (default: build/ in the checkout).
 set -uo pipefail
@@ -25,6 +26,7 @@ trap 'exit 143' TERM
 summary=()
 total_passed=0
 total_failed=0
+total_skipped=0
 status=0
 
 # Each summary line carries the seconds since the previous one.
@@ -64,7 +66,7 @@ run_tests() {
   shift
   echo "=== test $preset"
   ctest --test-dir "$build_root/$preset" --output-on-failure "$@" </dev/null 2>&1 | tee "$log"
-  local rc=${PIPESTATUS[0]} line failed total
+  local rc=${PIPESTATUS[0]} line failed total skipped
   line=$(grep -E '[0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
   if [ -n "$line" ]; then
     failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
@@ -75,9 +77,13 @@ run_tests() {
     # ctest itself broke down (or was stopped): no count to trust.
     failed=1 total=1
   fi
-  total_passed=$((total_passed + total - failed))
+  # ctest counts a skipped test among the passed ones; its progress line says
+  # "***Skipped".
+  skipped=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped' "$log")
+  total_passed=$((total_passed + total - failed - skipped))
   total_failed=$((total_failed + failed))
-  note "$preset tests: $((total - failed)) passed, $failed failed"
+  total_skipped=$((total_skipped + skipped))
+  note "$preset tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"
   if [ "$rc" -ne 0 ] || [ "$failed" -ne 0 ]; then status=1; fi
 }
 
@@ -127,6 +133,6 @@ fi
 echo
 echo "=== summary ($((SECONDS - t0)) s)"
 printf '%s\n' "${summary[@]}"
-echo "$total_passed passed, $total_failed failed"
+echo "$total_passed passed, $total_failed failed, $total_skipped skipped"
 exit "$status"
 }

@@ -183,12 +183,20 @@ TEST_F(BatchTest, WithoutAWorkerThreadTheDialogGoesBackToIdle) {
 
 // ---- Which file, which language, which page ----
 
+// What stands in a row's way.
+enum class Trouble {
+  None,
+  NoSource,             // the file is never created
+  FolderWherePageGoes,  // a folder has the page's name, so the page cannot be made
+};
+
 struct PathCase {
   const char* name;
   const char* file;        // created with this name (in the test's folder unless absolute)
   const char* rowText;     // the path column as the worker finds it ("%s" is the file)
   const char* page;        // the page expected, with its stored name
   int javaMode;
+  Trouble trouble = Trouble::None;
 };
 
 void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
@@ -205,20 +213,42 @@ TEST_P(PageNameTest, PageIsTheLowerCasedPathAndTheLanguageFollowsIt) {
     ::CreateDirectoryA(parent.c_str(), nullptr);
   }
   // Java sources either way, so that the keyword file chosen shows in the page.
-  absolute ? writeFile(source, kJavaSource) : static_cast<void>(folder.write(c.file, kJavaSource));
+  if (c.trouble != Trouble::NoSource) {
+    absolute ? writeFile(source, kJavaSource) : static_cast<void>(folder.write(c.file, kJavaSource));
+  }
+  std::string page = folderPath + c.page;
+  if (c.trouble == Trouble::FolderWherePageGoes) ASSERT_TRUE(::CreateDirectoryA(page.c_str(), nullptr));
 
   char rowText[600];
   std::snprintf(rowText, sizeof rowText, c.rowText, source.c_str());
   open(chosenFile(rowText));
-  check({0});
+  // A row after it, to show that the batch goes on.
+  std::string next = folder.write("next.c", kCppSource);
+  open(chosenFile(next));
+  check({0, 1});
   startBatch();
   waitForBatch();
 
-  std::string page = folderPath + c.page;
-  EXPECT_EQ(storedName(page), page.substr(page.rfind('\\') + 1));
-  std::string expected = enginePage(source, c.javaMode);
-  EXPECT_EQ(readFile(page), expected);
-  EXPECT_NE(expected, enginePage(source, 1 - c.javaMode)) << "both languages give the same page";
+  // Every row counts on the bar, converted or not.
+  EXPECT_EQ(progress.entries, (Log{"range 0..2", "pos 1", "pos 2", "pos 0"}));
+  expectConverted(next);
+  switch (c.trouble) {
+    case Trouble::None: {
+      EXPECT_EQ(storedName(page), page.substr(page.rfind('\\') + 1));
+      std::string expected = enginePage(source, c.javaMode);
+      EXPECT_EQ(readFile(page), expected);
+      EXPECT_NE(expected, enginePage(source, 1 - c.javaMode)) << "both languages give the same page";
+      break;
+    }
+    case Trouble::NoSource:
+      // As the engine does with any source it cannot read: an empty page.
+      EXPECT_TRUE(fileExists(page));
+      EXPECT_EQ(readFile(page), "");
+      break;
+    case Trouble::FolderWherePageGoes:
+      EXPECT_NE(::GetFileAttributesA(page.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+      break;
+  }
 
   if (absolute) {
     ::DeleteFileA(source.c_str());
@@ -236,7 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 0x81 0x41: a syllable whose trail byte is an 'A'; lower-casing it
         // would name another file.
         PathCase{"KoreanTrailByteLikeAnUpperCaseLetter", "갂B.cpp", "%s", "갂b.cpp.html", 0},
-        PathCase{"KoreanFolderAndName", "소스\\한글.Java", "%s", "소스\\한글.java.html", 1}));
+        PathCase{"KoreanFolderAndName", "소스\\한글.Java", "%s", "소스\\한글.java.html", 1},
+        PathCase{"MissingSource", "gone.cpp", "%s", "gone.cpp.html", 0, Trouble::NoSource},
+        PathCase{"PageCannotBeMade", "blocked.cpp", "%s", "blocked.cpp.html", 0, Trouble::FolderWherePageGoes}));
 
 static_assert("갂"[0] == '\x81' && "갂"[1] == '\x41');
 

@@ -11,8 +11,9 @@ source's utf-8.
     browser_test.py CONVERTER WORK_DIR
 
 Exits 0 when every check holds, 1 when one fails, 77 (skipped) when there is
-no Chromium on this machine. WORK_DIR keeps the pages and screenshot.png
-afterwards; frames.txt there says where each page stands in the screenshot.
+no Chromium on this machine (under CI, CI=true, that fails instead). WORK_DIR
+keeps the pages and screenshot.png afterwards; frames.txt there says where
+each page stands in the screenshot.
 """
 
 import os
@@ -493,6 +494,11 @@ def main(argv):
     converter, work = os.path.abspath(argv[1]), os.path.abspath(argv[2])
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
     if not chromium:
+        # CI installs everything through scripts/install-deps.sh, so there a
+        # missing Chromium is a broken set-up, not a machine without it.
+        if os.environ.get("CI") == "true":
+            print("FAIL - no Chromium under CI; scripts/install-deps.sh should have installed it")
+            return 1
         print("SKIP - no Chromium here; scripts/install-deps.sh installs it")
         return 77
 

@@ -3,6 +3,7 @@
 #   cross_identity.sh NATIVE_CONVERTER WINDOWS_CONVERTER EMULATOR FIXTURES WORK_DIR
 # Both convert a copy of the fixture folder, and each page is compared with cmp;
 # then both convert every fixture from standard input to standard output.
+# Skipped (77) without the native converter, except under CI (CI=true).
 set -u
 
 native=$1
@@ -12,6 +13,11 @@ fixtures=$4
 work=$5
 
 if [ ! -x "$native" ]; then
+    # test.sh, which CI runs, builds the native converter before this one.
+    if [ "${CI:-}" = true ]; then
+        echo "no native converter at $native under CI"
+        exit 1
+    fi
     echo "no native converter at $native"
     exit 77
 fi

@@ -125,13 +125,20 @@ TEST(PageFrame, EmptySourceGivesTheWholeFrame)
 
 TEST(PageFrame, LinesHaveTheirExactLengths)
 {
-    // Lengths before the line ends are widened to CR LF: the whitespace of
-    // every frame line is fixed.
+    // The frame of the page written for an empty source. Lengths before the
+    // line ends are widened to CR LF: the whitespace of every frame line is
+    // fixed.
     const int lengths[] = {122, 13, 16, 26, 85, 11, 72, 16, 32, 69, 8, 29, 51, 7, 8, 2, 9, 27, 9, 9, 7, 66, 66, 15};
+    testfiles::ScratchFolder folder;
+    const std::string source = folder.file("empty.c");
+    testfiles::writeBytes(source, "");
+    HtmlConverter converter;
+    ASSERT_EQ(converter.convert(source.c_str(), testfiles::resource("pelkor.tok").c_str(), 0), 1);
+    const std::string page = testfiles::readBytes(source + ".html");
     std::string frame;
-    for (std::size_t i = 0; i < EmptyPage.size(); ++i) {
-        if (EmptyPage[i] != '\r')
-            frame += EmptyPage[i];
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        if (page[i] != '\r')
+            frame += page[i];
     }
     // Blocks that end in an empty line count it with their last line.
     std::size_t start = 0;

@@ -391,6 +391,27 @@ protected:
     std::filesystem::path folder_;
 };
 
+// The hash itself against the published answers, so that a fault in it
+// cannot pass for a page that changed or hide one that did.
+TEST(Sha256Test, GivesTheKnownAnswers)
+{
+    struct Case {
+        std::string message;
+        const char* sha256;
+    };
+    const Case cases[] = {
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        // 56 bytes: the padding spills into a second block.
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+    };
+    for (const Case& c : cases) {
+        Sha256 hash;
+        hash.add(reinterpret_cast<const unsigned char*>(c.message.data()), c.message.size());
+        EXPECT_EQ(hash.hex(), c.sha256) << c.message;
+    }
+}
+
 TEST_F(PageChecksumTest, GeneratedCSourcesGiveTheRecordedPages)
 {
     struct Case {

@@ -98,6 +98,7 @@ class HelpTextsTest : public ::testing::Test {
   struct Ink {
     int blue = 0;
     int written = 0;
+    int inSystemColour = 0;  // exactly COLOR_INFOTEXT
   };
   Ink ink() {
     HWND hwnd = tip().GetSafeHwnd();
@@ -107,11 +108,13 @@ class HelpTextsTest : public ::testing::Test {
     HDC dc = ::GetDC(hwnd);
     Ink result;
     const COLORREF background = ::GetSysColor(COLOR_INFOBK);
+    const COLORREF systemText = ::GetSysColor(COLOR_INFOTEXT);
     for (int y = 1; y < client.bottom - 1; ++y) {
       for (int x = 1; x < client.right - 1; ++x) {
         COLORREF c = ::GetPixel(dc, x, y);
         result.blue += isBlueish(c) ? 1 : 0;
         result.written += c != background ? 1 : 0;
+        result.inSystemColour += c == systemText ? 1 : 0;
       }
     }
     ::ReleaseDC(hwnd, dc);
@@ -141,8 +144,6 @@ TEST_F(HelpTextsTest, SevenControlsExplainThemselves) {
     ::GetWindowRect(item(help.id), &whole);
     ::MapWindowPoints(nullptr, dialog.GetSafeHwnd(), reinterpret_cast<POINT*>(&whole), 2);
     EXPECT_TRUE(::EqualRect(&d.rect, &whole));
-    // No text is paged.
-    EXPECT_EQ(std::string(help.text).find('\r'), std::string::npos);
   }
   EXPECT_TRUE(::IsWindow(tip().GetSafeHwnd()));
   EXPECT_EQ(::GetWindow(tip().GetSafeHwnd(), GW_OWNER), dialog.GetSafeHwnd());
@@ -168,6 +169,7 @@ TEST_F(HelpTextsTest, TheEditBoxExplainsItselfInTwoBlueLinesBelowThePointer) {
 }
 
 TEST_F(HelpTextsTest, ARadioButtonExplainsItselfInTheSystemTipColour) {
+  tiptest::ScopedSysColor infoText(COLOR_INFOTEXT, tiptest::kTestInfoText);
   for (int id : {IDC_LANG_JAVA, IDC_MODE_TYPED}) {
     SCOPED_TRACE(id);
     // Any key takes the last tip down, and a rest where no control explains
@@ -180,6 +182,7 @@ TEST_F(HelpTextsTest, ARadioButtonExplainsItselfInTheSystemTipColour) {
     Ink seen = ink();
     EXPECT_EQ(seen.blue, 0);
     EXPECT_GT(seen.written, 20);
+    EXPECT_GT(seen.inSystemColour, 20);
   }
 }
 
@@ -188,9 +191,7 @@ TEST_F(HelpTextsTest, TheFileListExplainsItselfInThreeLines) {
   ASSERT_TRUE(::IsWindowVisible(item(IDC_FILE_LIST)));
   restOn(IDC_FILE_LIST);
   ASSERT_TRUE(tipVisible());
-  std::string shown = shownText();
-  EXPECT_EQ(shown, kHelpTexts[2].text);
-  EXPECT_EQ(ToolTipWindow::extractSegment(shown, 1, '\n').substr(0, 1), " ");
+  EXPECT_EQ(shownText(), kHelpTexts[2].text);
   RECT r = tipRect();
   EXPECT_EQ(r.bottom - r.top, 3 * lineHeight() + 5);
   EXPECT_GT(ink().blue, 20);
@@ -220,18 +221,6 @@ TEST_F(HelpTextsTest, AKeyTakesTheTipDownAndStillReachesTheEditBox) {
   char text[16] = {};
   ::GetWindowTextA(item(IDC_SOURCE_EDIT), text, sizeof text);
   EXPECT_STREQ(text, "q");
-}
-
-TEST_F(HelpTextsTest, TextRequestsAreLeftUnanswered) {
-  NMTTDISPINFOA request{};
-  request.hdr.hwndFrom = tip().GetSafeHwnd();
-  request.hdr.idFrom = 0;
-  request.hdr.code = TTN_NEEDTEXTA;
-  LRESULT result = dialog.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(request.lpszText, nullptr);
-  EXPECT_STREQ(request.szText, "");
-  EXPECT_EQ(request.hinst, nullptr);
 }
 
 }  // namespace

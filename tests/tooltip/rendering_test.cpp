@@ -219,11 +219,14 @@ TEST_F(RenderingTest, TheBoxHasABlackFrameOnTheTipColour) {
 }
 
 TEST_F(RenderingTest, TextColourFollowsTheTool) {
+  ScopedSysColor infoText(COLOR_INFOTEXT, kTestInfoText);
+  ASSERT_EQ(::GetSysColor(COLOR_INFOTEXT), kTestInfoText);
   struct Case {
     const char* what;
     COLORREF textColor;
     bool blue;
-  } const cases[] = {{"blue tool", kBlue, true}, {"system colour", ToolTipWindow::kSystemTipColor, false}};
+    bool inSystemColour;
+  } const cases[] = {{"blue tool", kBlue, true, false}, {"system colour", ToolTipWindow::kSystemTipColor, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     setText(toolA, "Some words here", c.textColor);
@@ -236,6 +239,8 @@ TEST_F(RenderingTest, TextColourFollowsTheTool) {
     RECT inside{1, 1, shot.width - 1, shot.height - 1};
     int blue = shot.count(inside, Snapshot::isBlueish);
     EXPECT_EQ(blue > 0, c.blue) << blue;
+    int inSystemColour = shot.count(inside, [](COLORREF px) { return px == kTestInfoText; });
+    EXPECT_EQ(inSystemColour > 0, c.inSystemColour) << inSystemColour;
     // Something is written either way, and the background stays the tip colour.
     int written = shot.count(inside, [](COLORREF px) { return px != ::GetSysColor(COLOR_INFOBK); });
     EXPECT_GT(written, 10);

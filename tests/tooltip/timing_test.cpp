@@ -258,6 +258,10 @@ TEST_F(TimingScenarioTest, AnInactiveTipGoesThroughTheStatesUnseen) {
   relay(WM_KEYDOWN, 'X');
   EXPECT_TRUE(Probe::hidden(tip));
   EXPECT_FALSE(tipVisible());
+  // Unseen, the first tick still took it to the shown state, whose poll runs
+  // on until its next tick.
+  EXPECT_FALSE(timerRunning(1));
+  EXPECT_TRUE(timerRunning(2));
 }
 
 TEST_F(TimingScenarioTest, AClickOnAOnePageTipOnlyGivesTheFocusBack) {
@@ -274,10 +278,58 @@ TEST_F(TimingScenarioTest, AClickOnAOnePageTipOnlyGivesTheFocusBack) {
   EXPECT_FALSE(Probe::secondPage(tip));
 }
 
+// Counts the WM_ACTIVATE messages a window receives that carry the state
+// given in the subclass id.
+LRESULT CALLBACK countActivations(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR state,
+                                  DWORD_PTR count) {
+  if (message == WM_ACTIVATE && (LOWORD(wParam) == WA_INACTIVE) == (state == WA_INACTIVE)) {
+    ++*reinterpret_cast<int*>(count);
+  }
+  return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
 TEST_F(TimingScenarioTest, ClickingTheTipNeverActivatesIt) {
-  EXPECT_EQ(tip.SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(host.GetSafeHwnd()),
-                            MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
-            LRESULT{MA_NOACTIVATE});
+  // The owner is active, as the dialog is while the user works in it.
+  ::SetForegroundWindow(host.GetSafeHwnd());
+  ::SetActiveWindow(host.GetSafeHwnd());
+  ASSERT_EQ(::GetActiveWindow(), host.GetSafeHwnd());
+  showA();
+  // The tip hands the focus back as it is clicked, which would make the
+  // owner active again at once: so every change on the way is counted.
+  int ownerDeactivated = 0;
+  int tipActivated = 0;
+  ASSERT_TRUE(::SetWindowSubclass(host.GetSafeHwnd(), countActivations, WA_INACTIVE,
+                                  reinterpret_cast<DWORD_PTR>(&ownerDeactivated)));
+  ASSERT_TRUE(::SetWindowSubclass(tip.GetSafeHwnd(), countActivations, WA_ACTIVE,
+                                  reinterpret_cast<DWORD_PTR>(&tipActivated)));
+  POINT onTip = centreOf(tipRect());
+  ::SetCursorPos(onTip.x, onTip.y);
+  ASSERT_EQ(::WindowFromPoint(onTip), tip.GetSafeHwnd());
+
+  // A real click: the system decides on activation as it takes the button-down
+  // from the queue, by asking the tip.
+  INPUT click[2] = {};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ASSERT_EQ(::SendInput(2, click, sizeof click[0]), 2u);
+  bool buttonUpSeen = false;
+  for (DWORD start = ::GetTickCount(); !buttonUpSeen && ::GetTickCount() - start < 5000; ::Sleep(10)) {
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_LBUTTONUP && message.hwnd == tip.GetSafeHwnd()) buttonUpSeen = true;
+      ::TranslateMessage(&message);
+      ::DispatchMessageA(&message);
+    }
+  }
+  ::RemoveWindowSubclass(host.GetSafeHwnd(), countActivations, WA_INACTIVE);
+  ::RemoveWindowSubclass(tip.GetSafeHwnd(), countActivations, WA_ACTIVE);
+  ASSERT_TRUE(buttonUpSeen);
+  EXPECT_EQ(ownerDeactivated, 0);
+  EXPECT_EQ(tipActivated, 0);
+  EXPECT_EQ(::GetActiveWindow(), host.GetSafeHwnd());
+  EXPECT_EQ(::GetForegroundWindow(), host.GetSafeHwnd());
+  EXPECT_TRUE(tipVisible());
 }
 
 }  // namespace

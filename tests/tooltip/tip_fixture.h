@@ -32,6 +32,27 @@ using Probe = ToolTipWindowProbe;
 
 namespace tiptest {
 
+// A system colour set to another value for the scope and put back at its end:
+// the colours belong to the whole Wine session, not to this process.
+class ScopedSysColor {
+ public:
+  ScopedSysColor(int index, COLORREF value) : index_(index), old_(::GetSysColor(index)) {
+    ::SetSysColors(1, &index_, &value);
+  }
+  ~ScopedSysColor() { ::SetSysColors(1, &index_, &old_); }
+  ScopedSysColor(const ScopedSysColor&) = delete;
+  ScopedSysColor& operator=(const ScopedSysColor&) = delete;
+
+ private:
+  int index_;
+  COLORREF old_;
+};
+
+// The tip's text colour in the tests of the system's colour: the default is
+// black, which would not tell the system's colour from a fixed black; this one
+// is neither black nor blue, and far from the tip's background.
+constexpr COLORREF kTestInfoText = RGB(0xC0, 0x30, 0x00);
+
 // A plain top-level window that answers the tip's text requests through a
 // function the test sets.
 class HostWindow : public fw::Window {

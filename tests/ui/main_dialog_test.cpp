@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@ DWORD selection(HWND edit) {
 }
 
 bool nearlyEqual(long a, long b) { return std::labs(a - b) <= 1; }
+
+// Counts the key-downs that reach the edit box's own window procedure, so a
+// test can tell the dialog's handling of a key from the edit box's.
+LRESULT CALLBACK countKeyDowns(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR log) {
+  if (message == WM_KEYDOWN) reinterpret_cast<std::vector<WPARAM>*>(log)->push_back(wParam);
+  return ::DefSubclassProc(window, message, wParam, lParam);
+}
 
 TEST_F(MainDialogTest, StartsInDirectInputModeWithJavaAndThePlaceholderText) {
   struct Row {
@@ -143,20 +151,31 @@ TEST_F(MainDialogTest, KeysInTheEditBox) {
     UINT key;
     std::string text;
     DWORD selection;
+    // Whether the edit box itself sees the key: the keys the dialog handles
+    // never reach it (Wine's edit box would select everything on Control+A
+    // by itself).
+    bool reachesTheBox;
   };
   // The edit box holds "abc" with "b" selected when the key comes.
   const Case cases[] = {
-      {"Control+A selects everything", {VK_CONTROL}, 'A', "abc", MAKELONG(0, 3)},
-      {"Tab is a tab character", {}, VK_TAB, "a\tc", MAKELONG(2, 2)},
-      {"Shift+Tab too", {VK_SHIFT}, VK_TAB, "a\tc", MAKELONG(2, 2)},
-      {"Control+Tab too", {VK_CONTROL}, VK_TAB, "a\tc", MAKELONG(2, 2)},
-      {"A alone types a letter", {}, 'A', "aac", MAKELONG(2, 2)},
+      {"Control+A selects everything", {VK_CONTROL}, 'A', "abc", MAKELONG(0, 3), false},
+      {"Tab is a tab character", {}, VK_TAB, "a\tc", MAKELONG(2, 2), false},
+      {"Shift+Tab too", {VK_SHIFT}, VK_TAB, "a\tc", MAKELONG(2, 2), false},
+      {"Control+Tab too", {VK_CONTROL}, VK_TAB, "a\tc", MAKELONG(2, 2), false},
+      {"A alone types a letter", {}, 'A', "aac", MAKELONG(2, 2), true},
   };
   HWND edit = item(IDC_SOURCE_EDIT);
+  std::vector<WPARAM> keyDowns;
+  ASSERT_TRUE(::SetWindowSubclass(edit, countKeyDowns, 1, reinterpret_cast<DWORD_PTR>(&keyDowns)));
+  struct Unsubclass {
+    HWND edit;
+    ~Unsubclass() { ::RemoveWindowSubclass(edit, countKeyDowns, 1); }
+  } unsubclass{edit};
   ::SetFocus(edit);
   pump();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    keyDowns.clear();
     ::SetWindowTextA(edit, "abc");
     ::SendMessageA(edit, EM_SETSEL, 1, 2);
     {
@@ -170,6 +189,7 @@ TEST_F(MainDialogTest, KeysInTheEditBox) {
     EXPECT_EQ(text(IDC_SOURCE_EDIT), c.text);
     EXPECT_EQ(selection(edit), c.selection);
     EXPECT_EQ(::GetFocus(), edit);
+    EXPECT_EQ(std::count(keyDowns.begin(), keyDowns.end(), c.key), c.reachesTheBox ? 1 : 0);
   }
 }
 

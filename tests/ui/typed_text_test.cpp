@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,79 @@ namespace {
 
 constexpr char kPlaceholder[] = "이곳에 변환할 소스를 입력하세요";
 constexpr char kJavaKeyword[] = "<font color=#0000ff><b>extends</b></font>";
+
+// A relative folder path `characters` UTF-16 characters long, made of
+// two-byte Korean syllables in folders of at most 85 of them (255 bytes once
+// the Linux side holds them in UTF-8): as many bytes as such a length holds.
+std::string koreanFolder(size_t characters) {
+  std::string path;
+  size_t inFolder = 0;
+  for (size_t made = 0; made < characters; ++made) {
+    if (inFolder == 84 && characters - made >= 2) {
+      path += '\\';
+      inFolder = 0;
+    } else {
+      path += "가";
+      ++inFolder;
+    }
+  }
+  return path;
+}
+
+// The test's own file calls go through the wide functions with the "\\?\"
+// prefix, which reach every length: the program is the one that has to live
+// with its narrow calls.
+std::wstring longPath(const std::string& path) {
+  int size = ::MultiByteToWideChar(949, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  ::MultiByteToWideChar(949, 0, path.data(), static_cast<int>(path.size()), wide.data(), size);
+  return L"\\\\?\\" + wide;
+}
+
+DWORD attributesOf(const std::string& path) { return ::GetFileAttributesW(longPath(path).c_str()); }
+
+// Every folder of an absolute path, made where missing.
+bool makeFolders(const std::string& path) {
+  for (size_t slash = path.find('\\', 3); ; slash = path.find('\\', slash + 1)) {
+    std::string part = path.substr(0, slash);
+    if (!::CreateDirectoryW(longPath(part).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+void removeTree(const std::string& path) {
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW((longPath(path) + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::string inside = path + "\\" + narrow(name);
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        removeTree(inside);
+      } else {
+        ::DeleteFileW(longPath(inside).c_str());
+      }
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+  }
+  ::RemoveDirectoryW(longPath(path).c_str());
+}
+
+// The current folder moved for the scope.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::string& path) {
+    ::GetCurrentDirectoryW(MAX_PATH, previous_);
+    ::SetCurrentDirectoryA(path.c_str());
+  }
+  ~CurrentFolder() { ::SetCurrentDirectoryW(previous_); }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  wchar_t previous_[MAX_PATH] = {};
+};
 
 // What the notice showed, read while it was up.
 struct Notice {
@@ -198,17 +273,79 @@ TEST_F(TypedTextTest, ATempEndingInABackslashGivesTwo) {
   expectPageOpened(folder.path() + "\\\\pelkor0001.cpp.html");
 }
 
-TEST_F(TypedTextTest, AFolderTooLongForTheConverterIsLeftAlone) {
-  // 491 characters of folder make the longest source path the converter
-  // takes; one more, or more than the path buffer holds, and nothing happens.
-  for (size_t length : {492u, 1003u, 1004u, 5000u}) {
-    SCOPED_TRACE(length);
-    std::string longFolder = "C:\\" + std::string(length - 3, 'x');
-    ScopedVariable longTemp("TEMP", longFolder.c_str());
+TEST_F(TypedTextTest, FoldersAtTheConvertersLimitAndAPageInTheWay) {
+  // The converter takes source paths of up to 506 bytes, so folders of up to
+  // 491. Under Wine the narrow calls cap what a test can make: a path of at
+  // most 260 UTF-16 characters for the file, and a TEMP with Korean in it
+  // comes back cut to its UTF-16 length. So the row below the limit is the
+  // current folder, of Korean syllables to the file functions' last
+  // character; the row past it is a TEMP of 492 ASCII bytes, where the file
+  // functions would refuse the source too.
+  enum class Folder { LongestKoreanCurrentFolder, TempPastTheLimit, TestFolderWithThePageInTheWay };
+  struct Row {
+    const char* name;
+    Folder folder;
+    bool written;  // the typed text saved as the source
+    bool opened;   // the page handed to the browser
+  };
+  const Row rows[] = {
+      {"the longest current folder the file functions take", Folder::LongestKoreanCurrentFolder, true, true},
+      {"a TEMP one byte past the converter's limit", Folder::TempPastTheLimit, false, false},
+      {"a page that cannot be made is opened all the same", Folder::TestFolderWithThePageInTheWay, true, true},
+  };
+  constexpr char kSourceName[] = "\\pelkor0001.cpp";
+  constexpr size_t kLongestNarrowPath = 260;  // UTF-16 characters, under Wine
+  const size_t kPastTheLimit = HtmlConverter::MaxSourcePathLength - std::strlen(kSourceName) + 1;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string where = folder.path();
+    std::optional<ScopedVariable> variable;
+    std::optional<CurrentFolder> current;
+    switch (row.folder) {
+      case Folder::LongestKoreanCurrentFolder:
+        where += "\\" + koreanFolder(kLongestNarrowPath - std::strlen(kSourceName) - where.size() - 1);
+        ASSERT_TRUE(makeFolders(where));
+        variable.emplace("TEMP", nullptr);
+        current.emplace(where);
+        break;
+      case Folder::TempPastTheLimit:
+        // In folders of 200 characters at most.
+        where += "\\";
+        while (kPastTheLimit - where.size() > 201) where += std::string(200, 'x') + "\\";
+        where += std::string(kPastTheLimit - where.size(), 'x');
+        ASSERT_TRUE(makeFolders(where));
+        variable.emplace("TEMP", where.c_str());
+        break;
+      case Folder::TestFolderWithThePageInTheWay:
+        ASSERT_TRUE(makeFolders(where + kSourceName + ".html"));
+        break;
+    }
+    size_t before = browser.calls().size();
+
     type("int x = 10;");
     convert();
+
+    DWORD source = attributesOf(where + kSourceName);
+    DWORD page = attributesOf(where + kSourceName + ".html");
+    EXPECT_EQ(source != INVALID_FILE_ATTRIBUTES, row.written);
+    if (row.folder == Folder::TestFolderWithThePageInTheWay) {
+      EXPECT_TRUE(page != INVALID_FILE_ATTRIBUTES && (page & FILE_ATTRIBUTE_DIRECTORY)) << "the folder went";
+    } else {
+      EXPECT_EQ(page != INVALID_FILE_ATTRIBUTES, row.written);
+    }
+    auto calls = browser.calls();
+    EXPECT_EQ(calls.size(), before + (row.opened ? 1 : 0));
+    if (row.opened && calls.size() > before) EXPECT_EQ(calls.back().parameters, where + kSourceName + ".html");
+
+    current.reset();
+    if (row.folder == Folder::TestFolderWithThePageInTheWay) {
+      removeTree(where + kSourceName + ".html");
+      ::DeleteFileA((where + kSourceName).c_str());
+    } else {
+      std::string first = where.substr(0, where.find('\\', folder.path().size() + 1));
+      removeTree(first);
+    }
   }
-  EXPECT_TRUE(browser.calls().empty());
 }
 
 TEST_F(TypedTextTest, AnUnwritableFolderStopsSilently) {
