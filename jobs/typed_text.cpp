@@ -17,7 +17,7 @@ namespace {
 constexpr size_t kShortestText = 10;
 constexpr char kTooShortMessage[] = "내용을 입력 해주세요";
 constexpr char kTooShortCaption[] = "알림";
-constexpr char kFolderVariable[] = "TEMP";
+constexpr wchar_t kFolderVariable[] = L"TEMP";
 // Appended to the folder as it stands, with or without a backslash at its end.
 constexpr char kSourceName[] = "\\pelkor0001.cpp";
 constexpr DWORD kPathBufferSize = 1024;
@@ -39,15 +39,27 @@ size_t trimmedLength(const std::string& text) {
 }
 
 // The folder for the temporary file: TEMP when it is set, else the current
-// directory. False when the folder does not fit the buffer.
+// directory. False when the folder does not fit the buffer. TEMP is read wide
+// and turned into the system's code page, as the file functions take it: the
+// narrow call cuts a value with Korean in it short under Wine.
 bool chooseFolder(char* folder, DWORD size) {
+  wchar_t value[kPathBufferSize];
   ::SetLastError(ERROR_SUCCESS);
-  DWORD length = ::GetEnvironmentVariableA(kFolderVariable, folder, size);
+  DWORD length = ::GetEnvironmentVariableW(kFolderVariable, value, kPathBufferSize);
   if (length == 0 && ::GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
     length = ::GetCurrentDirectoryA(size, folder);
     return length > 0 && length < size;
   }
-  return length < size;
+  if (length >= kPathBufferSize) return false;
+  if (length == 0) {
+    folder[0] = '\0';
+    return true;
+  }
+  int bytes = ::WideCharToMultiByte(CP_ACP, 0, value, static_cast<int>(length), folder, static_cast<int>(size) - 1,
+                                    nullptr, nullptr);
+  if (bytes <= 0) return false;
+  folder[bytes] = '\0';
+  return true;
 }
 
 }  // namespace

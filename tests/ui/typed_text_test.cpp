@@ -273,6 +273,21 @@ TEST_F(TypedTextTest, ATempEndingInABackslashGivesTwo) {
   expectPageOpened(folder.path() + "\\\\pelkor0001.cpp.html");
 }
 
+TEST_F(TypedTextTest, AKoreanTempFolderIsTakenWhole) {
+  const std::string korean = folder.path() + "\\한글 폴더";
+  ASSERT_TRUE(::CreateDirectoryA(korean.c_str(), nullptr));
+  {
+    ScopedVariable variable("TEMP", korean.c_str());
+    type("int x = 10;");
+    convert();
+  }
+  EXPECT_EQ(readFile(korean + "\\pelkor0001.cpp"), "int x = 10;");
+  expectPageOpened(korean + "\\pelkor0001.cpp.html");
+  ::DeleteFileA((korean + "\\pelkor0001.cpp").c_str());
+  ::DeleteFileA((korean + "\\pelkor0001.cpp.html").c_str());
+  ::RemoveDirectoryA(korean.c_str());
+}
+
 TEST_F(TypedTextTest, FoldersAtTheConvertersLimitAndAPageInTheWay) {
   // The converter takes source paths of up to 506 bytes, so folders of up to
   // 491. Under Wine the narrow calls cap what a test can make: a path of at
