@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ std::string text(const std::vector<char>& block, const wchar_t* name)
         return "(missing)";
     std::wstring wide(static_cast<const wchar_t*>(value));
     return std::string(wide.begin(), wide.end());
+}
+
+void PrintTo(const Program& program, std::ostream* out)
+{
+    *out << program.file;
 }
 
 class VersionResource : public ::testing::TestWithParam<Program> {};
