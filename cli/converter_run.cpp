@@ -30,6 +30,8 @@ struct KeywordSet {
 struct Source {
     std::string path;
     int javaMode;
+    // Known only when a progress line counts the bytes.
+    std::uint64_t size = 0;
 };
 
 // Where messages and page names go; lines from different threads never mix.
@@ -195,14 +197,13 @@ int convertStandardInput(const Options& options, const KeywordSet sets[2], std::
     return Success;
 }
 
-void convertAll(const std::vector<Source>& sources, const std::vector<std::uint64_t>& sizes, const KeywordSet sets[2],
-                unsigned jobs, Reporter& reporter)
+void convertAll(const std::vector<Source>& sources, const KeywordSet sets[2], unsigned jobs, Reporter& reporter)
 {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < sources.size(); i = next++) {
             bool ok = convertFile(sources[i], sets[sources[i].javaMode], reporter);
-            reporter.handled(sizes.empty() ? 0 : sizes[i], ok);
+            reporter.handled(sources[i].size, ok);
         }
     };
     unsigned threads = jobs != 0 ? jobs : std::thread::hardware_concurrency();
@@ -269,14 +270,15 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
     }
     // Progress is for a person watching a run of some length; a script that
     // reads standard error, or a single file, gets none.
-    std::vector<std::uint64_t> sizes;
     if (!options.quiet && (anyFolder || sources.size() > 1) && isTerminal(err)) {
         std::uint64_t total = 0;
-        for (const Source& source : sources)
-            total += sizes.emplace_back(fileSize(source.path));
+        for (Source& source : sources) {
+            source.size = fileSize(source.path);
+            total += source.size;
+        }
         reporter.showProgress(sources.size(), total);
     }
-    convertAll(sources, sizes, sets, options.jobs, reporter);
+    convertAll(sources, sets, options.jobs, reporter);
     reporter.finish();
     return reporter.anyFailed() ? Failure : Success;
 }
