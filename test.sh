@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native build (engine, converter,
-# their tests), the 32-bit Windows build (compiled only), and the 64-bit
-# Windows build with its tests under Wine on a private virtual display.
+# their tests), the 32-bit Windows build (compiled only), the 64-bit Windows
+# build with its tests under Wine on a private virtual display, and the
+# release artefacts made from those builds, installed and run.
 # Runs every suite even when one fails; exits non-zero if anything failed.
 # The last line is always "N passed, N failed, N skipped" (tests of all
 # suites, plus one failure for each build step that failed). A skipped test is
@@ -129,6 +130,26 @@ if configure win64; then
   fi
   wine_env_stop
 fi
+
+# --- Release artefacts ---
+# release.sh packages the builds above (it builds nothing new) into our build
+# root; tests/release/artefacts unpacks or installs each artefact and runs it,
+# the Windows ones in a Wine prefix of their own.
+echo "=== release"
+if CHROMARK_BUILD_ROOT="$build_root" CHROMARK_DIST="$build_root/dist" ./release.sh >"$build_root/release.log" 2>&1; then
+  note "release artefacts: ok"
+  if cmake -S tests/release/artefacts -B "$build_root/release" -DCHROMARK_DIST="$build_root/dist" \
+       -DCHROMARK_BUILD_ROOT="$build_root" >"$build_root/release.configure.log" 2>&1; then
+    run_tests release --timeout 300
+  else
+    cat "$build_root/release.configure.log"
+    step_failed "release checks configure"
+  fi
+else
+  tail -n 40 "$build_root/release.log"
+  step_failed "release artefacts"
+fi
+# --- end of release artefacts ---
 
 echo
 echo "=== summary ($((SECONDS - t0)) s)"

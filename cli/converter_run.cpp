@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "cli/file_system.h"
 #include "cli/options.h"
+#include "cli/progress_line.h"
 #include "engine/html_converter.h"
 #include "resources/keyword_data.h"
 
@@ -29,16 +31,33 @@ struct KeywordSet {
 struct Source {
     std::string path;
     int javaMode;
+    // Known only when a progress line counts the bytes.
+    std::uint64_t size = 0;
 };
 
 // Where messages and page names go; lines from different threads never mix.
+// Page names go to standard output unless the run is quiet; the progress
+// line, when there is one, is cleared before any other line reaches the
+// terminal and drawn again by the next source.
 class Reporter {
 public:
-    Reporter(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+    Reporter(std::FILE* out, std::FILE* err, bool quiet)
+        : out_(out), err_(err), quiet_(quiet), outIsTerminal_(!quiet && isTerminal(out))
+    {
+    }
+
+    void showProgress(std::size_t files, std::uint64_t bytes)
+    {
+        progress_ = std::make_unique<ProgressLine>(err_, files, bytes);
+    }
 
     void written(const std::string& page)
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (quiet_)
+            return;
+        if (progress_ && outIsTerminal_)
+            progress_->hide();
         std::fprintf(out_, "%s\n", page.c_str());
         std::fflush(out_);
     }
@@ -46,8 +65,24 @@ public:
     void failed(const char* what, const std::string& path, int errorCode)
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (progress_)
+            progress_->hide();
         std::fprintf(err_, "%s: cannot %s '%s': %s\n", ProgramName, what, path.c_str(), std::strerror(errorCode));
         failures_ = true;
+    }
+
+    // A source is done with, whether its page was written or not.
+    void handled(std::uint64_t bytes, bool ok)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (progress_)
+            progress_->advance(bytes, !ok);
+    }
+
+    void finish()
+    {
+        if (progress_)
+            progress_->finish();
     }
 
     bool anyFailed() const { return failures_; }
@@ -56,6 +91,9 @@ private:
     std::mutex mutex_;
     std::FILE* out_;
     std::FILE* err_;
+    bool quiet_;
+    bool outIsTerminal_;
+    std::unique_ptr<ProgressLine> progress_;
     bool failures_ = false;
 };
 
@@ -99,20 +137,20 @@ bool loadKeywords(const Options& options, int javaMode, KeywordSet& set, int& er
 }
 
 // One source to its page, through a temporary file that replaces the page
-// only when everything was read and written.
-void convertFile(const Source& source, const KeywordSet& set, Reporter& reporter)
+// only when everything was read and written. True when the page was written.
+bool convertFile(const Source& source, const KeywordSet& set, Reporter& reporter)
 {
     const std::string page = source.path + HtmlConverter::PageSuffix;
     TextReader reader;
     if (!reader.open(source.path.c_str())) {
         reporter.failed("read", source.path, reader.errorCode());
-        return;
+        return false;
     }
     const std::string temporary = temporaryNameFor(page);
     TextWriter writer;
     if (!writer.open(temporary.c_str())) {
         reporter.failed("write", page, writer.errorCode());
-        return;
+        return false;
     }
     HtmlConverter converter;
     converter.writePage(reader, set.keywords, set.classNames, writer);
@@ -120,19 +158,20 @@ void convertFile(const Source& source, const KeywordSet& set, Reporter& reporter
         writer.close();
         removeFile(temporary);
         reporter.failed("read", source.path, reader.errorCode());
-        return;
+        return false;
     }
     if (!writer.close()) {
         removeFile(temporary);
         reporter.failed("write", page, writer.errorCode());
-        return;
+        return false;
     }
     if (int error = replaceFile(temporary, page); error != 0) {
         removeFile(temporary);
         reporter.failed("write", page, error);
-        return;
+        return false;
     }
     reporter.written(page);
+    return true;
 }
 
 // Standard input is read whole before its page is begun: the page's head
@@ -261,8 +300,10 @@ void convertAll(const std::vector<Source>& sources, const KeywordSet sets[2], un
 {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next++; i < sources.size(); i = next++)
-            convertFile(sources[i], sets[sources[i].javaMode], reporter);
+        for (std::size_t i = next++; i < sources.size(); i = next++) {
+            bool ok = convertFile(sources[i], sets[sources[i].javaMode], reporter);
+            reporter.handled(sources[i].size, ok);
+        }
     };
     unsigned threads = jobs != 0 ? jobs : std::thread::hardware_concurrency();
     if (threads == 0)
@@ -294,6 +335,10 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
         std::fputs(UsageText, out);
         return Success;
     }
+    if (options.version) {
+        std::fputs(VersionText, out);
+        return Success;
+    }
 
     KeywordSet sets[2];
     for (int javaMode = 0; javaMode < 2; ++javaMode) {
@@ -308,10 +353,12 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
     if (options.paths.size() == 1 && options.paths[0] == "-")
         return convertStandardInput(options, sets, in, out, err);
 
-    Reporter reporter(out, err);
+    Reporter reporter(out, err, options.quiet);
     std::vector<Source> sources;
+    bool anyFolder = false;
     for (const std::string& path : options.paths) {
         if (isDirectory(path)) {
+            anyFolder = true;
             std::vector<std::string> found;
             findSources(path, found);
             for (std::string& file : found)
@@ -320,6 +367,17 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
             sources.push_back({path, javaModeFor(path, options.language)});
         }
     }
+    // Progress is for a person watching a run of some length; a script that
+    // reads standard error, or a single file, gets none.
+    if (!options.quiet && (anyFolder || sources.size() > 1) && isTerminal(err)) {
+        std::uint64_t total = 0;
+        for (Source& source : sources) {
+            source.size = fileSize(source.path);
+            total += source.size;
+        }
+        reporter.showProgress(sources.size(), total);
+    }
     convertAll(sources, sets, options.jobs, reporter);
+    reporter.finish();
     return reporter.anyFailed() ? Failure : Success;
 }

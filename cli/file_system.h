@@ -2,11 +2,15 @@
 // The little the converter needs from the file system, with narrow paths as
 // the rest of the program uses them (the ANSI code page on Windows).
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 bool isDirectory(const std::string& path);
+
+// The size in bytes, or 0 when it cannot be read (the conversion will say why).
+std::uint64_t fileSize(const std::string& path);
 
 // True for the names the converter takes from a folder: *.c, *.cpp, *.h and
 // *.java, in any case.

@@ -3,17 +3,24 @@
 #include <cstring>
 
 const char* const UsageText =
-    "usage: chromark-convert [--java | --c] [--keywords FILE] [-j N] PATH...\n"
-    "Writes PATH.html beside each source file. A folder is searched, with its\n"
-    "subfolders, for *.c, *.cpp, *.h and *.java.\n"
+    "usage: chromark-convert [--java | --c] [--keywords FILE] [-j N] [-q] PATH...\n"
+    "Writes PATH.html beside each source file and prints its name. A folder is\n"
+    "searched, with its subfolders, for *.c, *.cpp, *.h and *.java.\n"
     "  --java           colour every source as Java\n"
     "  --c              colour every source as C/C++\n"
     "                   (by default a path that contains \".java\" is Java)\n"
     "  --keywords FILE  read the keyword list from FILE, not the built-in one\n"
     "  -j N             convert N files at a time (default: number of cores)\n"
+    "  -q, --quiet      print errors only: no page names, no progress line\n"
     "  -                read a source from standard input, write its page to\n"
     "                   standard output\n"
-    "  --help           show this text\n";
+    "  --help           show this text\n"
+    "  --version        show the version\n"
+    "With standard error on a terminal, a run over a folder or several files\n"
+    "shows its progress there. Exit status: 0 all pages written, 1 a source or\n"
+    "page failed, 2 wrong command line.\n";
+
+const char* const VersionText = "chromark-convert " CHROMARK_VERSION "\n";
 
 namespace {
 
@@ -58,6 +65,10 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             optionsEnded = true;
         } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             options.help = true;
+        } else if (std::strcmp(arg, "--version") == 0) {
+            options.version = true;
+        } else if (std::strcmp(arg, "--quiet") == 0 || std::strcmp(arg, "-q") == 0) {
+            options.quiet = true;
         } else if (std::strcmp(arg, "--java") == 0) {
             if (!setLanguage(options, Options::Language::Java, error))
                 return false;
@@ -82,7 +93,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             return false;
         }
     }
-    if (options.help)
+    if (options.help || options.version)
         return true;
     if (options.paths.empty()) {
         error = "no PATH given";

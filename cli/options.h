@@ -13,10 +13,15 @@ struct Options {
     // 0: as many as the machine has cores.
     unsigned jobs = 0;
     std::vector<std::string> paths;
+    // Errors only: no page names, no progress.
+    bool quiet = false;
     bool help = false;
+    bool version = false;
 };
 
 extern const char* const UsageText;
+// "chromark-convert <version>", the whole answer to --version.
+extern const char* const VersionText;
 
 // Fills options from argv[1..argc-1]. Returns false with a one-line reason in
 // error when the command line is wrong.

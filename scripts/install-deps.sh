@@ -10,6 +10,7 @@ packages=(
   wine wine64 fonts-wine xvfb xauth x11-utils xdotool locales fonts-nanum imagemagick
   chromium fonts-liberation python3
   clang libclang-rt-dev ccache
+  nsis lintian dpkg-dev groff zip unzip fakeroot bsdutils
 )
 
 missing=()

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,7 +28,7 @@ const std::string Separator = "/";
 
 const std::string CppKeywords = testfiles::resource("pelkor.tok");
 const std::string JavaKeywords = testfiles::resource("tumbrel.tok");
-const char* const UsageLine = "usage: chromark-convert [--java | --c] [--keywords FILE] [-j N] PATH...\n";
+const char* const UsageLine = "usage: chromark-convert [--java | --c] [--keywords FILE] [-j N] [-q] PATH...\n";
 
 struct RunResult {
     int status;
@@ -93,6 +94,26 @@ TEST(CommandLine, HelpPrintsUsage)
     EXPECT_EQ(result.err, "");
 }
 
+TEST(CommandLine, VersionPrintsTheReleaseVersion)
+{
+    // The version comes from the build (project() in CMakeLists.txt); its
+    // value in the packages is checked by the release tests.
+    const std::vector<std::string> asked[] = {
+        {"--version"},
+        {"--java", "--version"},
+        {"--quiet", "--version"},
+        {"--version", "missing.c"},
+    };
+    for (const auto& args : asked) {
+        RunResult result = run(args);
+        EXPECT_EQ(result.status, 0) << args[0];
+        EXPECT_EQ(result.out, "chromark-convert " CHROMARK_VERSION "\n") << args[0];
+        EXPECT_EQ(result.err, "") << args[0];
+    }
+    EXPECT_TRUE(std::regex_match(CHROMARK_VERSION, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
+    EXPECT_NE(run({"--help"}).out.find("\n  --version        show the version\n"), std::string::npos);
+}
+
 TEST(CommandLine, WrongUsageExitsWithTwo)
 {
     const std::vector<std::string> wrong[] = {
@@ -105,6 +126,8 @@ TEST(CommandLine, WrongUsageExitsWithTwo)
         {"--keywords"},
         {"--java", "--c", "a.c"},
         {"-", "a.c"},
+        {"--versions"},
+        {"-q"},
     };
     for (const auto& args : wrong) {
         RunResult result = run(args);
@@ -200,6 +223,21 @@ TEST(FileConversion, MissingSourceIsReportedAndGetsNoPage)
     EXPECT_EQ(result.err, "chromark-convert: cannot read '" + missing + "': No such file or directory\n");
     EXPECT_EQ(result.out, present + ".html\n");
     EXPECT_FALSE(testfiles::exists(missing + ".html"));
+}
+
+TEST(FileConversion, QuietPrintsErrorsOnly)
+{
+    testfiles::ScratchFolder folder;
+    const std::string missing = folder.file("missing.c");
+    const std::string present = folder.file("present.c");
+    writeBytes(present, "int p;\n");
+    for (const char* quiet : {"-q", "--quiet"}) {
+        RunResult result = run({quiet, missing, present});
+        EXPECT_EQ(result.status, 1) << quiet;
+        EXPECT_EQ(result.out, "") << quiet;
+        EXPECT_EQ(result.err, "chromark-convert: cannot read '" + missing + "': No such file or directory\n") << quiet;
+        EXPECT_EQ(readBytes(present + ".html"), convertedPage("int p;\n", CppKeywords, 0)) << quiet;
+    }
 }
 
 TEST(FileConversion, LanguageOptionsOverrideThePath)
