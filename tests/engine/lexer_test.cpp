@@ -70,6 +70,8 @@ const LexerCase cases[] = {
      DIR + "#a\\" + BR + "b" + BOLD_END + SP + "c"},
     {"blanks between backslash and line break", "#a\\ \nb c",
      DIR + "#a\\" + SP + BR + "b" + BOLD_END + SP + "c"},
+    {"a blank after the carried line break ends the directive", "#a\\\n b",
+     DIR + "#a\\" + BR + BOLD_END + SP + "b"},
     {"directive after a number's line break", "1\n#a", NUM + "1" + END + BR + DIR + "#a"},
 
     {"line comment closes before the line break", "// c\nx", CMT + "//" + SP + "c" + CMT_END + BR + "x"},
