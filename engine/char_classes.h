@@ -32,7 +32,6 @@ inline constexpr std::array<std::uint8_t, 256> table = [] {
 }();
 
 constexpr bool isDigit(int c) { return (table[c] & Digit) != 0; }
-constexpr bool isLetter(int c) { return (table[c] & Letter) != 0; }
 constexpr bool isWordStart(int c) { return (table[c] & (Letter | Underscore)) != 0; }
 constexpr bool isWordChar(int c) { return (table[c] & (Letter | Digit | Underscore)) != 0; }
 constexpr bool isBlank(int c) { return (table[c] & Blank) != 0; }
