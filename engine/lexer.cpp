@@ -167,13 +167,14 @@ State inBlockComment(int c, const CommentSite& site, PageWriter page)
 // preprocessor word goes on after its comment.
 State afterCommentStar(int c, const CommentSite& site, PageWriter page)
 {
-    if (c != Slash)
-        return inBlockComment(c, site, page);
-    page.putChar(c);
-    page.closeComment();
-    if (site.inDirective)
-        page.openDirective();
-    return site.home;
+    if (c == Slash) {
+        page.putChar(c);
+        page.closeComment();
+        if (site.inDirective)
+            page.openDirective();
+        return site.home;
+    }
+    return inBlockComment(c, site, page);
 }
 
 // Inside a preprocessor word: it ends at a space, a tab or a line break.
