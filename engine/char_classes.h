@@ -1,7 +1,8 @@
 #pragma once
 // The lexer's character classes, one table for all 256 byte values, fixed at
 // compile time so that no locale can change them. Bytes 128 to 255 (Korean
-// text) belong to no class.
+// text) belong to no class. Below them, the characters that the lexer and the
+// page writer look for one by one, by name.
 
 #include <array>
 #include <cstdint>
@@ -31,9 +32,29 @@ inline constexpr std::array<std::uint8_t, 256> table = [] {
 }();
 
 constexpr bool isDigit(int c) { return (table[c] & Digit) != 0; }
-constexpr bool isLetter(int c) { return (table[c] & Letter) != 0; }
 constexpr bool isWordStart(int c) { return (table[c] & (Letter | Underscore)) != 0; }
 constexpr bool isWordChar(int c) { return (table[c] & (Letter | Digit | Underscore)) != 0; }
 constexpr bool isBlank(int c) { return (table[c] & Blank) != 0; }
 
 }  // namespace charclass
+
+namespace chars {
+
+inline constexpr int Tab = '\t';
+inline constexpr int LineFeed = '\n';
+inline constexpr int Space = ' ';
+inline constexpr int Quote = '"';
+inline constexpr int Hash = '#';
+inline constexpr int Ampersand = '&';
+inline constexpr int Apostrophe = '\'';
+inline constexpr int Star = '*';
+inline constexpr int Dot = '.';
+inline constexpr int Slash = '/';
+inline constexpr int LessThan = '<';
+inline constexpr int Equals = '=';
+inline constexpr int GreaterThan = '>';
+inline constexpr int Backslash = '\\';
+inline constexpr int LowerCaseX = 'x';
+inline constexpr int VerticalBar = '|';
+
+}  // namespace chars

@@ -1,8 +1,8 @@
-// The page writer: the fixed frame of a page and the markup of each token
-// class. putChar, the escaping of one source character, is inline in the
-// header.
+// The page writer's fixed frame, written once a page, and the numeric
+// references of the marked characters. What the lexer calls for every token or
+// character is inline in the header.
 
-#include "engine/html_converter.h"
+#include "engine/html_writer.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ void writeLines(TextWriter& out, const char* const (&lines)[N])
 
 }  // namespace
 
-void HtmlConverter::writeCharReference(TextWriter& out, int c)
+void PageWriter::writeCharReference(TextWriter& out, int c)
 {
     // The marked characters are all below 1000, so at most three digits.
     char digits[4];
@@ -32,47 +32,14 @@ void HtmlConverter::writeCharReference(TextWriter& out, int c)
     out.write(markup::CloseFont);
 }
 
-void HtmlConverter::putText(TextWriter& out, const char* text)
+void PageWriter::writeDocumentHead(bool utf8)
 {
-    while (*text != '\0')
-        putChar(out, static_cast<unsigned char>(*text++));
+    writeLines(out_, markup::DocumentHead);
+    out_.write(utf8 ? markup::CharsetUtf8 : markup::CharsetEucKr);
+    writeLines(out_, markup::DocumentHeadEnd);
 }
-
-void HtmlConverter::writeDocumentHead(TextWriter& out, bool utf8)
-{
-    writeLines(out, markup::DocumentHead);
-    out.write(utf8 ? markup::CharsetUtf8 : markup::CharsetEucKr);
-    writeLines(out, markup::DocumentHeadEnd);
-}
-void HtmlConverter::writeTableHead(TextWriter& out) { writeLines(out, markup::TableHead); }
-void HtmlConverter::openCode(TextWriter& out) { out.write(markup::OpenCode); }
-void HtmlConverter::closeCode(TextWriter& out) { out.write(markup::CloseCode); }
-void HtmlConverter::writeTableTail(TextWriter& out) { writeLines(out, markup::TableTail); }
-void HtmlConverter::writeDocumentTail(TextWriter& out) { writeLines(out, markup::DocumentTail); }
-
-void HtmlConverter::openComment(TextWriter& out) { out.write(markup::OpenComment); }
-void HtmlConverter::closeComment(TextWriter& out) { out.write(markup::CloseComment); }
-
-void HtmlConverter::openDirective(TextWriter& out)
-{
-    out.write(markup::DirectiveFont);
-    out.write(markup::OpenBold);
-}
-
-void HtmlConverter::openKeyword(TextWriter& out)
-{
-    out.write(markup::KeywordFont);
-    out.write(markup::OpenBold);
-}
-
-void HtmlConverter::closeBoldFont(TextWriter& out)
-{
-    out.write(markup::CloseBold);
-    out.write(markup::CloseFont);
-}
-
-void HtmlConverter::openClassName(TextWriter& out) { out.write(markup::ClassNameFont); }
-void HtmlConverter::openCharLiteral(TextWriter& out) { out.write(markup::CharLiteralFont); }
-void HtmlConverter::openStringLiteral(TextWriter& out) { out.write(markup::StringLiteralFont); }
-void HtmlConverter::openNumber(TextWriter& out) { out.write(markup::NumberFont); }
-void HtmlConverter::closeFont(TextWriter& out) { out.write(markup::CloseFont); }
+void PageWriter::writeTableHead() { writeLines(out_, markup::TableHead); }
+void PageWriter::openCode() { out_.write(markup::OpenCode); }
+void PageWriter::closeCode() { out_.write(markup::CloseCode); }
+void PageWriter::writeTableTail() { writeLines(out_, markup::TableTail); }
+void PageWriter::writeDocumentTail() { writeLines(out_, markup::DocumentTail); }

@@ -81,12 +81,13 @@ std::string eucKrPage(const std::string& source)
     reader.attach(stream);
     KeywordList keywords;
     KeywordList classNames;
-    HtmlConverter converter;
-    converter.readKeywordFile(keywords, classNames, CppKeywords.c_str());
+    TextReader keywordText;
+    keywordText.open(CppKeywords.c_str());
+    readKeywordText(keywords, classNames, keywordText, 0);
     std::string page;
     TextWriter writer;
     writer.attach(&page);
-    converter.writePage(reader, keywords, classNames, writer);
+    HtmlConverter::writePage(reader, keywords, classNames, writer);
     writer.close();
     reader.close();
     std::fclose(stream);

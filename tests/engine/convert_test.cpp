@@ -71,6 +71,17 @@ TEST(Convert, UnreadableSourceLeavesAnEmptyPage)
     EXPECT_EQ(readBytes(source + ".html"), "");
 }
 
+TEST(Convert, ReadsTheNamedKeywordFile)
+{
+    // Entries are trimmed; in C/C++ mode those after "//class" are keywords too.
+    testfiles::ScratchFolder folder;
+    const std::string words = folder.file("words.tok");
+    writeBytes(words, "while\r\n  int \r\n//class\r\nString\r\n");
+    EXPECT_EQ(testfiles::bodyOf(convertText(folder, "while int String x", words)),
+              "<font color=#0000ff><b>while</b></font>&nbsp;<font color=#0000ff><b>int</b></font>&nbsp;"
+              "<font color=#0000ff><b>String</b></font>&nbsp;x");
+}
+
 TEST(Convert, MissingKeywordFileGivesAPageWithoutWordMarkup)
 {
     testfiles::ScratchFolder folder;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/html_converter.h"
+#include "engine/html_writer.h"
 #include "tests/engine/test_files.h"
 
 namespace {
@@ -17,7 +18,8 @@ std::string written(Write write)
     std::string page;
     TextWriter out;
     out.attach(&page);
-    write(out);
+    PageWriter writer(out);
+    write(writer);
     out.close();
     return page;
 }
@@ -47,12 +49,12 @@ TEST(PutChar, EscapesBlanksAndMarkedCharactersOnly)
         {0xFF, "\xFF"},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(written([&](TextWriter& out) { HtmlConverter::putChar(out, row.c); }), row.page) << row.c;
+        EXPECT_EQ(written([&](PageWriter& page) { page.putChar(row.c); }), row.page) << row.c;
 }
 
-TEST(PutText, WritesEveryCharacterThroughPutChar)
+TEST(PageBody, TextOutsideTokensIsEscapedCharacterByCharacter)
 {
-    EXPECT_EQ(written([](TextWriter& out) { HtmlConverter::putText(out, "a <b>\t"); }),
+    EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("a <b>\t", "", 0)),
               "a&nbsp;<font color=#008000>&#60;</font>b<font color=#008000>&#62;</font>&nbsp;&nbsp;");
 }
 
@@ -60,25 +62,25 @@ TEST(TokenMarkup, EachOperationWritesItsText)
 {
     struct Row {
         const char* name;
-        void (*write)(TextWriter&);
+        void (PageWriter::*write)();
         const char* page;
     };
     const Row rows[] = {
-        {"openCode", HtmlConverter::openCode, "<code>\r\n"},
-        {"closeCode", HtmlConverter::closeCode, "</code>\r\n"},
-        {"openComment", HtmlConverter::openComment, "<font color=#3f7f5f><i>"},
-        {"closeComment", HtmlConverter::closeComment, "</i></font>"},
-        {"openDirective", HtmlConverter::openDirective, "<font color=#007f00><b>"},
-        {"openKeyword", HtmlConverter::openKeyword, "<font color=#0000ff><b>"},
-        {"closeBoldFont", HtmlConverter::closeBoldFont, "</b></font>"},
-        {"openClassName", HtmlConverter::openClassName, "<font color=#FF0000>"},
-        {"openCharLiteral", HtmlConverter::openCharLiteral, "<font color=#0000bb>"},
-        {"openStringLiteral", HtmlConverter::openStringLiteral, "<font color=#808080>"},
-        {"openNumber", HtmlConverter::openNumber, "<font color=#ff0000>"},
-        {"closeFont", HtmlConverter::closeFont, "</font>"},
+        {"openCode", &PageWriter::openCode, "<code>\r\n"},
+        {"closeCode", &PageWriter::closeCode, "</code>\r\n"},
+        {"openComment", &PageWriter::openComment, "<font color=#3f7f5f><i>"},
+        {"closeComment", &PageWriter::closeComment, "</i></font>"},
+        {"openDirective", &PageWriter::openDirective, "<font color=#007f00><b>"},
+        {"openKeyword", &PageWriter::openKeyword, "<font color=#0000ff><b>"},
+        {"closeBoldFont", &PageWriter::closeBoldFont, "</b></font>"},
+        {"openClassName", &PageWriter::openClassName, "<font color=#FF0000>"},
+        {"openCharLiteral", &PageWriter::openCharLiteral, "<font color=#0000bb>"},
+        {"openStringLiteral", &PageWriter::openStringLiteral, "<font color=#808080>"},
+        {"openNumber", &PageWriter::openNumber, "<font color=#ff0000>"},
+        {"closeFont", &PageWriter::closeFont, "</font>"},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(written(row.write), row.page) << row.name;
+        EXPECT_EQ(written([&](PageWriter& page) { (page.*row.write)(); }), row.page) << row.name;
 }
 
 // The whole page of an empty source: the four fixed blocks around an empty

@@ -171,22 +171,4 @@ TEST(KeywordReader, GrowsPastManyMultiplesOfEight)
     EXPECT_EQ(readText(text, 0).keywords, expected);
 }
 
-TEST(ReadKeywordFile, ReadsAFileAndLeavesBothListsEmptyWithoutOne)
-{
-    testfiles::ScratchFolder folder;
-    const std::string path = folder.file("words.tok");
-    testfiles::writeBytes(path, "while\r\n  int \r\n//class\r\nString\r\n");
-
-    HtmlConverter converter;  // a fresh converter reads in C/C++ mode
-    KeywordList keywords;
-    KeywordList classNames;
-    converter.readKeywordFile(keywords, classNames, path.c_str());
-    EXPECT_EQ(entriesOf(keywords), (std::vector<std::string>{"//class", "String", "int", "while"}));
-    EXPECT_TRUE(entriesOf(classNames).empty());
-
-    converter.readKeywordFile(keywords, classNames, folder.file("missing.tok").c_str());
-    EXPECT_EQ(keywords.count, 0);
-    EXPECT_EQ(classNames.count, 0);
-}
-
 }  // namespace

@@ -70,7 +70,10 @@ const LexerCase cases[] = {
      DIR + "#a\\" + BR + "b" + BOLD_END + SP + "c"},
     {"blanks between backslash and line break", "#a\\ \nb c",
      DIR + "#a\\" + SP + BR + "b" + BOLD_END + SP + "c"},
+    {"a blank after the carried line break ends the directive", "#a\\\n b",
+     DIR + "#a\\" + BR + BOLD_END + SP + "b"},
     {"directive after a number's line break", "1\n#a", NUM + "1" + END + BR + DIR + "#a"},
+    {"directive after a word's line break", "x\n#a", "x" + BR + DIR + "#a"},
 
     {"line comment closes before the line break", "// c\nx", CMT + "//" + SP + "c" + CMT_END + BR + "x"},
     {"block comment at line start", "  /* c */", SP + SP + CMT + "/*" + SP + "c" + SP + "*/" + CMT_END},
@@ -81,6 +84,7 @@ const LexerCase cases[] = {
     {"digit after a number's slash is a number", "1/2;", NUM + "1" + END + "/" + NUM + "2" + END + ";"},
 
     {"hex letters end a number", "0x1F", NUM + "0x1" + END + "F"},
+    {"an upper-case X ends a number", "0X1;", NUM + "0" + END + "X" + NUM + "1" + END + ";"},
     {"one fraction point only", "1.5.3;", NUM + "1.5" + END + "." + NUM + "3" + END + ";"},
     {"a point starts no number", ".5", "." + NUM + "5"},
     {"character literals and escapes", "'a' '\\'' x", CHR + "'a'" + END + SP + CHR + "'\\''" + END + SP + "x"},

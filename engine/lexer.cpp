@@ -1,0 +1,348 @@
+// The lexer's state machine. The switch in runLexer has one case per state,
+// in the order of the table in docs/lexer.md, and each case is that state's
+// rows of the table; what takes more than a few lines is a helper above it.
+
+#include "engine/lexer.h"
+
+#include "engine/char_classes.h"
+
+namespace {
+
+using namespace chars;
+using charclass::isBlank;
+using charclass::isDigit;
+using charclass::isWordChar;
+using charclass::isWordStart;
+
+enum class State {
+    Normal,
+    LineStart,
+    Slash,
+    BlockComment,
+    BlockCommentStar,
+    LineComment,
+    Directive,
+    DirectiveSlash,
+    DirectiveBlockComment,
+    DirectiveBlockCommentStar,
+    DirectiveBackslash,
+    CharLiteral,
+    CharEscape,
+    StringLiteral,
+    StringEscape,
+    Number,
+    Fraction,
+    Word,
+};
+
+// The word being collected. A longer run of word characters is cut into
+// several words.
+struct WordBuffer {
+    static constexpr int Capacity = 512;
+    char text[Capacity + 1];
+    int length = 0;
+
+    void start(int c)
+    {
+        text[0] = static_cast<char>(c);
+        length = 1;
+    }
+    bool isFull() const { return length == Capacity; }
+    void append(int c) { text[length++] = static_cast<char>(c); }
+};
+
+// Both lists of a run, each with its index by first byte.
+struct Lists {
+    Lists(const KeywordList& keywords, const KeywordList& classNames) : keywords(keywords), classNames(classNames)
+    {
+        indexFirstBytes(keywords, keywordIndex);
+        indexFirstBytes(classNames, classNameIndex);
+    }
+
+    const KeywordList& keywords;
+    const KeywordList& classNames;
+    FirstByteIndex keywordIndex;
+    FirstByteIndex classNameIndex;
+};
+
+// Where a comment stands: in code, or in a preprocessor word, whose markup is
+// closed for the comment and opened again after a block comment.
+struct CommentSite {
+    bool inDirective;
+    State home;       // after a "/" that starts nothing, and after a block comment
+    State block;      // inside a block comment
+    State blockStar;  // after a "*" inside it
+};
+
+constexpr CommentSite InCode{false, State::Normal, State::BlockComment, State::BlockCommentStar};
+constexpr CommentSite InDirective{true, State::Directive, State::DirectiveBlockComment,
+                                  State::DirectiveBlockCommentStar};
+
+// A character or string literal: the quote that ends it and its two states.
+struct Literal {
+    int quote;
+    State body;
+    State escape;
+};
+
+constexpr Literal SingleQuoted{Apostrophe, State::CharLiteral, State::CharEscape};
+constexpr Literal DoubleQuoted{Quote, State::StringLiteral, State::StringEscape};
+
+// A finished word: keyword first, then class name, else plain text.
+void finishWord(WordBuffer& word, const Lists& lists, PageWriter page)
+{
+    word.text[word.length] = '\0';
+    if (contains(lists.keywords, lists.keywordIndex, word.text)) {
+        page.openKeyword();
+        page.putWord(word.text, word.length);
+        page.closeBoldFont();
+    } else if (contains(lists.classNames, lists.classNameIndex, word.text)) {
+        page.openClassName();
+        page.putWord(word.text, word.length);
+        page.closeFont();
+    } else {
+        page.putWord(word.text, word.length);
+    }
+}
+
+// Where a character that ends a number or a word, written unexamined, leaves
+// the lexer.
+State afterToken(int c)
+{
+    return c == LineFeed ? State::LineStart : State::Normal;
+}
+
+// The token start of Normal and LineStart.
+State startToken(int c, WordBuffer& word, PageWriter page)
+{
+    if (isDigit(c)) {
+        page.openNumber();
+        page.putChar(c);
+        return State::Number;
+    }
+    if (isWordStart(c)) {
+        word.start(c);
+        return State::Word;
+    }
+    if (c == Apostrophe) {
+        page.openCharLiteral();
+        page.putChar(c);
+        return State::CharLiteral;
+    }
+    if (c == Quote) {
+        page.openStringLiteral();
+        page.putChar(c);
+        return State::StringLiteral;
+    }
+    page.putChar(c);
+    return State::Normal;
+}
+
+// The character after a held-back "/": a line or a block comment begins, or
+// the "/" was plain text.
+State afterSlash(int c, const CommentSite& site, PageWriter page)
+{
+    if (c == Slash || c == Star) {
+        if (site.inDirective)
+            page.closeBoldFont();
+        page.openComment();
+        page.putChar(Slash);
+        page.putChar(c);
+        return c == Slash ? State::LineComment : site.block;
+    }
+    // Not examined: a lone "/" never starts anything, even before a line break.
+    page.putChar(Slash);
+    page.putChar(c);
+    return site.home;
+}
+
+// Inside a block comment, where a "*" may begin its end.
+State inBlockComment(int c, const CommentSite& site, PageWriter page)
+{
+    page.putChar(c);
+    return c == Star ? site.blockStar : site.block;
+}
+
+// After a "*" inside a block comment: a "/" ends the comment, and a
+// preprocessor word goes on after its comment.
+State afterCommentStar(int c, const CommentSite& site, PageWriter page)
+{
+    if (c == Slash) {
+        page.putChar(c);
+        page.closeComment();
+        if (site.inDirective)
+            page.openDirective();
+        return site.home;
+    }
+    return inBlockComment(c, site, page);
+}
+
+// Inside a preprocessor word: it ends at a space, a tab or a line break.
+State inDirective(int c, PageWriter page)
+{
+    if (c == LineFeed || c == Space || c == Tab) {
+        page.closeBoldFont();
+        page.putChar(c);
+        return State::LineStart;
+    }
+    if (c == Slash)
+        return State::DirectiveSlash;
+    page.putChar(c);
+    return c == Backslash ? State::DirectiveBackslash : State::Directive;
+}
+
+// Inside a literal: its own quote ends it, a backslash lets the next
+// character through.
+State inLiteral(int c, const Literal& literal, PageWriter page)
+{
+    page.putChar(c);
+    if (c == literal.quote) {
+        page.closeFont();
+        return State::Normal;
+    }
+    return c == Backslash ? literal.escape : literal.body;
+}
+
+// The character that ends a number, written unexamined.
+State endNumber(int c, PageWriter page)
+{
+    page.closeFont();
+    page.putChar(c);
+    return afterToken(c);
+}
+
+// In a number before its ".": digits and lower-case "x" go on, one "." leads
+// to the fraction.
+State inNumber(int c, PageWriter page)
+{
+    if (c == Dot) {
+        page.putChar(c);
+        return State::Fraction;
+    }
+    if (isDigit(c) || c == LowerCaseX) {
+        page.putChar(c);
+        return State::Number;
+    }
+    return endNumber(c, page);
+}
+
+// The character that ends a word, written unexamined. A full word ends here
+// too, and the word character that found it full is plain text.
+State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page)
+{
+    finishWord(word, lists, page);
+    page.putChar(c);
+    return afterToken(c);
+}
+
+}  // namespace
+
+// Flattened, so that the helpers above and the page writer's calls cost no
+// more than code written out in each case: left to itself, the compiler keeps
+// the busiest of them, such as the bodies of comments, as calls.
+[[gnu::flatten]] void runLexer(TextReader& source, const KeywordList& keywords, const KeywordList& classNames,
+                               PageWriter page)
+{
+    const Lists lists(keywords, classNames);
+    State state = State::LineStart;
+    WordBuffer word;
+
+    for (int c = source.get(); c != TextReader::EndOfText; c = source.get()) {
+        switch (state) {
+        case State::Normal:  // in code
+            if (c == LineFeed) {
+                page.putChar(c);
+                state = State::LineStart;
+            } else if (c == Slash) {
+                state = State::Slash;
+            } else {
+                state = startToken(c, word, page);
+            }
+            break;
+        case State::LineStart:  // in code, only blanks so far on this line
+            if (c == Hash) {
+                page.openDirective();
+                page.putChar(c);
+                state = State::Directive;
+            } else if (isBlank(c)) {
+                page.putChar(c);
+            } else if (c == Slash) {
+                state = State::Slash;
+            } else {
+                state = startToken(c, word, page);
+            }
+            break;
+        case State::Slash:  // a "/" in code, held back
+            state = afterSlash(c, InCode, page);
+            break;
+        case State::BlockComment:  // inside /* */ in code
+            state = inBlockComment(c, InCode, page);
+            break;
+        case State::BlockCommentStar:  // after a "*" inside /* */ in code
+            state = afterCommentStar(c, InCode, page);
+            break;
+        case State::LineComment:  // inside //, up to the line break
+            if (c == LineFeed) {
+                page.closeComment();
+                page.putChar(c);
+                state = State::LineStart;
+            } else {
+                page.putChar(c);
+            }
+            break;
+        case State::Directive:  // inside a preprocessor word
+            state = inDirective(c, page);
+            break;
+        case State::DirectiveSlash:  // a "/" in a preprocessor word, held back
+            state = afterSlash(c, InDirective, page);
+            break;
+        case State::DirectiveBlockComment:  // inside /* */ in a preprocessor word
+            state = inBlockComment(c, InDirective, page);
+            break;
+        case State::DirectiveBlockCommentStar:  // after a "*" inside that comment
+            state = afterCommentStar(c, InDirective, page);
+            break;
+        case State::DirectiveBackslash:  // after a backslash in a preprocessor word
+            // Blanks keep it waiting for the line break; the line break, or
+            // anything else, ends the wait.
+            page.putChar(c);
+            state = isBlank(c) && c != LineFeed ? State::DirectiveBackslash : State::Directive;
+            break;
+        case State::CharLiteral:  // inside ' '
+            state = inLiteral(c, SingleQuoted, page);
+            break;
+        case State::CharEscape:  // after a backslash inside ' '
+            page.putChar(c);
+            state = State::CharLiteral;
+            break;
+        case State::StringLiteral:  // inside " "
+            state = inLiteral(c, DoubleQuoted, page);
+            break;
+        case State::StringEscape:  // after a backslash inside " "
+            page.putChar(c);
+            state = State::StringLiteral;
+            break;
+        case State::Number:  // the digits of a number
+            state = inNumber(c, page);
+            break;
+        case State::Fraction:  // the digits after a number's "."
+            if (isDigit(c))
+                page.putChar(c);
+            else
+                state = endNumber(c, page);
+            break;
+        case State::Word:  // collecting a word, none of it written yet
+            if (isWordChar(c) && !word.isFull())
+                word.append(c);
+            else
+                state = endWord(c, word, lists, page);
+            break;
+        }
+    }
+
+    // End of input: write what was held back. Open spans stay open.
+    if (state == State::Word)
+        finishWord(word, lists, page);
+    else if (state == State::Slash || state == State::DirectiveSlash)
+        page.putChar(Slash);
+}

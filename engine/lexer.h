@@ -1,0 +1,12 @@
+#pragma once
+// The lexer: one pass over a source that writes every character to the page
+// body, wrapping comments, preprocessor words, literals, numbers, keywords and
+// class names in their markup. Its transition table is docs/lexer.md.
+
+#include "engine/html_writer.h"
+#include "engine/keyword_list.h"
+#include "engine/text_stream.h"
+
+// Reads the source to its end and writes the body between openCode and
+// closeCode; a span still open at the end stays open.
+void runLexer(TextReader& source, const KeywordList& keywords, const KeywordList& classNames, PageWriter page);
