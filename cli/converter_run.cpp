@@ -12,13 +12,14 @@
 #include "cli/file_system.h"
 #include "cli/options.h"
 #include "cli/progress_line.h"
+#include "engine/char_classes.h"
 #include "engine/html_converter.h"
+#include "engine/source_language.h"
 #include "resources/keyword_data.h"
 
 namespace {
 
 constexpr const char* ProgramName = "chromark-convert";
-constexpr const char* JavaMarker = ".java";
 
 enum ExitStatus { Success = 0, Failure = 1, WrongUsage = 2 };
 
@@ -97,21 +98,16 @@ private:
     bool failures_ = false;
 };
 
-int asciiLower(int c)
-{
-    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-}
-
-// The converter's own rule for the language of a file: ".java" anywhere in
-// the lower-cased path.
+// The language of a file: the options', or the program's rule on the
+// lower-cased path.
 int javaModeFor(const std::string& path, Options::Language language)
 {
     if (language != Options::Language::FromPath)
         return language == Options::Language::Java ? 1 : 0;
     std::string lower = path;
     for (char& c : lower)
-        c = static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
-    return lower.find(JavaMarker) != std::string::npos ? 1 : 0;
+        c = static_cast<char>(charclass::asciiLower(static_cast<unsigned char>(c)));
+    return isJavaPath(lower) ? 1 : 0;
 }
 
 // Reads the lists as a conversion would; false when the keyword file given

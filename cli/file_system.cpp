@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "engine/char_classes.h"
+
 #ifdef _WIN32
 #include <process.h>
 #include <windows.h>
@@ -22,18 +24,13 @@ constexpr char Separator = '\\';
 constexpr char Separator = '/';
 #endif
 
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool endsWith(const std::string& name, const char* suffix)
 {
     std::string tail(suffix);
     if (name.size() < tail.size())
         return false;
     for (std::size_t i = 0; i < tail.size(); ++i) {
-        if (asciiLower(name[name.size() - tail.size() + i]) != tail[i])
+        if (charclass::asciiLower(static_cast<unsigned char>(name[name.size() - tail.size() + i])) != tail[i])
             return false;
     }
     return true;
@@ -110,6 +107,19 @@ std::string narrow(const wchar_t* name)
 }
 #endif
 
+std::string temporaryNameFor(const std::string& path)
+{
+#ifdef _WIN32
+    const unsigned process = static_cast<unsigned>(_getpid());
+#else
+    const unsigned process = static_cast<unsigned>(getpid());
+#endif
+    static std::atomic<unsigned> counter{0};
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".%u-%u.tmp", process, counter++);
+    return path + suffix;
+}
+
 bool isSourceName(const std::string& name)
 {
     return endsWith(name, ".c") || endsWith(name, ".cpp") || endsWith(name, ".h") || endsWith(name, ".java");
@@ -167,13 +177,6 @@ void removeFile(const std::string& path)
     DeleteFileW(wide(path).c_str());
 }
 
-std::string temporaryNameFor(const std::string& path)
-{
-    static std::atomic<unsigned> counter{0};
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".%u-%u.tmp", static_cast<unsigned>(_getpid()), counter++);
-    return path + suffix;
-}
 
 std::FILE* openScratchFile(int& errorCode)
 {
@@ -257,13 +260,6 @@ void removeFile(const std::string& path)
     std::remove(path.c_str());
 }
 
-std::string temporaryNameFor(const std::string& path)
-{
-    static std::atomic<unsigned> counter{0};
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".%u-%u.tmp", static_cast<unsigned>(getpid()), counter++);
-    return path + suffix;
-}
 
 std::FILE* openScratchFile(int& errorCode)
 {

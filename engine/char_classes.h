@@ -36,6 +36,12 @@ constexpr bool isWordStart(int c) { return (table[c] & (Letter | Underscore)) !=
 constexpr bool isWordChar(int c) { return (table[c] & (Letter | Digit | Underscore)) != 0; }
 constexpr bool isBlank(int c) { return (table[c] & Blank) != 0; }
 
+// 'A' to 'Z' as 'a' to 'z', every other byte as it is: no locale decides.
+constexpr int asciiLower(int c)
+{
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
+
 }  // namespace charclass
 
 namespace chars {

@@ -1,19 +1,16 @@
-// The two keyword lists travel inside the program as "Text" resources. Every
-// start writes them out to the root of drive C: and records where, so that
-// every conversion afterwards reads the list of its language from a file.
-//
+// The keyword files go to the root of drive C:, as they always have.
 // Current Windows lets a standard user make folders but no files in the root
 // of C:, and a 64-bit program gets no file virtualisation. So where no file
 // can be made there and none stands there already, the list goes to the
 // user's own folder instead, and where that fails too, conversions use the
 // program's copy of the list directly: never a conversion without keywords
 // merely because a disk is not writable.
+#include "jobs/keyword_files.h"
+
 #include <cstdio>
 
 #include "engine/html_converter.h"
 #include "jobs/file_handle.h"
-#include "ui/control_ids.h"
-#include "ui/main_dialog.h"
 
 namespace {
 
@@ -56,13 +53,12 @@ bool writeToUserFolder(const char* baseName, const void* bytes, DWORD size, char
 
 }  // namespace
 
-void MainDialog::provisionKeywordFiles() {
-  writeKeywordFile(IDR_CPP_KEYWORDS, "pelkor.tok", cppKeywordPath, cppBuiltInList);
-  writeKeywordFile(IDR_JAVA_KEYWORDS, "tumbrel.tok", javaKeywordPath, javaBuiltInList);
+void KeywordFiles::provision(WORD cppResource, WORD javaResource) {
+  write(cppResource, "pelkor.tok", cppPath_, cppBuiltIn_);
+  write(javaResource, "tumbrel.tok", javaPath_, javaBuiltIn_);
 }
 
-void MainDialog::writeKeywordFile(WORD resourceId, const char* baseName, char (&pathBuffer)[512],
-                                  std::string_view& builtInList) {
+void KeywordFiles::write(WORD resourceId, const char* baseName, char (&path)[kPathSize], std::string_view& builtIn) {
   HRSRC resource = ::FindResourceA(nullptr, MAKEINTRESOURCEA(resourceId), kResourceType);
   if (!resource) return;
   HGLOBAL loaded = ::LoadResource(nullptr, resource);
@@ -74,17 +70,15 @@ void MainDialog::writeKeywordFile(WORD resourceId, const char* baseName, char (&
   // recorded even when the file cannot be made, so that conversions read
   // whatever older file stands there (a list an administrator made read-only
   // is meant to be read).
-  std::snprintf(pathBuffer, sizeof pathBuffer, "%s\\%s", kKeywordFolder, baseName);
-  if (writeWhole(pathBuffer, bytes, size) || fileStandsAt(pathBuffer)) return;
-  if (writeToUserFolder(baseName, bytes, size, pathBuffer)) return;
-  if (bytes) builtInList = std::string_view(static_cast<const char*>(bytes), size);
+  std::snprintf(path, sizeof path, "%s\\%s", kKeywordFolder, baseName);
+  if (writeWhole(path, bytes, size) || fileStandsAt(path)) return;
+  if (writeToUserFolder(baseName, bytes, size, path)) return;
+  if (bytes) builtIn = std::string_view(static_cast<const char*>(bytes), size);
 }
 
-const char* MainDialog::keywordPathFor(int javaMode) const { return javaMode ? javaKeywordPath : cppKeywordPath; }
-
-int MainDialog::convertSource(HtmlConverter& converter, const char* sourcePath, int javaMode) const {
-  std::string_view list = javaMode ? javaBuiltInList : cppBuiltInList;
-  if (list.empty()) return converter.convert(sourcePath, keywordPathFor(javaMode), javaMode);
+int KeywordFiles::convert(HtmlConverter& converter, const char* sourcePath, int javaMode) const {
+  std::string_view list = javaMode ? javaBuiltIn_ : cppBuiltIn_;
+  if (list.empty()) return converter.convert(sourcePath, pathFor(javaMode), javaMode);
   return converter.convertWithKeywordText(sourcePath, reinterpret_cast<const unsigned char*>(list.data()),
                                           list.size(), javaMode);
 }

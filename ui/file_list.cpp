@@ -51,19 +51,20 @@ char* nextToken(char*& cursor) {
 
 }  // namespace
 
-char* newFileEntry(std::size_t number, const char* path) {
-  char* entry = new char[kEntrySize];
-  int prefix = std::snprintf(entry, kEntrySize, "%zu|", number);
+std::unique_ptr<char[]> newFileEntry(std::size_t number, const char* path) {
+  auto entry = std::make_unique<char[]>(kEntrySize);
+  int prefix = std::snprintf(entry.get(), kEntrySize, "%zu|", number);
   // Paths from the Open dialog are far shorter than an entry; only a text put
   // into the list from elsewhere can be longer. It is cut before the
   // character that would not fit whole.
   std::size_t length = static_cast<std::size_t>(prefix);
-  for (const char* c = path; *c != '\0';) {
-    int bytes = cp949::charLength(c);
-    if (length + static_cast<std::size_t>(bytes) > kEntrySize - 1) break;
-    std::memcpy(entry + length, c, static_cast<std::size_t>(bytes));
-    length += static_cast<std::size_t>(bytes);
-    c += bytes;
+  const std::string_view text(path);
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t bytes = cp949::charLength(text, at);
+    if (length + bytes > kEntrySize - 1) break;
+    std::memcpy(entry.get() + length, text.data() + at, bytes);
+    length += bytes;
+    at += bytes;
   }
   entry[length] = '\0';
   return entry;
@@ -97,9 +98,8 @@ void MainDialog::openFiles() {
 
   for (auto position = dialog->GetStartPosition(); position;) {
     std::string path = dialog->GetNextPathName(position);
-    char* entry = newFileEntry(fileEntries.size() + 1, path.c_str());
-    insertFileRow(&fileList, entry, fileList.GetItemCount());
-    fileEntries.push_back(entry);
+    fileEntries.push_back(newFileEntry(fileEntries.size() + 1, path.c_str()));
+    insertFileRow(&fileList, fileEntries.back().get(), fileList.GetItemCount());
   }
 }
 
@@ -116,14 +116,13 @@ void MainDialog::insertFileRow(fw::ListCtrl* list, char* entry, int row) {
 void MainDialog::toggleSelectAll() {
   if (fileList.GetItemCount() == 0) return;
   // The worker's finishBatch clears the flag from its own thread.
-  std::atomic_ref<int> checkedAll(allChecked);
-  bool check = checkedAll.load() == 0;
+  bool check = !allChecked.load();
   selectAllButton.SetWindowText(check ? kDeselectAllCaption : kSelectAllCaption);
   // One message per row, so that every row reports its change.
   for (int row = 0; row < fileList.GetItemCount(); ++row) {
     fileList.SetStateImage(row, check ? kCheckedBox : kUncheckedBox);
   }
-  checkedAll.store(check ? 1 : 0);
+  allChecked.store(check);
 }
 
 void MainDialog::closeCheckedFiles() {
@@ -134,11 +133,11 @@ void MainDialog::closeCheckedFiles() {
     fileEntries.push_back(newFileEntry(fileEntries.size() + 1, path.c_str()));
   }
   fileList.DeleteAllItems();
-  for (char* entry : fileEntries) insertFileRow(&fileList, entry, fileList.GetItemCount());
+  for (const auto& entry : fileEntries) insertFileRow(&fileList, entry.get(), fileList.GetItemCount());
 
   if (fileList.GetItemCount() == 0) {
     selectAllButton.SetWindowText(kSelectAllCaption);
-    std::atomic_ref<int>(allChecked).store(0);
+    allChecked.store(false);
   }
 }
 
@@ -158,7 +157,6 @@ void MainDialog::listColumnClicked(NMHDR*, LRESULT* result) {
 }
 
 void MainDialog::freeFileEntries() {
-  for (char* entry : fileEntries) delete[] entry;
   // Releases the array's own storage too.
-  std::vector<char*>().swap(fileEntries);
+  std::vector<std::unique_ptr<char[]>>().swap(fileEntries);
 }

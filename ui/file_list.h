@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "framework/list_ctrl.h"
 
@@ -23,10 +24,9 @@ inline bool isCheckedRow(const fw::ListCtrl& list, int row) { return list.GetSta
 // A file entry: "<number>|<path>" in a heap buffer of this many bytes.
 constexpr std::size_t kEntrySize = 512;
 
-// A new entry for `path`, owned by the caller (delete[]). A path too long for
-// the buffer is cut at a character boundary, so the entry is always a whole
-// NUL-ended text.
-char* newFileEntry(std::size_t number, const char* path);
+// A new entry for `path`. A path too long for the buffer is cut at a
+// character boundary, so the entry is always a whole NUL-ended text.
+std::unique_ptr<char[]> newFileEntry(std::size_t number, const char* path);
 
 inline constexpr char kSelectAllCaption[] = "Select All";
 inline constexpr char kDeselectAllCaption[] = "Deselect All";

@@ -1,10 +1,12 @@
 // The main dialog itself: its message table, its start-up, the two radio
 // groups, the keyboard inside the edit box, the system menu and the icon.
-// The file list, the batch, the keyword files, typed text and the help texts
-// have files of their own.
+// The file list, the batch's side of the dialog and the help texts have files
+// of their own; the jobs they start live in jobs/.
 #include "ui/main_dialog.h"
 
 #include "framework/message_table.h"
+#include "framework/program_text.h"
+#include "jobs/typed_text.h"
 #include "ui/about_dialog.h"
 #include "ui/control_ids.h"
 #include "ui/launcher.h"
@@ -12,6 +14,8 @@
 namespace {
 
 constexpr char kPlaceholderText[] = "이곳에 변환할 소스를 입력하세요";
+constexpr char kTooShortMessage[] = "내용을 입력 해주세요";
+constexpr char kTooShortCaption[] = "알림";
 
 // The paint device context of one WM_PAINT.
 class PaintDc {
@@ -32,7 +36,6 @@ class PaintDc {
 
 MainDialog::MainDialog(fw::Window* parent) : fw::Dialog(IDD_MAIN_DIALOG, parent) {
   icon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
-  editCleared = 0;
 }
 
 MainDialog::~MainDialog() = default;
@@ -83,25 +86,19 @@ BOOL MainDialog::OnInitDialog() {
 
   // Direct input first, with the placeholder selected so that typing
   // replaces it; the first focus empties it anyway.
-  sourceEdit.ShowWindow(SW_SHOWNORMAL);
+  switchMode(SourceMode::Typed);
   sourceEdit.SetWindowText(kPlaceholderText);
   sourceEdit.SetSel(0, -1);
   sourceEdit.ScrollCaret();
   GetDlgItem(IDC_MODE_TYPED)->SendMessage(BM_SETCHECK, BST_CHECKED);
 
-  convertTextButton.EnableWindow(TRUE);
-  selectAllButton.EnableWindow(FALSE);
-  openButton.EnableWindow(FALSE);
-  fileList.ShowWindow(SW_HIDE);
-
-  javaMode = 1;
+  javaMode_ = 1;
   GetDlgItem(IDC_LANG_JAVA)->SendMessage(BM_SETCHECK, BST_CHECKED);
 
   setUpHelpTexts();
-  createStopEvent();
-  workerThread = nullptr;
-  allChecked = 0;
-  provisionKeywordFiles();
+  batch_.createStopEvent();
+  allChecked.store(false);
+  keywordFiles_.provision(IDR_CPP_KEYWORDS, IDR_JAVA_KEYWORDS);
   setUpFileList();
 
   // The dialog manager then focuses the first enabled tab stop: "Exit".
@@ -111,39 +108,56 @@ BOOL MainDialog::OnInitDialog() {
 void MainDialog::applyRadioChoice(UINT id) {
   switch (id) {
     case IDC_MODE_FILES:
-      sourceEdit.ShowWindow(SW_HIDE);
-      fileList.ShowWindow(SW_SHOWNORMAL);
-      convertTextButton.EnableWindow(FALSE);
-      selectAllButton.EnableWindow(TRUE);
-      openButton.EnableWindow(TRUE);
+      switchMode(SourceMode::Files);
       break;
     case IDC_MODE_TYPED:
-      sourceEdit.ShowWindow(SW_SHOWNORMAL);
-      fileList.ShowWindow(SW_HIDE);
-      convertTextButton.EnableWindow(TRUE);
-      selectAllButton.EnableWindow(FALSE);
-      openButton.EnableWindow(FALSE);
+      switchMode(SourceMode::Typed);
       break;
     case IDC_LANG_JAVA:
-      javaMode = 1;
+      javaMode_ = 1;
       break;
     case IDC_LANG_CPP:
-      javaMode = 0;
+      javaMode_ = 0;
       break;
     default:
       break;
   }
 }
 
+// The one place that shows one road and hides the other.
+void MainDialog::switchMode(SourceMode mode) {
+  const bool files = mode == SourceMode::Files;
+  sourceEdit.ShowWindow(files ? SW_HIDE : SW_SHOWNORMAL);
+  fileList.ShowWindow(files ? SW_SHOWNORMAL : SW_HIDE);
+  convertTextButton.EnableWindow(!files);
+  selectAllButton.EnableWindow(files);
+  openButton.EnableWindow(files);
+}
+
 void MainDialog::clearEditOnFirstFocus() {
   if (editCleared) return;
-  editCleared = 1;
+  editCleared = true;
   sourceEdit.SetWindowText("");
+}
+
+void MainDialog::convertTypedText() {
+  TypedTextResult result = ::convertTypedText(sourceEdit.GetWindowText(), javaMode_, keywordFiles_);
+  switch (result.outcome) {
+    case TypedTextResult::TooShort:
+      ::MessageBoxW(GetSafeHwnd(), fw::toWide(kTooShortMessage).c_str(), fw::toWide(kTooShortCaption).c_str(),
+                    MB_OK);
+      break;
+    case TypedTextResult::NotSaved:
+      break;
+    case TypedTextResult::Converted:
+      launcher().launch("open", "iexplore.exe", result.page.c_str(), SW_SHOW);
+      break;
+  }
 }
 
 BOOL MainDialog::PreTranslateMessage(MSG* message) {
   // The tooltip watches every message, the ones consumed below included.
-  toolTip.relayEvent(message);
+  toolTip_.relayEvent(message);
 
   // Inside the edit box Tab is text, not navigation, and Control+A selects
   // everything, which a plain edit box does not do by itself.

@@ -7,19 +7,17 @@
 
 #include <atomic>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "framework/list_ctrl.h"
-#include "framework/thread.h"
+#include "jobs/batch_run.h"
+#include "jobs/keyword_files.h"
 #include "tooltip/tooltip_window.h"
 #include "ui/control_ids.h"
 
-class HtmlConverter;
-
-class MainDialog : public fw::Dialog {
+class MainDialog : public fw::Dialog, private BatchOwner {
  public:
   explicit MainDialog(fw::Window* parent = nullptr);
   ~MainDialog() override;
@@ -29,33 +27,34 @@ class MainDialog : public fw::Dialog {
   BOOL PreTranslateMessage(MSG* message) override;
   BOOL OnInitDialog() override;
 
-  // The keyword file of a language: Java for any non-zero flag.
-  const char* keywordPathFor(int javaMode) const;
-  // Converts one source with the keyword list of its language: the file at
-  // keywordPathFor, or the program's own copy where no file could be written.
-  int convertSource(HtmlConverter& converter, const char* sourcePath, int javaMode) const;
+  // The language of typed text: 1 Java, 0 C/C++.
+  int javaMode() const { return javaMode_; }
+  // The keyword files written at start-up, which every conversion reads.
+  const KeywordFiles& keywordFiles() const { return keywordFiles_; }
+  const char* keywordPathFor(int javaMode) const { return keywordFiles_.pathFor(javaMode); }
+  // The batch that "HTML 파일로 변환" starts.
+  const BatchRun& batch() const { return batch_; }
+  ToolTipWindow& toolTip() { return toolTip_; }
 
  protected:
   void OnOK() override;
   bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  private:
+  enum class SourceMode { Files, Typed };
+
   // The window itself.
   void OnSysCommand(UINT id, LPARAM lParam);
   void OnPaint();
   HCURSOR OnQueryDragIcon();
   void applyRadioChoice(UINT id);
+  void switchMode(SourceMode mode);
   void clearEditOnFirstFocus();
   void showHomePageAndAbout();
 
   // Help texts and their tooltip window.
   void setUpHelpTexts();
   BOOL declineToolTipText(UINT id, NMHDR* header, LRESULT* result);
-
-  // Keyword files.
-  void provisionKeywordFiles();
-  void writeKeywordFile(WORD resourceId, const char* baseName, char (&pathBuffer)[512],
-                        std::string_view& builtInList);
 
   // Typed text.
   void convertTypedText();
@@ -70,15 +69,15 @@ class MainDialog : public fw::Dialog {
   void listColumnClicked(NMHDR* header, LRESULT* result);
   void freeFileEntries();
 
-  // The batch.
-  void createStopEvent();
-  void startWorker();
-  void finishBatch();
-  friend UINT ConversionWorker(void* parameter);
+  // The batch, as its owner: called on the worker thread.
+  int rowCount() override;
+  bool isRowChecked(int row) override;
+  std::string rowPath(int row) override;
+  void startProgress(int rows) override;
+  void progress(int rowsDone) override;
+  void batchFinished() override;
 
- public:
-  // Members in the order the dialog declares them; the tests read them back
-  // through the window, never directly.
+  // Members in the order the dialog declares them.
   fw::Button selectAllButton;
   fw::Button openButton;
   fw::Button convertTextButton;
@@ -86,22 +85,14 @@ class MainDialog : public fw::Dialog {
   fw::ProgressCtrl progressBar;
   fw::ListCtrl fileList;
   HICON icon = nullptr;
-  std::atomic<fw::Thread*> workerThread{nullptr};
-  char cppKeywordPath[512] = {};
-  char javaKeywordPath[512] = {};
-  // Set only when neither the root of C: nor the user's folder could take the
-  // list: the resource's bytes, which live as long as the program.
-  std::string_view cppBuiltInList;
-  std::string_view javaBuiltInList;
-  ToolTipWindow toolTip;
+  KeywordFiles keywordFiles_;
+  ToolTipWindow toolTip_;
   fw::ImageList rowHeightImages;
-  int allChecked = 0;
-  std::vector<char*> fileEntries;  // owns the 512-byte entries behind the rows
-  int editCleared = 0;
-  int javaMode = 0;
-
- private:
-  // The batch worker's thread, kept until it has ended so that the dialog can
-  // wait for it; workerThread names it only while the batch runs.
-  std::unique_ptr<fw::Thread> workerThreadOwner;
+  // Every row checked by "Select All"; the worker's finishing steps clear it.
+  std::atomic<bool> allChecked{false};
+  std::vector<std::unique_ptr<char[]>> fileEntries;  // the "%d|%s" entries behind the rows
+  bool editCleared = false;
+  int javaMode_ = 0;
+  // Last: it ends its worker before the members that the worker reaches go.
+  BatchRun batch_{*this};
 };

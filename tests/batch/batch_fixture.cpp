@@ -278,14 +278,14 @@ void FileModeTest::startBatch(bool clickButton) {
                    reinterpret_cast<LPARAM>(item(IDOK)));
   }
   // The worker cannot end before this thread has answered its first message,
-  // so the thread is still there to be asked for.
-  batchThread = dialog.workerThread.load();
+  // so it is still at work here.
+  batchStarted = dialog.batch().working();
 }
 
 void FileModeTest::waitForBatch() {
-  ASSERT_NE(batchThread, nullptr);
-  batchThread->WaitServingSentMessages();
-  batchThread = nullptr;
+  ASSERT_TRUE(batchStarted);
+  dialog.batch().waitForWorker();
+  batchStarted = false;
   pump();
 }
 

@@ -156,7 +156,7 @@ class FileModeTest : public ::testing::Test {
   FakeOpenDialog openDialog;
   ProgressLog progress;
   TestFolder folder;
-  fw::Thread* batchThread = nullptr;
+  bool batchStarted = false;
 };
 
 }  // namespace batch_test

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "batch_fixture.h"
-#include "jobs/batch_worker.h"
+#include "engine/source_language.h"
+#include "jobs/batch_run.h"
 #include "ui/control_ids.h"
 
 namespace batch_test {
@@ -169,7 +170,7 @@ TEST_F(BatchTest, WithoutAWorkerThreadTheDialogGoesBackToIdle) {
   click(IDOK);
   batch::setThreadStarter(real);
 
-  EXPECT_EQ(dialog.workerThread.load(), nullptr);
+  EXPECT_FALSE(dialog.batch().working());
   EXPECT_EQ(progress.entries, (Log{"pos 0"}));
   expectIdleAfterBatch();
 
@@ -301,15 +302,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NormalizeCase{"LeadByteAtTheEnd", " A\x81", "a\x81"}));
 
 TEST(JavaPathTest, DotJavaAnywhereMakesJava) {
-  EXPECT_TRUE(batch::isJavaPath("c:\\src\\main.java"));
-  EXPECT_TRUE(batch::isJavaPath("c:\\src.java\\a.cpp"));
-  EXPECT_TRUE(batch::isJavaPath("c:\\a.javascript"));
+  EXPECT_TRUE(isJavaPath("c:\\src\\main.java"));
+  EXPECT_TRUE(isJavaPath("c:\\src.java\\a.cpp"));
+  EXPECT_TRUE(isJavaPath("c:\\a.javascript"));
   // "java." is not ".java".
-  EXPECT_FALSE(batch::isJavaPath("c:\\java.tools\\a.cpp"));
-  EXPECT_FALSE(batch::isJavaPath("c:\\java\\a.cpp"));
-  EXPECT_FALSE(batch::isJavaPath("c:\\a.jav"));
+  EXPECT_FALSE(isJavaPath("c:\\java.tools\\a.cpp"));
+  EXPECT_FALSE(isJavaPath("c:\\java\\a.cpp"));
+  EXPECT_FALSE(isJavaPath("c:\\a.jav"));
   // After a Korean character whose trail byte is an 'A'.
-  EXPECT_TRUE(batch::isJavaPath("c:\\\x81\x41.java"));
+  EXPECT_TRUE(isJavaPath("c:\\\x81\x41.java"));
 }
 
 }  // namespace

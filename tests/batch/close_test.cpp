@@ -63,7 +63,7 @@ TEST_P(CloseDuringBatchTest, CurrentFileIsFinishedAndTheWindowGoesAfterTheWorker
   bool goneAfterWorker = false;
   dialog.onWindowGone = [&] {
     goneAfterWorker = !progress.entries.empty() && progress.entries.back() == "pos 0" &&
-                      dialog.workerThread.load() == nullptr && ::IsWindowEnabled(item(IDC_OPEN_FILES)) &&
+                      !dialog.batch().working() && ::IsWindowEnabled(item(IDC_OPEN_FILES)) &&
                       !::IsWindowEnabled(item(IDOK));
   };
 

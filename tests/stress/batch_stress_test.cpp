@@ -185,12 +185,12 @@ TEST(BatchStress, CloseDuringTheBatchRoundAfterRound) {
       // "close" mark may follow it.
       auto last = std::find_if(progress.entries.rbegin(), progress.entries.rend(),
                                [](const std::string& entry) { return entry != "close"; });
-      goneAfterWorker = dialog.workerThread.load() == nullptr && last != progress.entries.rend() && *last == "pos 0";
+      goneAfterWorker = !dialog.batch().working() && last != progress.entries.rend() && *last == "pos 0";
     };
 
     ASSERT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_TRUE(goneAfterWorker);
-    EXPECT_EQ(dialog.workerThread.load(), nullptr);
+    EXPECT_FALSE(dialog.batch().working());
 
     // After the close at most the row in conversion reports in, and then the
     // finishing steps empty the bar.

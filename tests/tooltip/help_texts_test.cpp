@@ -50,7 +50,7 @@ class HelpTextsTest : public ::testing::Test {
   }
 
   HWND item(int id) const { return ::GetDlgItem(dialog.GetSafeHwnd(), id); }
-  ToolTipWindow& tip() { return dialog.toolTip; }
+  ToolTipWindow& tip() { return dialog.toolTip(); }
   void pump() {
     while (dialog.PumpMessage()) {
     }

@@ -76,7 +76,7 @@ TEST_F(CodePageTest, CaptionsReachTheScreenAsWritten) {
   // The placeholder is program text put there by the code.
   EXPECT_EQ(wideText(item(IDC_SOURCE_EDIT)), L"이곳에 변환할 소스를 입력하세요");
   // And the framework reads it back as the code page 949 text it was.
-  EXPECT_EQ(dialog.sourceEdit.GetWindowText(), "이곳에 변환할 소스를 입력하세요");
+  EXPECT_EQ(fw::Window::FromHandle(item(IDC_SOURCE_EDIT))->GetWindowText(), "이곳에 변환할 소스를 입력하세요");
 }
 
 TEST_F(CodePageTest, TheNoticeReadsInKorean) {
@@ -115,7 +115,7 @@ TEST_F(CodePageTest, TypedHangulIsSavedInCodePage949) {
   const std::string source = reference.path() + "\\reference.cpp";
   writeFile(source, expectedSource);
   HtmlConverter converter;
-  ASSERT_EQ(dialog.convertSource(converter, source.c_str(), 1), 1);
+  ASSERT_EQ(dialog.keywordFiles().convert(converter, source.c_str(), 1), 1);
   EXPECT_EQ(readFile(folder.path() + "\\pelkor0001.cpp.html"), readFile(source + ".html"));
 }
 
@@ -127,7 +127,7 @@ TEST_F(CodePageTest, TheHelpTipDrawsTheSamePixels) {
   HFONT font = ::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"NanumGothic");
   ASSERT_NE(font, nullptr);
-  dialog.toolTip.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  dialog.toolTip().SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   RECT r{};
   ::GetWindowRect(item(IDC_SOURCE_EDIT), &r);
   POINT screen{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -136,9 +136,9 @@ TEST_F(CodePageTest, TheHelpTipDrawsTheSamePixels) {
   ::ScreenToClient(item(IDC_SOURCE_EDIT), &local);
   ::PostMessageW(item(IDC_SOURCE_EDIT), WM_MOUSEMOVE, 0, MAKELPARAM(local.x, local.y));
   pump();
-  dialog.toolTip.SendMessage(WM_TIMER, 1);
+  dialog.toolTip().SendMessage(WM_TIMER, 1);
   pump();
-  HWND tip = dialog.toolTip.GetSafeHwnd();
+  HWND tip = dialog.toolTip().GetSafeHwnd();
   ASSERT_TRUE(::IsWindowVisible(tip));
   ::UpdateWindow(tip);
 

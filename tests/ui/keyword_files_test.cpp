@@ -188,7 +188,7 @@ TEST(KeywordFiles, AFileStandingAtTheRootIsReadEvenWhenItCannotBeReplaced) {
   const std::string source = sources.path() + "\\a.c";
   writeFile(source, "zebra int\n");
   HtmlConverter converter;
-  EXPECT_EQ(dialog.convertSource(converter, source.c_str(), 0), 1);
+  EXPECT_EQ(dialog.keywordFiles().convert(converter, source.c_str(), 0), 1);
   std::string page = readFile(source + ".html");
   EXPECT_NE(page.find("<b>zebra</b>"), std::string::npos);
   EXPECT_EQ(page.find("<b>int</b>"), std::string::npos);

@@ -63,7 +63,7 @@ TEST_F(MainDialogTest, StartsInDirectInputModeWithJavaAndThePlaceholderText) {
   EXPECT_TRUE(checked(IDC_MODE_TYPED));
   EXPECT_TRUE(checked(IDC_LANG_JAVA));
   EXPECT_FALSE(checked(IDC_LANG_CPP));
-  EXPECT_EQ(dialog.javaMode, 1);
+  EXPECT_EQ(dialog.javaMode(), 1);
   EXPECT_EQ(::GetFocus(), item(IDCANCEL));
   EXPECT_EQ(windowText(dialog.GetSafeHwnd()), kCaption);
 }
@@ -110,7 +110,7 @@ TEST(MainDialogRadios, ClicksSwitchModeAndLanguageIndependently) {
     EXPECT_EQ(isChecked(IDC_MODE_TYPED), !c.fileMode);
     EXPECT_EQ(isChecked(IDC_LANG_JAVA), c.javaMode == 1);
     EXPECT_EQ(isChecked(IDC_LANG_CPP), c.javaMode == 0);
-    EXPECT_EQ(dialog.javaMode, c.javaMode);
+    EXPECT_EQ(dialog.javaMode(), c.javaMode);
     dialog.DestroyWindow();
   }
 }

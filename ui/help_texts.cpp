@@ -35,18 +35,18 @@ constexpr int kHighlightedControls[] = {IDC_SOURCE_EDIT, IDC_CONVERT_TEXT, IDC_F
 
 void MainDialog::setUpHelpTexts() {
   // Without a window the tools are still kept; the tip just never shows.
-  toolTip.create(this);
-  toolTip.active = 1;
+  toolTip_.create(this);
+  toolTip_.active = 1;
 
   // Each tool covers its control's whole window, border included.
-  for (const HelpText& help : kHelpTexts) toolTip.addTool(GetDlgItem(help.controlId), help.text, nullptr, 0);
+  for (const HelpText& help : kHelpTexts) toolTip_.addTool(GetDlgItem(help.controlId), help.text, nullptr, 0);
 
   ToolDescriptor descriptor{};
   descriptor.cbSize = sizeof descriptor;
   for (int id : kHighlightedControls) {
-    if (toolTip.getToolInfo(&descriptor, GetDlgItem(id), 0)) {
+    if (toolTip_.getToolInfo(&descriptor, GetDlgItem(id), 0)) {
       descriptor.textColor = kHighlightColor;
-      toolTip.setToolInfo(&descriptor);
+      toolTip_.setToolInfo(&descriptor);
     }
   }
 }

@@ -1,0 +1,114 @@
+#include "jobs/batch_run.h"
+
+#include "engine/char_classes.h"
+#include "engine/html_converter.h"
+#include "engine/source_language.h"
+#include "jobs/cp949_text.h"
+#include "jobs/keyword_files.h"
+
+namespace batch {
+namespace {
+
+ThreadStarter startThread = &fw::Thread::Begin;
+
+}  // namespace
+
+std::string normalizePath(std::string_view text) {
+  std::string path(cp949::trimmed(text));
+  for (size_t at = 0; at < path.size(); at += cp949::charLength(path, at)) {
+    path[at] = static_cast<char>(charclass::asciiLower(static_cast<unsigned char>(path[at])));
+  }
+  return path;
+}
+
+ThreadStarter setThreadStarter(ThreadStarter starter) {
+  ThreadStarter previous = startThread;
+  startThread = starter ? starter : &fw::Thread::Begin;
+  return previous;
+}
+
+}  // namespace batch
+
+void BatchRun::createStopEvent() {
+  // Manual reset, not signalled, no name. Without it a stop request only
+  // clears the running flag.
+  if (stopEvent_) ::CloseHandle(stopEvent_);
+  stopEvent_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+}
+
+void BatchRun::requestStop() {
+  running_.store(false);
+  if (stopEvent_) ::SetEvent(stopEvent_);
+}
+
+void BatchRun::start(const KeywordFiles& keywords) {
+  // One worker at a time: the previous one stops after its current file and
+  // finishes before the next starts.
+  if (thread_ && !thread_->hasEnded()) {
+    requestStop();
+    thread_->WaitServingSentMessages();
+  }
+  thread_.reset();
+
+  // The flags are set before the worker first reads them (and before it can
+  // clear them): the thread starts suspended and runs once they are.
+  keywords_ = &keywords;
+  running_.store(true);
+  thread_ = batch::startThread(&BatchRun::work, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
+  if (!thread_) {
+    // No thread, no batch: back to idle rather than leaving the owner busy
+    // with nobody to finish.
+    running_.store(false);
+    owner_.batchFinished();
+    return;
+  }
+  working_.store(true);
+  ::ResumeThread(thread_->handle());
+}
+
+void BatchRun::shutDown() {
+  if (thread_ && !thread_->hasEnded()) {
+    if (running_.load()) requestStop();
+    thread_->WaitServingSentMessages();
+  }
+  thread_.reset();
+  if (stopEvent_) ::CloseHandle(stopEvent_);
+  stopEvent_ = nullptr;
+}
+
+void BatchRun::waitForWorker() const {
+  if (thread_) thread_->WaitServingSentMessages();
+}
+
+UINT BatchRun::work(void* self) {
+  static_cast<BatchRun*>(self)->run();
+  return 0;
+}
+
+void BatchRun::run() {
+  int checkedRows = 0;
+  for (int row = 0; row < owner_.rowCount(); ++row) {
+    if (owner_.isRowChecked(row)) ++checkedRows;
+  }
+  owner_.startProgress(checkedRows);
+
+  HtmlConverter converter;
+  int handledRows = 0;
+  for (int row = 0; row < owner_.rowCount(); ++row) {
+    if (!running_.load()) break;
+    if (owner_.isRowChecked(row)) {
+      std::string path = batch::normalizePath(owner_.rowPath(row));
+      int javaMode = isJavaPath(path) ? 1 : 0;
+      // A file that cannot be converted is passed over without a word.
+      keywords_->convert(converter, path.c_str(), javaMode);
+      ++handledRows;
+      owner_.progress(handledRows);
+    }
+    ::Sleep(batch::kRowPauseMs);
+  }
+
+  if (stopEvent_) ::ResetEvent(stopEvent_);
+  working_.store(false);
+  running_.store(false);
+  owner_.batchFinished();
+}
