@@ -151,11 +151,6 @@ void Window::ScreenToClient(RECT* rect) const {
   ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(rect), 2);
 }
 
-bool Window::IsSameOrDescendantOf(HWND other) const {
-  if (!hwnd_ || !other) return false;
-  return hwnd_ == other || ::IsChild(other, hwnd_);
-}
-
 LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* window = FromHandlePermanent(hwnd);
   if (!window && windowBeingCreated && !windowBeingCreated->hwnd_) {
@@ -198,6 +193,10 @@ LRESULT Window::Default() { return DefWindowProc(current_.message, current_.wPar
 LRESULT Window::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (previousProc_) return ::CallWindowProcW(previousProc_, hwnd_, message, wParam, lParam);
   return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+bool isSameOrDescendant(HWND window, HWND ancestor) {
+  return window == ancestor || (window && ancestor && ::IsChild(ancestor, window));
 }
 
 }  // namespace fw

@@ -77,8 +77,6 @@ class Window {
   BOOL SetWindowPos(HWND after, int x, int y, int width, int height, UINT flags) {
     return ::SetWindowPos(hwnd_, after, x, y, width, height, flags);
   }
-  // Whether this window is `other` or one of its descendants.
-  bool IsSameOrDescendantOf(HWND other) const;
 
  protected:
   // Every message of a window whose messages come to this object passes here.
@@ -112,5 +110,9 @@ class Window {
 
 // The handle of a window object; a null object stands for the null handle.
 inline HWND handleOf(const Window* window) { return window ? window->GetSafeHwnd() : nullptr; }
+
+// Whether `window` is `ancestor` itself or one of its descendants. Equal
+// handles are the same window, null ones included.
+bool isSameOrDescendant(HWND window, HWND ancestor);
 
 }  // namespace fw

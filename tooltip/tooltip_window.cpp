@@ -43,10 +43,6 @@ COLORREF resolveColor(COLORREF color, int systemColor) {
   return color == ToolTipWindow::kSystemTipColor ? ::GetSysColor(systemColor) : color;
 }
 
-bool isAncestorOrSelf(HWND ancestor, HWND window) {
-  return window == ancestor || (window && ancestor && ::IsChild(ancestor, window));
-}
-
 }  // namespace
 
 ToolTipWindow::~ToolTipWindow() {
@@ -185,7 +181,7 @@ bool ToolTipWindow::hitTest(fw::Window* window, POINT point, ToolDescriptor* des
   HWND target = window->GetSafeHwnd();
   const ToolInfo* tool = nullptr;
   for (const auto& candidate : tools) {
-    if (candidate && isAncestorOrSelf(candidate->window, target)) {
+    if (candidate && fw::isSameOrDescendant(target, candidate->window)) {
       tool = candidate.get();
       break;
     }
@@ -193,7 +189,7 @@ bool ToolTipWindow::hitTest(fw::Window* window, POINT point, ToolDescriptor* des
   if (!tool) return false;
   // Filled whatever the answer: callers read the tool even for a miss.
   if (descriptor) fillDescriptor(descriptor, *tool);
-  if (!isAncestorOrSelf(tool->window, fw::handleOf(controlFromPoint(point)))) return false;
+  if (!fw::isSameOrDescendant(fw::handleOf(controlFromPoint(point)), tool->window)) return false;
   return ::PtInRect(&tool->rect, point) != FALSE;
 }
 
