@@ -13,8 +13,6 @@ App::~App() {
   if (theApp == this) theApp = nullptr;
 }
 
-bool App::OnCommand(UINT, UINT) { return false; }
-
 App* GetApp() { return theApp; }
 
 int RunApplication() {

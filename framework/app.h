@@ -18,12 +18,6 @@ class App {
 
   virtual BOOL InitInstance() { return FALSE; }
   virtual int ExitInstance() { return 0; }
-  // Commands that no window handled; true when the application did.
-  virtual bool OnCommand(UINT id, UINT code);
-
-  // The standard help handler: the program ships no help file, so there is
-  // nothing to open.
-  void OnHelp() {}
 
   Window* mainWindow = nullptr;
 };

@@ -19,8 +19,6 @@ DWORD templateStyle(const void* data) {
   return static_cast<const DLGTEMPLATE*>(data)->style;
 }
 
-thread_local Dialog* dialogBeingCreated = nullptr;
-
 }  // namespace
 
 void DDX_Control(DataExchange& dx, int id, Window& control) {
@@ -52,13 +50,10 @@ bool Dialog::createFromTemplate(HWND owner) {
   templateStyle_ = templateStyle(data);
   endRequested_ = false;
   result_ = -1;
-  Dialog* outer = dialogBeingCreated;
-  dialogBeingCreated = this;
   // The wide function: the template's Unicode captions reach the controls
   // unchanged, and the dialog and its controls are Unicode windows.
   HWND hwnd = ::CreateDialogIndirectParamW(module, static_cast<const DLGTEMPLATE*>(data), owner,
                                            &Dialog::StaticDialogProc, reinterpret_cast<LPARAM>(this));
-  dialogBeingCreated = outer;
   return hwnd != nullptr;
 }
 
@@ -68,7 +63,6 @@ INT_PTR CALLBACK Dialog::StaticDialogProc(HWND hwnd, UINT message, WPARAM, LPARA
   // with the dialog manager's processing as their default.
   if (message != WM_INITDIALOG) return FALSE;
   auto* dialog = reinterpret_cast<Dialog*>(lParam);
-  if (!dialog) dialog = dialogBeingCreated;
   if (!dialog) return TRUE;
   dialog->SubclassWindow(hwnd);
   return dialog->handleInitDialog();
@@ -126,7 +120,6 @@ INT_PTR Dialog::DoModal() {
   }
   if (!IsWindowVisible()) ShowWindow(SW_SHOWNORMAL);
 
-  inModalLoop_ = true;
   while (!endRequested_) {
     MSG message;
     BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
@@ -138,7 +131,6 @@ INT_PTR Dialog::DoModal() {
     if (got < 0) break;
     handleMessage(message);
   }
-  inModalLoop_ = false;
 
   if (GetSafeHwnd()) {
     ::SetWindowPos(GetSafeHwnd(), nullptr, 0, 0, 0, 0,
@@ -176,7 +168,7 @@ void Dialog::EndDialog(int result) {
 }
 
 BOOL Dialog::OnInitDialog() {
-  DataExchange dx{*this, false};
+  DataExchange dx{*this};
   DoDataExchange(dx);
   return TRUE;
 }
@@ -192,11 +184,7 @@ BOOL Dialog::PreTranslateMessage(MSG* message) {
   return ::IsDialogMessageW(hwnd, message);
 }
 
-void Dialog::OnOK() {
-  DataExchange dx{*this, true};
-  DoDataExchange(dx);
-  EndDialog(IDOK);
-}
+void Dialog::OnOK() { EndDialog(IDOK); }
 
 void Dialog::OnCancel() { EndDialog(IDCANCEL); }
 
@@ -215,11 +203,6 @@ bool Dialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
     }
     if (command && id == IDCANCEL) {
       OnCancel();
-      *result = 0;
-      return true;
-    }
-    // Commands nobody in the dialog handles go on to the application.
-    if (App* app = GetApp(); app && app->OnCommand(id, code)) {
       *result = 0;
       return true;
     }

@@ -12,7 +12,6 @@ class Dialog;
 // What DoDataExchange receives: the dialog whose controls are being bound.
 struct DataExchange {
   Dialog& dialog;
-  bool saveAndValidate;
 };
 
 // Binds a member object to the dialog's control `id`.
@@ -38,9 +37,6 @@ class Dialog : public Window {
   virtual BOOL PreTranslateMessage(MSG* message);
   virtual void DoDataExchange(DataExchange&) {}
 
-  UINT templateId() const { return templateId_; }
-  bool isModalLoopRunning() const { return inModalLoop_; }
-
  protected:
   virtual void OnOK();
   virtual void OnCancel();
@@ -57,7 +53,6 @@ class Dialog : public Window {
   UINT templateId_;
   Window* parent_;
   DWORD templateStyle_ = 0;
-  bool inModalLoop_ = false;
   bool endRequested_ = false;
   INT_PTR result_ = -1;
 };

@@ -5,30 +5,76 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 
 namespace fw {
 namespace {
 
-// Attached objects, and the wrappers handed out for windows nobody attached.
-// The worker thread may ask too (its calls run on the interface thread, but
-// the lookup itself may not), hence the lock.
-struct HandleMaps {
-  std::mutex lock;
-  std::unordered_map<HWND, Window*> permanent;
-  std::unordered_map<HWND, std::unique_ptr<Window>> wrappers;
-};
+// A window keeps the object attached to it in itself, as a property; so does
+// a window nobody attached keep its wrapper. No table outside the windows
+// knows them, and what a window holds goes with it.
+constexpr wchar_t kAttachedProperty[] = L"Chromark.Window";
+constexpr wchar_t kWrapperProperty[] = L"Chromark.Wrapper";
 
-HandleMaps& maps() {
-  static HandleMaps instance;
-  return instance;
-}
+// Wrappers are made, found and freed under this lock: the worker thread may
+// ask for one too (its calls run on the interface thread, but the lookup
+// itself may not).
+std::mutex wrapperLock;
 
 // The object whose CreateEx is running: WM_NCCREATE and the messages before it
 // must already reach it.
 thread_local Window* windowBeingCreated = nullptr;
 
+bool isOfThisProcess(HWND hwnd) {
+  DWORD process = 0;
+  return ::GetWindowThreadProcessId(hwnd, &process) != 0 && process == ::GetCurrentProcessId();
+}
+
 }  // namespace
+
+// The stand-in for a window nobody attached. It sits in the window's
+// procedure, passes every message on untouched and frees itself once the
+// window has handled WM_NCDESTROY, so no wrapper outlives its window. It
+// takes the character set of the window's procedure, so that a window made by
+// the ANSI functions stays an ANSI window.
+class Window::Wrapper final : public Window {
+ public:
+  // Null when the window cannot carry one (it has gone meanwhile).
+  static Window* create(HWND hwnd) {
+    std::unique_ptr<Wrapper> wrapper(new Wrapper(hwnd));
+    if (!::SetPropW(hwnd, kWrapperProperty, wrapper.get())) return nullptr;
+    const LONG_PTR next =
+        ::IsWindowUnicode(hwnd) ? ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&procedure<true>))
+                                : ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&procedure<false>));
+    wrapper->next_ = reinterpret_cast<WNDPROC>(next);
+    if (!wrapper->next_) {
+      ::RemovePropW(hwnd, kWrapperProperty);
+      return nullptr;
+    }
+    return wrapper.release();
+  }
+
+ private:
+  explicit Wrapper(HWND hwnd) { hwnd_ = hwnd; }
+
+  template <bool unicode>
+  static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC next;
+    {
+      std::lock_guard<std::mutex> guard(wrapperLock);
+      // Read under the lock: another thread may be installing the wrapper.
+      next = static_cast<Wrapper*>(::GetPropW(hwnd, kWrapperProperty))->next_;
+    }
+    LRESULT result = unicode ? ::CallWindowProcW(next, hwnd, message, wParam, lParam)
+                             : ::CallWindowProcA(next, hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+      std::lock_guard<std::mutex> guard(wrapperLock);
+      delete static_cast<Wrapper*>(::RemovePropW(hwnd, kWrapperProperty));
+    }
+    return result;
+  }
+
+  WNDPROC next_ = nullptr;
+};
 
 Window::~Window() {
   if (hwnd_ && routed_ && previousProc_) {
@@ -37,46 +83,29 @@ Window::~Window() {
   Detach();
 }
 
-Window* Window::FromHandlePermanent(HWND hwnd) {
-  if (!hwnd) return nullptr;
-  auto& m = maps();
-  std::lock_guard<std::mutex> guard(m.lock);
-  auto found = m.permanent.find(hwnd);
-  return found == m.permanent.end() ? nullptr : found->second;
-}
+Window* Window::attachedTo(HWND hwnd) { return static_cast<Window*>(::GetPropW(hwnd, kAttachedProperty)); }
 
 Window* Window::FromHandle(HWND hwnd) {
-  if (!hwnd) return nullptr;
-  auto& m = maps();
-  std::lock_guard<std::mutex> guard(m.lock);
-  if (auto found = m.permanent.find(hwnd); found != m.permanent.end()) return found->second;
-  auto& wrapper = m.wrappers[hwnd];
-  if (!wrapper) {
-    // A handle value can be reused by a later window; the wrapper holds only
-    // the value, so it stays right for whichever window has it.
-    wrapper = std::make_unique<Window>();
-    wrapper->hwnd_ = hwnd;
-  }
-  return wrapper.get();
+  // A window of another process could not tell us when it goes.
+  if (!hwnd || !isOfThisProcess(hwnd)) return nullptr;
+  if (Window* attached = attachedTo(hwnd)) return attached;
+  std::lock_guard<std::mutex> guard(wrapperLock);
+  if (void* wrapper = ::GetPropW(hwnd, kWrapperProperty)) return static_cast<Window*>(wrapper);
+  return Wrapper::create(hwnd);
 }
 
 bool Window::Attach(HWND hwnd) {
   if (!hwnd || hwnd_) return false;
-  auto& m = maps();
-  std::lock_guard<std::mutex> guard(m.lock);
+  // A wrapper the window may have goes on with it, unused: the attached
+  // object is the one FromHandle finds.
+  if (!::SetPropW(hwnd, kAttachedProperty, this)) return false;
   hwnd_ = hwnd;
-  m.permanent[hwnd] = this;
   return true;
 }
 
 HWND Window::Detach() {
   HWND hwnd = hwnd_;
-  if (hwnd) {
-    auto& m = maps();
-    std::lock_guard<std::mutex> guard(m.lock);
-    auto found = m.permanent.find(hwnd);
-    if (found != m.permanent.end() && found->second == this) m.permanent.erase(found);
-  }
+  if (hwnd && attachedTo(hwnd) == this) ::RemovePropW(hwnd, kAttachedProperty);
   hwnd_ = nullptr;
   routed_ = false;
   previousProc_ = nullptr;
@@ -151,13 +180,8 @@ void Window::ScreenToClient(RECT* rect) const {
   ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(rect), 2);
 }
 
-bool Window::IsSameOrDescendantOf(HWND other) const {
-  if (!hwnd_ || !other) return false;
-  return hwnd_ == other || ::IsChild(other, hwnd_);
-}
-
 LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Window* window = FromHandlePermanent(hwnd);
+  Window* window = attachedTo(hwnd);
   if (!window && windowBeingCreated && !windowBeingCreated->hwnd_) {
     window = windowBeingCreated;
     window->Attach(hwnd);
@@ -198,6 +222,10 @@ LRESULT Window::Default() { return DefWindowProc(current_.message, current_.wPar
 LRESULT Window::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (previousProc_) return ::CallWindowProcW(previousProc_, hwnd_, message, wParam, lParam);
   return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+bool isSameOrDescendant(HWND window, HWND ancestor) {
+  return window == ancestor || (window && ancestor && ::IsChild(ancestor, window));
 }
 
 }  // namespace fw

@@ -19,12 +19,10 @@ class Window {
   HWND GetSafeHwnd() const { return hwnd_; }
   operator HWND() const { return hwnd_; }
 
-  // The object attached to a handle; for a window nobody attached, a wrapper
-  // object that the framework keeps for the handle (never null for a non-null
-  // handle). A null handle gives null.
+  // The object attached to a window; for a window nobody attached, a wrapper
+  // that lives exactly as long as the window. Null for a null handle and for
+  // a handle that names no window of this process.
   static Window* FromHandle(HWND hwnd);
-  // Only attached objects, no wrappers.
-  static Window* FromHandlePermanent(HWND hwnd);
 
   // Binds the object to an existing window without taking over its messages
   // (what control members need: they are driven by messages, not subclassed).
@@ -77,8 +75,6 @@ class Window {
   BOOL SetWindowPos(HWND after, int x, int y, int width, int height, UINT flags) {
     return ::SetWindowPos(hwnd_, after, x, y, width, height, flags);
   }
-  // Whether this window is `other` or one of its descendants.
-  bool IsSameOrDescendantOf(HWND other) const;
 
  protected:
   // Every message of a window whose messages come to this object passes here.
@@ -101,6 +97,9 @@ class Window {
     WPARAM wParam = 0;
     LPARAM lParam = 0;
   };
+  class Wrapper;
+  // The object attached to `hwnd` (a window of this process), or null.
+  static Window* attachedTo(HWND hwnd);
   static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -112,5 +111,9 @@ class Window {
 
 // The handle of a window object; a null object stands for the null handle.
 inline HWND handleOf(const Window* window) { return window ? window->GetSafeHwnd() : nullptr; }
+
+// Whether `window` is `ancestor` itself or one of its descendants. Equal
+// handles are the same window, null ones included.
+bool isSameOrDescendant(HWND window, HWND ancestor);
 
 }  // namespace fw

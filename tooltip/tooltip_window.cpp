@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "framework/gdi.h"
 #include "framework/message_table.h"
 #include "framework/program_text.h"
 
@@ -40,10 +41,6 @@ bool sameFont(const LOGFONTA& a, const LOGFONTA& b) {
 
 COLORREF resolveColor(COLORREF color, int systemColor) {
   return color == ToolTipWindow::kSystemTipColor ? ::GetSysColor(systemColor) : color;
-}
-
-bool isAncestorOrSelf(HWND ancestor, HWND window) {
-  return window == ancestor || (window && ancestor && ::IsChild(ancestor, window));
 }
 
 }  // namespace
@@ -184,7 +181,7 @@ bool ToolTipWindow::hitTest(fw::Window* window, POINT point, ToolDescriptor* des
   HWND target = window->GetSafeHwnd();
   const ToolInfo* tool = nullptr;
   for (const auto& candidate : tools) {
-    if (candidate && isAncestorOrSelf(candidate->window, target)) {
+    if (candidate && fw::isSameOrDescendant(target, candidate->window)) {
       tool = candidate.get();
       break;
     }
@@ -192,7 +189,7 @@ bool ToolTipWindow::hitTest(fw::Window* window, POINT point, ToolDescriptor* des
   if (!tool) return false;
   // Filled whatever the answer: callers read the tool even for a miss.
   if (descriptor) fillDescriptor(descriptor, *tool);
-  if (!isAncestorOrSelf(tool->window, fw::handleOf(controlFromPoint(point)))) return false;
+  if (!fw::isSameOrDescendant(fw::handleOf(controlFromPoint(point)), tool->window)) return false;
   return ::PtInRect(&tool->rect, point) != FALSE;
 }
 
@@ -472,8 +469,9 @@ std::string ToolTipWindow::extractSegment(const std::string& text, int n, char s
 }
 
 RECT ToolTipWindow::calcTextRect(const std::string& text, int width) {
-  HDC dc = ::GetDC(nullptr);
-  HGDIOBJ previousFont = font.get() ? ::SelectObject(dc, font.get()) : nullptr;
+  fw::ScopedGetDC screen(nullptr);
+  HDC dc = screen.get();
+  fw::ScopedSelectObject textFont(dc, font.get());
 
   if (width == 0) {
     // As wide as the widest line, each with room for the page pad.
@@ -493,9 +491,6 @@ RECT ToolTipWindow::calcTextRect(const std::string& text, int width) {
   ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &box, drawTextFlags | DT_CALCRECT);
   box.right += margins.left + margins.right;
   box.bottom += margins.top + margins.bottom;
-
-  if (previousFont) ::SelectObject(dc, previousFont);
-  ::ReleaseDC(nullptr, dc);
   return box;
 }
 
@@ -532,28 +527,25 @@ void ToolTipWindow::showAt(POINT point, bool secondPageWanted) {
 }
 
 void ToolTipWindow::OnPaint() {
-  PAINTSTRUCT paint{};
-  HDC dc = ::BeginPaint(GetSafeHwnd(), &paint);
+  fw::ScopedPaintDC dc(GetSafeHwnd());
   // Always validated; drawn only when there is something to say.
   if (currentTool) {
     std::string text = getToolText(currentTool);
-    if (!text.empty()) paintTip(dc, text);
+    if (!text.empty()) paintTip(dc.get(), text);
   }
-  ::EndPaint(GetSafeHwnd(), &paint);
 }
 
 void ToolTipWindow::paintTip(HDC dc, const std::string& text) {
   RECT client{};
   GetClientRect(&client);
-  HBRUSH background = ::CreateSolidBrush(resolveColor(currentTool->backColor, COLOR_INFOBK));
-  HGDIOBJ previousBrush = ::SelectObject(dc, background);
+  fw::ScopedGdiObject<HBRUSH> background(::CreateSolidBrush(resolveColor(currentTool->backColor, COLOR_INFOBK)));
   ::SetTextColor(dc, resolveColor(currentTool->textColor, COLOR_INFOTEXT));
-  HGDIOBJ previousFont = font.get() ? ::SelectObject(dc, font.get()) : nullptr;
+  fw::ScopedSelectObject textFont(dc, font.get());
 
   // The box and its one-pixel black frame on the client edge.
-  ::FillRect(dc, &client, background);
-  ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
-  HGDIOBJ previousPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+  ::FillRect(dc, &client, background.get());
+  fw::ScopedSelectObject hollow(dc, ::GetStockObject(NULL_BRUSH));
+  fw::ScopedSelectObject blackPen(dc, ::GetStockObject(BLACK_PEN));
   ::Rectangle(dc, client.left, client.top, client.right, client.bottom);
 
   ::SetBkMode(dc, TRANSPARENT);
@@ -583,12 +575,7 @@ void ToolTipWindow::paintTip(HDC dc, const std::string& text) {
       marker[2] = {textBox.left + pad.cx - halfChar, textBox.top + pad.cy - inset};
     }
     marker[3] = marker[0];
-    ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
+    fw::ScopedSelectObject blackFill(dc, ::GetStockObject(BLACK_BRUSH));
     ::Polygon(dc, marker, 4);
   }
-
-  ::SelectObject(dc, previousPen);
-  ::SelectObject(dc, previousBrush);
-  if (previousFont) ::SelectObject(dc, previousFont);
-  ::DeleteObject(background);
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/gdi.h"
 #include "framework/window.h"
 
 // One registered tool. The tooltip owns its records and frees them when it
@@ -142,23 +143,6 @@ class ToolTipWindow : public fw::Window {
  private:
   friend struct ToolTipWindowProbe;  // the tests' read-only view of the state
 
-  // The one font handle the tip measures and draws with.
-  class OwnedFont {
-   public:
-    OwnedFont() = default;
-    ~OwnedFont() { reset(nullptr); }
-    OwnedFont(const OwnedFont&) = delete;
-    OwnedFont& operator=(const OwnedFont&) = delete;
-    HFONT get() const { return handle_; }
-    void reset(HFONT handle) {
-      if (handle_) ::DeleteObject(handle_);
-      handle_ = handle;
-    }
-
-   private:
-    HFONT handle_ = nullptr;
-  };
-
   static constexpr UINT_PTR kShowTimer = 1;  // the rest before the tip shows
   static constexpr UINT_PTR kPollTimer = 2;  // watches the pointer while the tip is up
 
@@ -183,7 +167,8 @@ class ToolTipWindow : public fw::Window {
   HFONT OnGetFont();
 
   fw::Window* parent = nullptr;
-  OwnedFont font;
+  // The one font handle the tip measures and draws with.
+  fw::ScopedGdiObject<HFONT> font;
   LOGFONTA logFont{};
   UINT drawTextFlags = DT_WORDBREAK | DT_EXPANDTABS | DT_EXTERNALLEADING | DT_NOPREFIX;
   BOOL followsSystemFont = 1;

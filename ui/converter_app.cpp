@@ -2,11 +2,6 @@
 
 #include "ui/main_dialog.h"
 
-namespace {
-// The framework's command for the standard help handler.
-constexpr UINT ID_HELP = 0xE146;
-}  // namespace
-
 // The one application object, built before WinMain runs.
 ConverterApp theApp;
 
@@ -21,12 +16,4 @@ BOOL ConverterApp::InitInstance() {
   mainWindow = nullptr;
   // No message loop of our own: the program ends with its dialog.
   return FALSE;
-}
-
-bool ConverterApp::OnCommand(UINT id, UINT code) {
-  if (id == ID_HELP) {
-    OnHelp();
-    return true;
-  }
-  return fw::App::OnCommand(id, code);
 }

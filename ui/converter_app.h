@@ -10,5 +10,4 @@ class ConverterApp : public fw::App {
   ~ConverterApp() override;
 
   BOOL InitInstance() override;
-  bool OnCommand(UINT id, UINT code) override;
 };

@@ -4,6 +4,7 @@
 // of their own; the jobs they start live in jobs/.
 #include "ui/main_dialog.h"
 
+#include "framework/gdi.h"
 #include "framework/message_table.h"
 #include "framework/program_text.h"
 #include "jobs/typed_text.h"
@@ -16,21 +17,6 @@ namespace {
 constexpr char kPlaceholderText[] = "이곳에 변환할 소스를 입력하세요";
 constexpr char kTooShortMessage[] = "내용을 입력 해주세요";
 constexpr char kTooShortCaption[] = "알림";
-
-// The paint device context of one WM_PAINT.
-class PaintDc {
- public:
-  explicit PaintDc(HWND window) : window_(window), dc_(::BeginPaint(window, &paint_)) {}
-  ~PaintDc() { ::EndPaint(window_, &paint_); }
-  PaintDc(const PaintDc&) = delete;
-  PaintDc& operator=(const PaintDc&) = delete;
-  HDC handle() const { return dc_; }
-
- private:
-  HWND window_;
-  PAINTSTRUCT paint_{};
-  HDC dc_;
-};
 
 }  // namespace
 
@@ -189,15 +175,15 @@ void MainDialog::OnPaint() {
     Default();
     return;
   }
-  PaintDc dc(GetSafeHwnd());
-  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.handle()), 0);
+  fw::ScopedPaintDC dc(GetSafeHwnd());
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0);
   int iconWidth = ::GetSystemMetrics(SM_CXICON);
   int iconHeight = ::GetSystemMetrics(SM_CYICON);
   RECT client;
   GetClientRect(&client);
   int x = (client.right - client.left - iconWidth + 1) / 2;
   int y = (client.bottom - client.top - iconHeight + 1) / 2;
-  ::DrawIcon(dc.handle(), x, y, icon);
+  ::DrawIcon(dc.get(), x, y, icon);
 }
 
 HCURSOR MainDialog::OnQueryDragIcon() { return static_cast<HCURSOR>(icon); }

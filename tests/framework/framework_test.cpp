@@ -1,12 +1,16 @@
 // The framework's promises that the dialogs rely on: table order, command and
 // notification routing, the modal loop and its pre-translation, centring,
-// and waiting for a worker that calls back into the interface thread.
+// waiting for a worker that calls back into the interface thread, and window
+// objects that live no longer than their windows.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,28 @@
 #include "framework/dialog.h"
 #include "framework/message_table.h"
 #include "framework/thread.h"
+
+// Blocks of this program's own heap not yet given back: the global operator
+// new and delete are replaced so that a test can see what a step left behind.
+// Wine's own memory never passes here.
+namespace {
+std::atomic<long> liveBlocks{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* block = std::malloc(size ? size : 1);
+  if (!block) throw std::bad_alloc();
+  ++liveBlocks;
+  return block;
+}
+
+void operator delete(void* block) noexcept {
+  if (!block) return;
+  --liveBlocks;
+  std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
 
 namespace {
 
@@ -109,6 +135,70 @@ TEST(Dialog, BindsControlsAndRoutesEditNotifications) {
   EXPECT_NE(std::find(dialog.calls.begin(), dialog.calls.end(), "edit focus"), dialog.calls.end());
   dialog.DestroyWindow();
   EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
+}
+
+// A window nobody attached gets a wrapper, the same one each time; it goes
+// with the window, whichever thread asked for it, and a handle whose window
+// has gone gets none.
+TEST(Window, AWrapperLivesExactlyAsLongAsItsWindow) {
+  TestDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  for (bool askedByAnotherThread : {false, true}) {
+    SCOPED_TRACE(askedByAnotherThread ? "asked by another thread" : "asked by the window's thread");
+    struct Ask {
+      HWND window;
+      fw::Window* answer = nullptr;
+    };
+    const long before = liveBlocks.load();
+    Ask ask{::CreateWindowExA(0, "BUTTON", "child", WS_CHILD, 0, 0, 10, 10, dialog, nullptr,
+                              ::GetModuleHandleA(nullptr), nullptr)};
+    if (askedByAnotherThread) {
+      auto worker = fw::Thread::Begin(
+          [](void* raw) -> UINT {
+            auto* a = static_cast<Ask*>(raw);
+            a->answer = fw::Window::FromHandle(a->window);
+            return 0;
+          },
+          &ask);
+      if (worker) worker->WaitServingSentMessages();
+    } else {
+      ask.answer = fw::Window::FromHandle(ask.window);
+    }
+    const HWND answered = fw::handleOf(ask.answer);
+    const bool sameAgain = fw::Window::FromHandle(ask.window) == ask.answer;
+    const long whileAlive = liveBlocks.load();
+    ::DestroyWindow(ask.window);
+    const long afterwards = liveBlocks.load();
+    const fw::Window* afterTheEnd = fw::Window::FromHandle(ask.window);
+    const long askedAgain = liveBlocks.load();
+
+    EXPECT_EQ(answered, ask.window);
+    EXPECT_TRUE(sameAgain);
+    EXPECT_GT(whileAlive, before);
+    EXPECT_EQ(afterwards, before);
+    EXPECT_EQ(afterTheEnd, nullptr);
+    EXPECT_EQ(askedAgain, afterwards);
+  }
+  dialog.DestroyWindow();
+}
+
+// The wrapper sits in the window's procedure without changing the window: a
+// window made by the ANSI functions stays ANSI, and its messages still reach
+// its own procedure.
+TEST(Window, AWrapperLeavesItsWindowAsItWas) {
+  TestDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  HWND child = ::CreateWindowExA(0, "BUTTON", "child", WS_CHILD | BS_AUTOCHECKBOX, 0, 0, 10, 10, dialog, nullptr,
+                                 ::GetModuleHandleA(nullptr), nullptr);
+  ASSERT_FALSE(::IsWindowUnicode(child));
+  fw::Window* wrapper = fw::Window::FromHandle(child);
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_FALSE(::IsWindowUnicode(child));
+  wrapper->SendMessage(BM_SETCHECK, BST_CHECKED);
+  EXPECT_EQ(::SendMessageW(child, BM_GETCHECK, 0, 0), BST_CHECKED);
+  wrapper->SetWindowText("\xC7\xD1\xB1\xDB");  // "한글" in code page 949
+  EXPECT_EQ(wrapper->GetWindowText(), "\xC7\xD1\xB1\xDB");
+  dialog.DestroyWindow();
 }
 
 // Runs inside the modal loop, once the dialog is up: a click on OK, then the

@@ -271,6 +271,36 @@ TEST_F(RenderingTest, ThePageMarkerPointsToTheOtherPage) {
   EXPECT_EQ(blackIn(true), 0);
 }
 
+// The tip's windows share one device context (a class DC), which keeps what is
+// selected into it from one paint to the next; a paint, marker and all, puts
+// back what it found, so the tip's font is never held there and goes when a
+// new font replaces it.
+TEST_F(RenderingTest, APaintLeavesTheSharedDeviceContextAsItFoundIt) {
+  struct Selected {
+    HGDIOBJ font, brush, pen;
+    bool operator==(const Selected&) const = default;
+  };
+  auto selected = [&] {
+    HDC dc = ::GetDC(tip.GetSafeHwnd());
+    Selected now{::GetCurrentObject(dc, OBJ_FONT), ::GetCurrentObject(dc, OBJ_BRUSH), ::GetCurrentObject(dc, OBJ_PEN)};
+    ::ReleaseDC(tip.GetSafeHwnd(), dc);
+    return now;
+  };
+  const Selected before = selected();
+  setText(toolA, "First page words\rSecond page words");
+  showA();
+  ASSERT_TRUE(tipVisible());
+  ::UpdateWindow(tip.GetSafeHwnd());
+  EXPECT_TRUE(selected() == before);
+
+  const HGDIOBJ usedFont = reinterpret_cast<HGDIOBJ>(tip.SendMessage(WM_GETFONT));
+  ASSERT_EQ(::GetObjectType(usedFont), static_cast<DWORD>(OBJ_FONT));
+  LOGFONTA other = *ToolTipWindow::getSystemFont();
+  other.lfHeight *= 2;
+  ASSERT_TRUE(tip.setLogFont(&other, FALSE));
+  EXPECT_EQ(::GetObjectType(usedFont), 0u);
+}
+
 TEST_F(RenderingTest, AOnePageTipHasNoMarker) {
   setText(toolA, "Only one page", kBlue);
   showA();
