@@ -176,6 +176,45 @@ int contains(const KeywordList& list, const FirstByteIndex& index, const char* w
     return containsBetween(list, word, index.start[first], index.start[first + 1]);
 }
 
+WordTable::WordTable(const KeywordList& list)
+{
+    // At most half full, so that a probe for a word that is no entry (most
+    // words of a source) meets an empty slot soon.
+    std::size_t size = 16;
+    while (size < 2 * static_cast<std::size_t>(list.count))
+        size *= 2;
+    slots_.resize(size);
+    mask_ = size - 1;
+    for (std::int32_t i = 0; i < list.count; ++i) {
+        const char* text = list.items[i];
+        const std::size_t length = std::strlen(text);
+        const std::uint32_t hash = hashOf(text, length);
+        std::size_t at = hash & mask_;
+        while (slots_[at].text != nullptr)
+            at = (at + 1) & mask_;
+        slots_[at] = Slot{text, static_cast<std::uint32_t>(length), hash};
+    }
+}
+
+bool WordTable::contains(const char* word, std::size_t length, std::uint32_t hash) const
+{
+    for (std::size_t at = hash & mask_; slots_[at].text != nullptr; at = (at + 1) & mask_) {
+        const Slot& slot = slots_[at];
+        if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, word, length) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::uint32_t WordTable::hashOf(const char* text, std::size_t length)
+{
+    // FNV-1a: one multiply a byte, and words are short.
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+    return hash;
+}
+
 void readKeywordText(KeywordList& keywords, KeywordList& classNames, TextReader& text, int javaMode)
 {
     Filling keywordFilling{&keywords, 0};

@@ -3,7 +3,9 @@
 // reader that fills them from a keyword file: one entry per line, and in Java
 // mode a "//class" line between the keywords and the class names.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class TextReader;
 
@@ -54,6 +56,30 @@ void indexFirstBytes(const KeywordList& list, FirstByteIndex& index);
 // The same answer as contains(list, word), searching only the entries that
 // share the word's first byte.
 int contains(const KeywordList& list, const FirstByteIndex& index, const char* word);
+
+// The entries of a list in a hash table, for the lexer's lookup of every
+// word of a source: a word whose length is known is hashed once and compared
+// with the one or two entries of its slot, where the sorted search compares it
+// with several entries byte by byte. Gives the same answer as contains(list,
+// word). Made once per run; it points into the list, which must outlive it.
+class WordTable {
+public:
+    explicit WordTable(const KeywordList& list);
+    // hash: hashOf(word, length), taken once for all the tables a word is
+    // looked up in.
+    bool contains(const char* word, std::size_t length, std::uint32_t hash) const;
+    static std::uint32_t hashOf(const char* text, std::size_t length);
+
+private:
+    struct Slot {
+        const char* text = nullptr;
+        std::uint32_t length = 0;
+        std::uint32_t hash = 0;
+    };
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
 
 // Fills keywords and classNames from keyword-file text and sorts both. In Java
 // mode (javaMode nonzero) the entries after a "//class" line are class names;
