@@ -37,10 +37,15 @@ public:
     // it stopped. Comments, literals and the text between tokens go out this
     // way a run at a time.
     const unsigned char* putRun(const unsigned char* from, const unsigned char* end, const RunStops& stops);
-    // A finished word. Word characters (letters, digits, underscores) are all
-    // written as themselves, so the word goes out in one piece rather than
-    // through putChar.
-    void putWord(const char* text, std::size_t length) { out_.write(text, length); }
+    // A finished word, at most 512 characters. Word characters (letters,
+    // digits, underscores) are all written as themselves, so the word goes
+    // out in one piece rather than through putChar.
+    void putWord(const char* text, std::size_t length)
+    {
+        unsigned char* to = out_.reserve(length);
+        std::memcpy(to, text, length);
+        out_.commit(to + length);
+    }
 
     // The markup around each kind of token.
     void openComment() { out_.write(markup::OpenComment); }

@@ -4,6 +4,8 @@
 
 #include "engine/lexer.h"
 
+#include <cstring>
+
 #include "engine/char_classes.h"
 
 namespace {
@@ -49,6 +51,12 @@ struct WordBuffer {
     }
     bool isFull() const { return length == Capacity; }
     void append(int c) { text[length++] = static_cast<char>(c); }
+    // Bytes known to fit.
+    void append(const unsigned char* from, const unsigned char* to)
+    {
+        std::memcpy(text + length, from, static_cast<std::size_t>(to - from));
+        length += static_cast<int>(to - from);
+    }
 };
 
 // Both lists of a run, each in a hash table for the lookup of every word.
@@ -270,10 +278,14 @@ State inNumber(int c, PageWriter page)
 void collectWord(int c, WordBuffer& word, TextReader& source)
 {
     word.append(c);
-    const unsigned char* at = source.buffered();
+    const unsigned char* from = source.buffered();
     const unsigned char* end = source.bufferEnd();
-    while (at != end && isWordChar(*at) && !word.isFull())
-        word.append(*at++);
+    if (end - from > WordBuffer::Capacity - word.length)
+        end = from + (WordBuffer::Capacity - word.length);
+    const unsigned char* at = from;
+    while (at != end && isWordChar(*at))
+        ++at;
+    word.append(from, at);
     source.skipTo(at);
 }
 
