@@ -10,6 +10,7 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -246,6 +247,28 @@ void findSources(const std::string& folder, std::vector<std::string>& found)
 
 int replaceFile(const std::string& from, const std::string& to)
 {
+#ifdef RENAME_EXCHANGE
+    // A rename over an existing file makes some file systems (ext4) write
+    // the new file's data out before the rename returns, so that a crash
+    // cannot leave an empty file where a whole one stood: a promise of
+    // durability that costs a page about as much as converting it, and that
+    // pages do not need (they are made again from their sources). A rename
+    // onto a free name, or an exchange of the two names, asks for no such
+    // flush and is just as atomic for anyone reading: the old page or the new
+    // one, never part of one. The old page, now under the temporary name, is
+    // then removed. A folder in the page's place is left to the plain rename,
+    // which refuses it; so is a file system without these renames.
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno == EEXIST) {
+        struct stat status;
+        if (lstat(to.c_str(), &status) == 0 && !S_ISDIR(status.st_mode) &&
+            renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+            removeFile(from);
+            return 0;
+        }
+    }
+#endif
     errno = 0;
     if (std::rename(from.c_str(), to.c_str()) == 0)
         return 0;
