@@ -196,43 +196,6 @@ WordTable::WordTable(const KeywordList& list)
     }
 }
 
-bool WordTable::contains(const char* word, std::size_t length, std::uint32_t hash) const
-{
-    for (std::size_t at = hash & mask_; slots_[at].text != nullptr; at = (at + 1) & mask_) {
-        const Slot& slot = slots_[at];
-        if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, word, length) == 0)
-            return true;
-    }
-    return false;
-}
-
-std::uint32_t WordTable::hashOf(const char* text, std::size_t length)
-{
-    // The first and the last bytes, in at most two loads that may overlap,
-    // whatever the length: a word in the middle of a long run of letters
-    // costs no more than a short one. Words that differ only in between share
-    // a hash, and the comparison tells them apart.
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    if (length >= 8) {
-        std::memcpy(&head, text, 8);
-        std::memcpy(&tail, text + length - 8, 8);
-    } else if (length >= 4) {
-        std::uint32_t first;
-        std::uint32_t last;
-        std::memcpy(&first, text, 4);
-        std::memcpy(&last, text + length - 4, 4);
-        head = first;
-        tail = last;
-    } else if (length > 0) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-        head = bytes[0] | static_cast<std::uint64_t>(bytes[length / 2]) << 8 |
-               static_cast<std::uint64_t>(bytes[length - 1]) << 16;
-    }
-    const std::uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ length;
-    return static_cast<std::uint32_t>(mixed >> 32) ^ static_cast<std::uint32_t>(mixed);
-}
-
 void readKeywordText(KeywordList& keywords, KeywordList& classNames, TextReader& text, int javaMode)
 {
     Filling keywordFilling{&keywords, 0};

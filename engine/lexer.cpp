@@ -111,6 +111,11 @@ constexpr RunStops BetweenTokensRun = runStops([](int c) {
     return c == LineFeed || c == Slash || isDigit(c) || isWordStart(c) || c == Apostrophe || c == Quote;
 });
 
+// Preprocessor words: what ends the word, a "/" and a backslash.
+constexpr RunStops DirectiveRun = runStops([](int c) {
+    return c == LineFeed || c == Space || c == Tab || c == Slash || c == Backslash;
+});
+
 void putRun(TextReader& source, PageWriter page, const RunStops& stops)
 {
     source.skipTo(page.putRun(source.buffered(), source.bufferEnd(), stops));
@@ -222,7 +227,7 @@ State afterCommentStar(int c, const CommentSite& site, TextReader& source, PageW
 }
 
 // Inside a preprocessor word: it ends at a space, a tab or a line break.
-State inDirective(int c, PageWriter page)
+State inDirective(int c, TextReader& source, PageWriter page)
 {
     if (c == LineFeed || c == Space || c == Tab) {
         page.closeBoldFont();
@@ -232,7 +237,10 @@ State inDirective(int c, PageWriter page)
     if (c == Slash)
         return State::DirectiveSlash;
     page.putChar(c);
-    return c == Backslash ? State::DirectiveBackslash : State::Directive;
+    if (c == Backslash)
+        return State::DirectiveBackslash;
+    putRun(source, page, DirectiveRun);
+    return State::Directive;
 }
 
 // Inside a literal: its own quote ends it, a backslash lets the next
@@ -356,7 +364,7 @@ State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page)
             }
             break;
         case State::Directive:  // inside a preprocessor word
-            state = inDirective(c, page);
+            state = inDirective(c, source, page);
             break;
         case State::DirectiveSlash:  // a "/" in a preprocessor word, held back
             state = afterSlash(c, InDirective, page);
