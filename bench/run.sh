@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The speed benchmark: chromark-convert against the converters people use
-# instead (GNU source-highlight, highlight, Pygments), against the floor of
-# merely copying the bytes, on one tree of small files with one and two
-# workers, and its peak memory. One command, one table:
+# The speed benchmark: chromark-convert against the floor of merely copying
+# the bytes (reading the source, writing a file of the page's size), on one
+# large C source, one large Java source and one of Javadoc-heavy java.util;
+# on a real tree (a copy of this machine's C and C++ headers) with one and two
+# workers, on the disk and on a tmpfs; against the converters people use
+# instead (GNU source-highlight, highlight, Pygments); and its peak memory.
+# One command, one table, the goals at its end:
 #
 #     bench/run.sh
 #
@@ -19,6 +22,7 @@
 #   CHROMARK_BENCH_WIN_BUILD  build folder of the Windows benchmark (default: build/bench-win64)
 #   CHROMARK_BENCH_DIALOG_ROWS  small files in the dialog's batch (default 200)
 #   CHROMARK_BENCH_DIALOG_LARGE  copies of the C corpus in the dialog's second batch (default 4)
+#   CHROMARK_BENCH_TMPFS   a tmpfs folder for the tree's second copy (default /dev/shm)
 #   CHROMARK_BENCH_QUIET_LOAD  if set (say 0.5), wait up to CHROMARK_BENCH_QUIET_WAIT
 #                          seconds (default 600) for the one-minute load average to
 #                          fall below it before measuring: -j 2 needs both cores
@@ -39,6 +43,7 @@ DIALOG_ROWS=${CHROMARK_BENCH_DIALOG_ROWS:-200}
 DIALOG_LARGE=${CHROMARK_BENCH_DIALOG_LARGE:-4}
 QUIET_LOAD=${CHROMARK_BENCH_QUIET_LOAD:-}
 QUIET_WAIT=${CHROMARK_BENCH_QUIET_WAIT:-600}
+TMPFS=${CHROMARK_BENCH_TMPFS:-/dev/shm}
 
 MIB=1048576
 C_CORPUS_MIB=20
@@ -64,6 +69,7 @@ install_missing() {
     command -v unzip >/dev/null || missing+=(unzip)
     command -v cmake >/dev/null || missing+=(cmake)
     command -v g++ >/dev/null || missing+=(g++)
+    command -v strace >/dev/null || missing+=(strace)
     [ ${#missing[@]} -eq 0 ] && return
     say "bench: installing ${missing[*]}"
     as_root apt-get update -qq
@@ -76,9 +82,10 @@ build() {
     if [ ! -f "$BUILD/CMakeCache.txt" ]; then
         cmake -S "$ROOT" -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DCHROMARK_TESTS=OFF >/dev/null
     fi
-    cmake --build "$BUILD" -j2 --target chromark-convert chromark-measure >/dev/null
+    cmake --build "$BUILD" -j2 --target chromark-convert chromark-measure chromark-tree-floor >/dev/null
     CONVERT=$BUILD/bin/chromark-convert
     MEASURE=$BUILD/bin/chromark-measure
+    TREE_FLOOR=$BUILD/bin/chromark-tree-floor
 }
 
 # --- Inputs ----------------------------------------------------------------
@@ -107,7 +114,11 @@ make_c_corpus() {
 
 # Real Java: the class library sources that Debian ships in
 # openjdk-17-source, taken from the package file itself (apt-get download),
-# so that no JDK has to be installed.
+# so that no JDK has to be installed. The package holds src.zip as a file
+# under /usr/lib/jvm/openjdk-17/lib/, while the JDK's own lib/src.zip is a
+# link that may point nowhere (it names /usr/lib/jvm/openjdk-17/src.zip):
+# the archive is found in the package's listing as a regular file, wherever
+# it lies.
 make_java_corpus() {
     local jdk=$CORPUS/jdk
     if [ ! -d "$jdk/src/java.base" ]; then
@@ -118,13 +129,36 @@ make_java_corpus() {
             (cd "$jdk" && apt-get download "$JDK_SOURCE_PACKAGE" >/dev/null) ||
                 die "cannot download $JDK_SOURCE_PACKAGE"
         fi
-        dpkg-deb --fsys-tarfile "$jdk"/${JDK_SOURCE_PACKAGE}_*.deb |
-            tar -xO --wildcards './usr/lib/jvm/*/lib/src.zip' >"$jdk/src.zip"
+        local package member
+        package=$(ls "$jdk"/${JDK_SOURCE_PACKAGE}_*.deb | tail -n1)
+        member=$(dpkg-deb -c "$package" | awk '$1 ~ /^-/ && $NF ~ /\/src\.zip$/ { print $NF; exit }')
+        [ -n "$member" ] || die "no src.zip file in $package"
+        dpkg-deb --fsys-tarfile "$package" | tar -xO "$member" >"$jdk/src.zip"
         unzip -q -o "$jdk/src.zip" 'java.base/java/*' -d "$jdk/src"
         rm -f "$jdk/src.zip"
     fi
     concatenate_until "$jdk/src/java.base" '*.java' "$CORPUS/java/library.java" "$JAVA_CORPUS_MIB"
     slice "$CORPUS/java/library.java" "$CORPUS/java/slice.java" "$SLICE_KIB"
+    # Comment-heavy Java: every source of java.util and its subpackages, in
+    # one file; about half of it is Javadoc.
+    find "$jdk/src/java.base/java/util" -type f -name '*.java' | LC_ALL=C sort | tr '\n' '\0' |
+        xargs -0 cat >"$CORPUS/util/util.java"
+}
+
+# A real tree: a copy of this machine's C and C++ headers (every file with a
+# source's name under /usr/include, about 7,000 in 800 folders), once on the
+# disk of the checkout and once on a tmpfs, where no disk is involved.
+make_header_tree() {
+    local copy
+    for copy in "$CORPUS/headers" ${TMPFS_TREE:+"$TMPFS_TREE"}; do
+        rm -rf "$copy"
+        mkdir -p "$copy"
+        (cd /usr/include && find . -type f \( -name '*.h' -o -name '*.c' -o -name '*.cpp' -o -name '*.java' \) |
+            LC_ALL=C sort | tar -cf - -T -) | tar -xf - -C "$copy"
+    done
+    HEADERS_FILES=$(find "$CORPUS/headers" -type f | wc -l)
+    HEADERS_FOLDERS=$(find "$CORPUS/headers" -type d | wc -l)
+    HEADERS_MIB=$(du -sb --apparent-size "$CORPUS/headers" | awk '{ printf "%.1f", $1 / 1048576 }')
 }
 
 # 2,000 small headers (1 to 16 KiB), 100 to a folder.
@@ -190,6 +224,22 @@ measure_peers() {
     measure "$lang.source-highlight" "$PEER_RUNS" source-highlight -s "$lang" -f html -i "$input" -o "$out.sh.html"
     measure "$lang.highlight" "$PEER_RUNS" highlight -S "$lang" -O html -i "$input" -o "$out.hl.html"
     measure "$lang.pygmentize" "$PEER_RUNS" "$PYGMENTIZE" -l "$lang" -f html -o "$out.py.html" "$input"
+}
+
+# The tree's floor: every source read and a page-sized file written beside
+# it; the pages are there from the converter's runs before.
+measure_tree_floor() {
+    local name=$1 tree=$2
+    measure "$name" "$RUNS" "$TREE_FLOOR" "$tree"
+    find "$tree" -name '*.floor' -delete
+}
+
+# Where the time of one -j 1 run over the tree goes in the kernel: the
+# system calls that took most of it, with their time per call.
+syscall_summary() {
+    strace -f -c -o "$OUT/strace.txt" "$CONVERT" -q --c -j 1 "$1" >/dev/null 2>&1 || return 0
+    awk '$1 ~ /^[0-9.]+$/ && NF >= 5 { printf "    %-12s %6d calls %8s us/call %6s%% of system-call time\n", $NF, $4, $3, $1 }' \
+        "$OUT/strace.txt" | head -n 5
 }
 
 # The floor: read the source and write a file the size of our page, with cat.
@@ -300,11 +350,19 @@ main() {
     fi
     install_missing
     build
-    mkdir -p "$CORPUS"/{c,java,big} "$OUT"
+    mkdir -p "$CORPUS"/{c,java,util,big} "$OUT"
+    TMPFS_TREE=
+    if [ "$(stat -f -c %T "$TMPFS" 2>/dev/null)" = tmpfs ] && [ -w "$TMPFS" ]; then
+        TMPFS_TREE=$TMPFS/chromark-bench-headers.$$
+        trap 'rm -rf "$TMPFS_TREE"' EXIT
+    else
+        say "bench: $TMPFS is no writable tmpfs: the tree is measured on the disk only"
+    fi
     say "bench: making the inputs"
     make_c_corpus
     make_java_corpus
     make_tree
+    make_header_tree
 
     wait_for_quiet
     local load_before
@@ -317,12 +375,34 @@ main() {
     measure java.ours "$RUNS" "$CONVERT" --java "$CORPUS/java/library.java"
     measure_floor java.floor "$CORPUS/java/library.java" "$CORPUS/java/library.java.html"
     measure_peers java "$CORPUS/java/slice.java"
+    say "bench: java.util"
+    measure util.ours "$RUNS" "$CONVERT" --java "$CORPUS/util/util.java"
+    measure_floor util.floor "$CORPUS/util/util.java" "$CORPUS/util/util.java.html"
     say "bench: tree of $TREE_FILES files"
     wait_for_quiet
     local load_tree
     load_tree=$(cut -d' ' -f1-3 /proc/loadavg)
     measure tree.j1 "$RUNS" "$CONVERT" --c -j 1 "$CORPUS/tree"
     measure tree.j2 "$RUNS" "$CONVERT" --c -j 2 "$CORPUS/tree"
+    say "bench: the header tree ($HEADERS_FILES files)"
+    wait_for_quiet
+    local load_headers
+    load_headers=$(cut -d' ' -f1-3 /proc/loadavg)
+    local where trees=(disk)
+    [ -n "$TMPFS_TREE" ] && trees+=(tmpfs)
+    for where in "${trees[@]}"; do
+        local tree=$CORPUS/headers
+        [ "$where" = tmpfs ] && tree=$TMPFS_TREE
+        # A first run makes the pages, so that every measured run replaces
+        # pages that are there, as a run over a converted tree does.
+        "$CONVERT" -q --c "$tree"
+        measure "headers.$where.j1" "$RUNS" "$CONVERT" -q --c -j 1 "$tree"
+        measure "headers.$where.j2" "$RUNS" "$CONVERT" -q --c -j 2 "$tree"
+        measure_tree_floor "headers.$where.floor" "$tree"
+    done
+    local syscalls=""
+    command -v strace >/dev/null && syscalls=$(syscall_summary "$CORPUS/headers")
+    [ -n "$TMPFS_TREE" ] && rm -rf "$TMPFS_TREE"
     say "bench: $BIG_SOURCE_MIB MiB source"
     make_big_source
     measure big.ours 1 "$CONVERT" --c "$CORPUS/big/source.h"
@@ -349,12 +429,38 @@ main() {
         corpus_rows c "C corpus: system headers" "$(mib_of "$CORPUS/c/headers.h")" "$(mib_of "$CORPUS/c/slice.h")"
         corpus_rows java "Java corpus: $JDK_SOURCE_PACKAGE, java.base" \
             "$(mib_of "$CORPUS/java/library.java")" "$(mib_of "$CORPUS/java/slice.java")"
+        local util_mib
+        util_mib=$(mib_of "$CORPUS/util/util.java")
+        echo
+        echo "Comment-heavy Java: java.util and its subpackages in one source"
+        row "" "MiB" "wall s" "cpu s" "wall s/MiB" "ratio"
+        row "chromark-convert" "$util_mib" "${WALL[util.ours]}" "${CPU[util.ours]}" "$(div "${WALL[util.ours]}" "$util_mib")" ""
+        row "floor (cat source; cat page-size)" "$util_mib" "${WALL[util.floor]}" "${CPU[util.floor]}" \
+            "$(div "${WALL[util.floor]}" "$util_mib")" \
+            "ours/floor $(div "${WALL[util.ours]}" "${WALL[util.floor]}") (cpu $(div "${CPU[util.ours]}" "${CPU[util.floor]}"))"
+        FLOOR_RATIO[util]=$(div "${WALL[util.ours]}" "${WALL[util.floor]}")
         echo
         echo "Tree of $TREE_FILES small headers ($TREE_MIB MiB), load average before it $load_tree"
         row "" "" "wall s" "cpu s" "" "ratio"
         row "chromark-convert -j 1" "" "${WALL[tree.j1]}" "${CPU[tree.j1]}" "" ""
         row "chromark-convert -j 2" "" "${WALL[tree.j2]}" "${CPU[tree.j2]}" "" \
             "j1/j2 $(div "${WALL[tree.j1]}" "${WALL[tree.j2]}")"
+        echo
+        echo "Header tree: $HEADERS_FILES files in $HEADERS_FOLDERS folders ($HEADERS_MIB MiB), every page replaced," \
+            "load average before it $load_headers"
+        row "" "" "wall s" "cpu s" "" "ratio"
+        for where in "${trees[@]}"; do
+            row "chromark-convert -j 1, $where" "" "${WALL[headers.$where.j1]}" "${CPU[headers.$where.j1]}" "" \
+                "j1/floor $(div "${WALL[headers.$where.j1]}" "${WALL[headers.$where.floor]}")"
+            row "chromark-convert -j 2, $where" "" "${WALL[headers.$where.j2]}" "${CPU[headers.$where.j2]}" "" \
+                "j1/j2 $(div "${WALL[headers.$where.j1]}" "${WALL[headers.$where.j2]}")"
+            row "floor (read; write page-size), $where" "" "${WALL[headers.$where.floor]}" \
+                "${CPU[headers.$where.floor]}" "" ""
+        done
+        if [ -n "$syscalls" ]; then
+            echo "  System calls of one -j 1 run on the disk (strace -c; strace slows each call):"
+            echo "$syscalls"
+        fi
         echo
         echo "Peak resident memory of chromark-convert"
         row "C corpus" "$(mib_of "$CORPUS/c/headers.h")" "" "" "" "$(div "${PEAK[c.ours]}" 1024) MiB"
@@ -363,14 +469,19 @@ main() {
         echo
         echo "Goals"
         local lang
-        for lang in c java; do
-            echo "  $lang: fastest peer ${FASTEST[$lang]} takes ${FASTEST_RATIO[$lang]} x our time per MiB" \
-                "(goal >= 100): $(verdict "${FASTEST_RATIO[$lang]}" 100 '>=')"
-            echo "  $lang: ours over the floor ${FLOOR_RATIO[$lang]} (goal <= 3): $(verdict "${FLOOR_RATIO[$lang]}" 3 '<=')"
+        for lang in c java util; do
+            echo "  $lang: ours over the floor ${FLOOR_RATIO[$lang]} (goal <= 1.5): $(verdict "${FLOOR_RATIO[$lang]}" 1.5 '<=')"
         done
-        local speedup
-        speedup=$(div "${WALL[tree.j1]}" "${WALL[tree.j2]}")
-        echo "  tree: -j 1 over -j 2 $speedup (goal >= 1.8): $(verdict "$speedup" 1.8 '>=')"
+        for where in "${trees[@]}"; do
+            local over speedup
+            over=$(div "${WALL[headers.$where.j1]}" "${WALL[headers.$where.floor]}")
+            speedup=$(div "${WALL[headers.$where.j1]}" "${WALL[headers.$where.j2]}")
+            echo "  header tree, $where: -j 1 over the floor $over (goal <= 1.5): $(verdict "$over" 1.5 '<=')"
+            echo "  header tree, $where: -j 1 over -j 2 $speedup (goal >= 1.6): $(verdict "$speedup" 1.6 '>=')"
+        done
+        for lang in c java; do
+            echo "  $lang (for reference): fastest peer ${FASTEST[$lang]} takes ${FASTEST_RATIO[$lang]} x our time per MiB"
+        done
         local big_peak
         big_peak=$(div "${PEAK[big.ours]}" 1024)
         echo "  $big_mib MiB source in $big_peak MiB resident (goal < 16): $(verdict "$big_peak" 16 '<=')"

@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -249,6 +250,25 @@ void findSources(const std::string& folder, std::vector<std::string>& found)
 
 int replaceFile(const std::string& from, const std::string& to)
 {
+#ifdef RENAME_EXCHANGE
+    // A rename over an existing file makes some file systems (ext4) write
+    // the new file's data out before the rename returns, so that a crash
+    // cannot leave an empty file where a whole one stood: a promise of
+    // durability that costs a page about as much as converting it, and that
+    // pages do not need (they are made again from their sources). An
+    // exchange of the two names asks for no such flush and is just as atomic
+    // for anyone reading: the old page or the new one, never part of one.
+    // The old page, now under the temporary name, is then removed. Where no
+    // page is there yet (the exchange finds nothing to exchange with), the
+    // plain rename below asks for no flush either. A folder in the page's
+    // place, which removing cannot take, is exchanged back and left to the
+    // plain rename, which refuses it; so is a file system without exchange.
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+        if (unlink(from.c_str()) == 0)
+            return 0;
+        renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+    }
+#endif
     errno = 0;
     if (std::rename(from.c_str(), to.c_str()) == 0)
         return 0;

@@ -48,6 +48,10 @@ namespace chars {
 
 inline constexpr int Tab = '\t';
 inline constexpr int LineFeed = '\n';
+// The two bytes the reader translates (text mode): CR of a CR LF pair, and
+// Ctrl-Z, which ends the text.
+inline constexpr int CarriageReturn = 13;
+inline constexpr int CtrlZ = 26;
 inline constexpr int Space = ' ';
 inline constexpr int Quote = '"';
 inline constexpr int Hash = '#';

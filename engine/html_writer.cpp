@@ -4,6 +4,10 @@
 
 #include "engine/html_writer.h"
 
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
 namespace {
 
 template <std::size_t N>
@@ -30,6 +34,33 @@ void PageWriter::writeCharReference(TextWriter& out, int c)
         out.put(digits[--count]);
     out.write(markup::CharReferenceEnd);
     out.write(markup::CloseFont);
+}
+
+const PageWriter::EscapeTable& PageWriter::escapeTable()
+{
+    static const EscapeTable table = [] {
+        EscapeTable made{};
+        unsigned char count = 1;
+        for (int c = 0; c < 256; ++c) {
+            std::string text;
+            TextWriter out;
+            out.attach(&text);
+            PageWriter(out, made).putChar(c);
+            out.close();
+            if (text.size() == 1 && static_cast<unsigned char>(text[0]) == c)
+                continue;
+            // Sizes fixed in the header: a change of markup that outgrows
+            // them stops the program at once rather than writing past them.
+            if (text.size() > sizeof(Escape::bytes) || count == std::size(made.escapes))
+                std::abort();
+            made.indexOf[c] = count;
+            made.escapes[count].length = static_cast<unsigned char>(text.size());
+            std::memcpy(made.escapes[count].bytes, text.data(), text.size());
+            ++count;
+        }
+        return made;
+    }();
+    return table;
 }
 
 void PageWriter::writeDocumentHead(bool utf8)

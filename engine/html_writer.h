@@ -5,15 +5,20 @@
 // is passed by value like a handle; the lexer decides when each operation is
 // called.
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/char_classes.h"
 #include "engine/html_markup.h"
 #include "engine/text_stream.h"
 
+// Which bytes end a run given to PageWriter::putRun: true for each.
+using RunStops = std::array<bool, 256>;
+
 class PageWriter {
 public:
-    explicit PageWriter(TextWriter& out) : out_(out) {}
+    explicit PageWriter(TextWriter& out) : out_(out), escapes_(escapeTable()) {}
 
     // The frame, in the order a page is written: document head, table head,
     // openCode, the body, closeCode, table tail, document tail. utf8: the
@@ -27,10 +32,20 @@ public:
 
     // One source character with its escaping.
     void putChar(int c);
-    // A finished word. Word characters (letters, digits, underscores) are all
-    // written as themselves, so the word goes out in one piece rather than
-    // through putChar.
-    void putWord(const char* text, std::size_t length) { out_.write(text, length); }
+    // The source bytes from `from` on, each exactly as putChar writes it, up
+    // to the first byte that stops says ends the run, or to end; returns where
+    // it stopped. Comments, literals and the text between tokens go out this
+    // way a run at a time.
+    const unsigned char* putRun(const unsigned char* from, const unsigned char* end, const RunStops& stops);
+    // A finished word, at most 512 characters. Word characters (letters,
+    // digits, underscores) are all written as themselves, so the word goes
+    // out in one piece rather than through putChar.
+    void putWord(const char* text, std::size_t length)
+    {
+        unsigned char* to = out_.reserve(length);
+        std::memcpy(to, text, length);
+        out_.commit(to + length);
+    }
 
     // The markup around each kind of token.
     void openComment() { out_.write(markup::OpenComment); }
@@ -57,11 +72,26 @@ public:
     void closeFont() { out_.write(markup::CloseFont); }
 
 private:
+    // What putChar writes for each byte, as it reaches the file: plain bytes
+    // as themselves (index 0), the others as their markup, CR LF included.
+    struct Escape {
+        unsigned char length;
+        char bytes[47];
+    };
+    struct EscapeTable {
+        unsigned char indexOf[256];
+        Escape escapes[16];
+    };
+    // Made once, through putChar itself, so the two ways cannot disagree.
+    static const EscapeTable& escapeTable();
+    PageWriter(TextWriter& out, const EscapeTable& escapes) : out_(out), escapes_(escapes) {}
+
     // Static, like everything the lexer calls out of line: a page writer that
     // never has its address taken stays in a register through the lexer's loop.
     static void writeCharReference(TextWriter& out, int c);
 
     TextWriter& out_;
+    const EscapeTable& escapes_;
 };
 
 // putChar runs once for every source byte, so it lives here where the lexer
@@ -89,4 +119,39 @@ inline void PageWriter::putChar(int c)
         out_.put(c);
         break;
     }
+}
+
+inline const unsigned char* PageWriter::putRun(const unsigned char* from, const unsigned char* end,
+                                               const RunStops& stops)
+{
+    constexpr std::size_t Widest = sizeof(Escape::bytes);
+    while (from != end && !stops[*from]) {
+        // A chunk that fits the room even if every byte is escaped: inside it
+        // no byte needs a check of the buffer's end.
+        if (out_.room() < 64 * Widest)
+            out_.reserve(TextWriter::MaxReserve);
+        const std::size_t room = out_.room();
+        std::size_t count = static_cast<std::size_t>(end - from);
+        if (count > room / Widest)
+            count = room / Widest;
+        const unsigned char* chunkEnd = from + count;
+        unsigned char* to = out_.reserve(0);
+        for (; from != chunkEnd; ++from) {
+            const unsigned char c = *from;
+            if (stops[c])
+                break;
+            const unsigned index = escapes_.indexOf[c];
+            if (index == 0) {
+                *to++ = c;
+            } else {
+                const Escape& escape = escapes_.escapes[index];
+                std::memcpy(to, escape.bytes, Widest);
+                to += escape.length;
+            }
+        }
+        out_.commit(to);
+        if (from != chunkEnd)
+            break;
+    }
+    return from;
 }

@@ -4,6 +4,8 @@
 
 #include "engine/lexer.h"
 
+#include <cstring>
+
 #include "engine/char_classes.h"
 
 namespace {
@@ -49,20 +51,20 @@ struct WordBuffer {
     }
     bool isFull() const { return length == Capacity; }
     void append(int c) { text[length++] = static_cast<char>(c); }
+    // Bytes known to fit.
+    void append(const unsigned char* from, const unsigned char* to)
+    {
+        std::memcpy(text + length, from, static_cast<std::size_t>(to - from));
+        length += static_cast<int>(to - from);
+    }
 };
 
-// Both lists of a run, each with its index by first byte.
+// Both lists of a run, each in a hash table for the lookup of every word.
 struct Lists {
-    Lists(const KeywordList& keywords, const KeywordList& classNames) : keywords(keywords), classNames(classNames)
-    {
-        indexFirstBytes(keywords, keywordIndex);
-        indexFirstBytes(classNames, classNameIndex);
-    }
+    Lists(const KeywordList& keywords, const KeywordList& classNames) : keywords(keywords), classNames(classNames) {}
 
-    const KeywordList& keywords;
-    const KeywordList& classNames;
-    FirstByteIndex keywordIndex;
-    FirstByteIndex classNameIndex;
+    WordTable keywords;
+    WordTable classNames;
 };
 
 // Where a comment stands: in code, or in a preprocessor word, whose markup is
@@ -78,25 +80,68 @@ constexpr CommentSite InCode{false, State::Normal, State::BlockComment, State::B
 constexpr CommentSite InDirective{true, State::Directive, State::DirectiveBlockComment,
                                   State::DirectiveBlockCommentStar};
 
-// A character or string literal: the quote that ends it and its two states.
+// Runs. Where a row puts its character and stays in its state ("anything
+// else | put | BlockComment"), the characters after it that the same row takes
+// are put in one go: the run stops at the first character of another row of
+// that state, and at CR and Ctrl-Z, which only the reader may translate.
+// Comments, literals, indentation and the text between tokens are most of a
+// source, and this spares them the switch and the reader one character at a
+// time.
+template <typename EndsRun>
+constexpr RunStops runStops(EndsRun endsRun)
+{
+    RunStops stops{};
+    for (int c = 0; c < 256; ++c)
+        stops[c] = c == CarriageReturn || c == CtrlZ || endsRun(c);
+    return stops;
+}
+
+// Block comments: the "*" that may begin the end.
+constexpr RunStops BlockCommentRun = runStops([](int c) { return c == Star; });
+// Line comments: the line break.
+constexpr RunStops LineCommentRun = runStops([](int c) { return c == LineFeed; });
+// Literals: the closing quote and the backslash.
+constexpr RunStops CharLiteralRun = runStops([](int c) { return c == Apostrophe || c == Backslash; });
+constexpr RunStops StringLiteralRun = runStops([](int c) { return c == Quote || c == Backslash; });
+// Blanks at the start of a line.
+constexpr RunStops IndentRun = runStops([](int c) { return !isBlank(c); });
+// Text between tokens in Normal: anything but a line break, a "/" and the
+// characters that start a token.
+constexpr RunStops BetweenTokensRun = runStops([](int c) {
+    return c == LineFeed || c == Slash || isDigit(c) || isWordStart(c) || c == Apostrophe || c == Quote;
+});
+
+// Preprocessor words: what ends the word, a "/" and a backslash.
+constexpr RunStops DirectiveRun = runStops([](int c) {
+    return c == LineFeed || c == Space || c == Tab || c == Slash || c == Backslash;
+});
+
+void putRun(TextReader& source, PageWriter page, const RunStops& stops)
+{
+    source.skipTo(page.putRun(source.buffered(), source.bufferEnd(), stops));
+}
+
+// A character or string literal: the quote that ends it, its two states and
+// the run of its body.
 struct Literal {
     int quote;
     State body;
     State escape;
+    const RunStops& run;
 };
 
-constexpr Literal SingleQuoted{Apostrophe, State::CharLiteral, State::CharEscape};
-constexpr Literal DoubleQuoted{Quote, State::StringLiteral, State::StringEscape};
+constexpr Literal SingleQuoted{Apostrophe, State::CharLiteral, State::CharEscape, CharLiteralRun};
+constexpr Literal DoubleQuoted{Quote, State::StringLiteral, State::StringEscape, StringLiteralRun};
 
 // A finished word: keyword first, then class name, else plain text.
 void finishWord(WordBuffer& word, const Lists& lists, PageWriter page)
 {
-    word.text[word.length] = '\0';
-    if (contains(lists.keywords, lists.keywordIndex, word.text)) {
+    const std::uint32_t hash = WordTable::hashOf(word.text, word.length);
+    if (lists.keywords.contains(word.text, word.length, hash)) {
         page.openKeyword();
         page.putWord(word.text, word.length);
         page.closeBoldFont();
-    } else if (contains(lists.classNames, lists.classNameIndex, word.text)) {
+    } else if (lists.classNames.contains(word.text, word.length, hash)) {
         page.openClassName();
         page.putWord(word.text, word.length);
         page.closeFont();
@@ -113,7 +158,7 @@ State afterToken(int c)
 }
 
 // The token start of Normal and LineStart.
-State startToken(int c, WordBuffer& word, PageWriter page)
+State startToken(int c, WordBuffer& word, TextReader& source, PageWriter page)
 {
     if (isDigit(c)) {
         page.openNumber();
@@ -135,6 +180,7 @@ State startToken(int c, WordBuffer& word, PageWriter page)
         return State::StringLiteral;
     }
     page.putChar(c);
+    putRun(source, page, BetweenTokensRun);
     return State::Normal;
 }
 
@@ -157,15 +203,18 @@ State afterSlash(int c, const CommentSite& site, PageWriter page)
 }
 
 // Inside a block comment, where a "*" may begin its end.
-State inBlockComment(int c, const CommentSite& site, PageWriter page)
+State inBlockComment(int c, const CommentSite& site, TextReader& source, PageWriter page)
 {
     page.putChar(c);
-    return c == Star ? site.blockStar : site.block;
+    if (c == Star)
+        return site.blockStar;
+    putRun(source, page, BlockCommentRun);
+    return site.block;
 }
 
 // After a "*" inside a block comment: a "/" ends the comment, and a
 // preprocessor word goes on after its comment.
-State afterCommentStar(int c, const CommentSite& site, PageWriter page)
+State afterCommentStar(int c, const CommentSite& site, TextReader& source, PageWriter page)
 {
     if (c == Slash) {
         page.putChar(c);
@@ -174,11 +223,11 @@ State afterCommentStar(int c, const CommentSite& site, PageWriter page)
             page.openDirective();
         return site.home;
     }
-    return inBlockComment(c, site, page);
+    return inBlockComment(c, site, source, page);
 }
 
 // Inside a preprocessor word: it ends at a space, a tab or a line break.
-State inDirective(int c, PageWriter page)
+State inDirective(int c, TextReader& source, PageWriter page)
 {
     if (c == LineFeed || c == Space || c == Tab) {
         page.closeBoldFont();
@@ -188,19 +237,25 @@ State inDirective(int c, PageWriter page)
     if (c == Slash)
         return State::DirectiveSlash;
     page.putChar(c);
-    return c == Backslash ? State::DirectiveBackslash : State::Directive;
+    if (c == Backslash)
+        return State::DirectiveBackslash;
+    putRun(source, page, DirectiveRun);
+    return State::Directive;
 }
 
 // Inside a literal: its own quote ends it, a backslash lets the next
 // character through.
-State inLiteral(int c, const Literal& literal, PageWriter page)
+State inLiteral(int c, const Literal& literal, TextReader& source, PageWriter page)
 {
     page.putChar(c);
     if (c == literal.quote) {
         page.closeFont();
         return State::Normal;
     }
-    return c == Backslash ? literal.escape : literal.body;
+    if (c == Backslash)
+        return literal.escape;
+    putRun(source, page, literal.run);
+    return literal.body;
 }
 
 // The character that ends a number, written unexamined.
@@ -224,6 +279,22 @@ State inNumber(int c, PageWriter page)
         return State::Number;
     }
     return endNumber(c, page);
+}
+
+// A word character joins the word, and so do the word characters after it
+// while the word has room.
+void collectWord(int c, WordBuffer& word, TextReader& source)
+{
+    word.append(c);
+    const unsigned char* from = source.buffered();
+    const unsigned char* end = source.bufferEnd();
+    if (end - from > WordBuffer::Capacity - word.length)
+        end = from + (WordBuffer::Capacity - word.length);
+    const unsigned char* at = from;
+    while (at != end && isWordChar(*at))
+        ++at;
+    word.append(from, at);
+    source.skipTo(at);
 }
 
 // The character that ends a word, written unexamined. A full word ends here
@@ -256,7 +327,7 @@ State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page)
             } else if (c == Slash) {
                 state = State::Slash;
             } else {
-                state = startToken(c, word, page);
+                state = startToken(c, word, source, page);
             }
             break;
         case State::LineStart:  // in code, only blanks so far on this line
@@ -266,20 +337,21 @@ State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page)
                 state = State::Directive;
             } else if (isBlank(c)) {
                 page.putChar(c);
+                putRun(source, page, IndentRun);
             } else if (c == Slash) {
                 state = State::Slash;
             } else {
-                state = startToken(c, word, page);
+                state = startToken(c, word, source, page);
             }
             break;
         case State::Slash:  // a "/" in code, held back
             state = afterSlash(c, InCode, page);
             break;
         case State::BlockComment:  // inside /* */ in code
-            state = inBlockComment(c, InCode, page);
+            state = inBlockComment(c, InCode, source, page);
             break;
         case State::BlockCommentStar:  // after a "*" inside /* */ in code
-            state = afterCommentStar(c, InCode, page);
+            state = afterCommentStar(c, InCode, source, page);
             break;
         case State::LineComment:  // inside //, up to the line break
             if (c == LineFeed) {
@@ -288,19 +360,20 @@ State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page)
                 state = State::LineStart;
             } else {
                 page.putChar(c);
+                putRun(source, page, LineCommentRun);
             }
             break;
         case State::Directive:  // inside a preprocessor word
-            state = inDirective(c, page);
+            state = inDirective(c, source, page);
             break;
         case State::DirectiveSlash:  // a "/" in a preprocessor word, held back
             state = afterSlash(c, InDirective, page);
             break;
         case State::DirectiveBlockComment:  // inside /* */ in a preprocessor word
-            state = inBlockComment(c, InDirective, page);
+            state = inBlockComment(c, InDirective, source, page);
             break;
         case State::DirectiveBlockCommentStar:  // after a "*" inside that comment
-            state = afterCommentStar(c, InDirective, page);
+            state = afterCommentStar(c, InDirective, source, page);
             break;
         case State::DirectiveBackslash:  // after a backslash in a preprocessor word
             // Blanks keep it waiting for the line break; the line break, or
@@ -309,14 +382,14 @@ State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page)
             state = isBlank(c) && c != LineFeed ? State::DirectiveBackslash : State::Directive;
             break;
         case State::CharLiteral:  // inside ' '
-            state = inLiteral(c, SingleQuoted, page);
+            state = inLiteral(c, SingleQuoted, source, page);
             break;
         case State::CharEscape:  // after a backslash inside ' '
             page.putChar(c);
             state = State::CharLiteral;
             break;
         case State::StringLiteral:  // inside " "
-            state = inLiteral(c, DoubleQuoted, page);
+            state = inLiteral(c, DoubleQuoted, source, page);
             break;
         case State::StringEscape:  // after a backslash inside " "
             page.putChar(c);
@@ -333,7 +406,7 @@ State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page)
             break;
         case State::Word:  // collecting a word, none of it written yet
             if (isWordChar(c) && !word.isFull())
-                word.append(c);
+                collectWord(c, word, source);
             else
                 state = endWord(c, word, lists, page);
             break;

@@ -59,7 +59,7 @@ void TextReader::attach(std::FILE* stream, bool canRewind)
     // The reader keeps its own block buffer; a second one inside the C stream
     // would only copy every byte once more.
     std::setvbuf(file_, nullptr, _IONBF, 0);
-    buffer_ = std::make_unique<unsigned char[]>(BufferSize);
+    buffer_ = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
 }
 
 void TextReader::openBytes(const unsigned char* bytes, std::size_t size)
@@ -226,7 +226,7 @@ bool TextWriter::close()
 
 void TextWriter::prepareBuffer()
 {
-    buffer_ = std::make_unique<unsigned char[]>(BufferSize);
+    buffer_ = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
     next_ = buffer_.get();
     end_ = next_ + BufferSize;
 }

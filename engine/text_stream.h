@@ -45,6 +45,15 @@ public:
         return c;
     }
 
+    // The bytes already read that get() has not delivered yet, untranslated,
+    // for a caller that takes a run of them at once: it stops before any CR
+    // or Ctrl-Z (which only get() may translate) and hands back, through
+    // skipTo, where it stopped. Empty when the buffer is used up; get() then
+    // reads on.
+    const unsigned char* buffered() const { return next_; }
+    const unsigned char* bufferEnd() const { return end_; }
+    void skipTo(const unsigned char* at) { next_ = at; }
+
     // Whether the text, as get() will deliver it (up to a Ctrl-Z), is UTF-8
     // with at least one non-ASCII character. Call it before the first get():
     // it reads the text ahead and leaves the reader at its start again. A
@@ -132,6 +141,20 @@ public:
         }
         next_ = to;
     }
+
+    // Room for at least size bytes (at most MaxReserve) at the cursor, for a
+    // caller that writes them straight into the buffer, already translated
+    // (every LF preceded by its CR), and hands back where it stopped through
+    // commit.
+    static constexpr std::size_t MaxReserve = 32 * 1024;
+    unsigned char* reserve(std::size_t size)
+    {
+        if (static_cast<std::size_t>(end_ - next_) < size)
+            flush();
+        return next_;
+    }
+    std::size_t room() const { return static_cast<std::size_t>(end_ - next_); }
+    void commit(unsigned char* at) { next_ = at; }
 
     bool failed() const { return errorCode_ != 0; }
     int errorCode() const { return errorCode_; }

@@ -225,6 +225,47 @@ TEST(FileConversion, MissingSourceIsReportedAndGetsNoPage)
     EXPECT_FALSE(testfiles::exists(missing + ".html"));
 }
 
+// A page that is already there is replaced whole, and nothing else is left
+// beside it: not the temporary file, not the old page under another name.
+// A link in the page's place is itself replaced; what it pointed to stays.
+TEST(FileConversion, AnOldPageIsReplacedAndNothingIsLeftBeside)
+{
+    struct Row {
+        const char* name;
+        bool link;
+    };
+    for (const Row row : {Row{"old page", false}, Row{"link to another file", true}}) {
+        testfiles::ScratchFolder folder;
+        const std::string source = folder.file("a.c");
+        const std::string page = source + ".html";
+        writeBytes(source, "int a;\n");
+        const std::string old = "an old page, longer than the new one will be ......................................"
+                                "............................................................................";
+#ifndef _WIN32
+        if (row.link) {
+            writeBytes(folder.file("target"), old);
+            std::filesystem::create_symlink("target", page);
+        }
+#endif
+        if (!row.link)
+            writeBytes(page, old);
+#ifdef _WIN32
+        if (row.link)
+            continue;
+#endif
+        RunResult result = run({"-q", source});
+        EXPECT_EQ(result.status, 0) << row.name;
+        EXPECT_EQ(readBytes(page), convertedPage("int a;\n", CppKeywords, 0)) << row.name;
+        EXPECT_FALSE(std::filesystem::is_symlink(page)) << row.name;
+        std::vector<std::string> expected = {"a.c", "a.c.html"};
+        if (row.link) {
+            expected.push_back("target");
+            EXPECT_EQ(readBytes(folder.file("target")), old) << row.name;
+        }
+        EXPECT_EQ(filesBelow(folder.path()), expected) << row.name;
+    }
+}
+
 TEST(FileConversion, QuietPrintsErrorsOnly)
 {
     testfiles::ScratchFolder folder;

@@ -52,6 +52,48 @@ TEST(PutChar, EscapesBlanksAndMarkedCharactersOnly)
         EXPECT_EQ(written([&](PageWriter& page) { page.putChar(row.c); }), row.page) << row.c;
 }
 
+// A run writes each byte as putChar does, stops before the first stop byte,
+// and comes through whole when it outgrows the writer's buffer many times
+// over (every byte escaped, the widest markup included).
+TEST(PutRun, WritesAsPutCharDoesUpToTheFirstStop)
+{
+    std::string every;
+    for (int c = 0; c < 256; ++c)
+        every += static_cast<char>(c);
+    std::string wide;
+    for (int i = 0; i < 20000; ++i)
+        wide += "|\n a";
+    struct Row {
+        const char* name;
+        std::string bytes;
+        int stop;  // -1: none
+    };
+    const Row rows[] = {
+        {"every byte", every, -1},
+        {"stopped at '*'", "a <*b", '*'},
+        {"stopped at once", "*abc", '*'},
+        {"empty", "", -1},
+        {"many buffers", wide, -1},
+        {"many buffers, then a stop", wide + "*tail", '*'},
+    };
+    for (const Row& row : rows) {
+        RunStops stops{};
+        if (row.stop >= 0)
+            stops[row.stop] = true;
+        const auto* from = reinterpret_cast<const unsigned char*>(row.bytes.data());
+        const auto* end = from + row.bytes.size();
+        const std::size_t expectedLength = row.stop >= 0 ? row.bytes.find(static_cast<char>(row.stop)) : row.bytes.size();
+        const unsigned char* stoppedAt = nullptr;
+        const std::string run = written([&](PageWriter& page) { stoppedAt = page.putRun(from, end, stops); });
+        const std::string oneByOne = written([&](PageWriter& page) {
+            for (std::size_t i = 0; i < expectedLength; ++i)
+                page.putChar(static_cast<unsigned char>(row.bytes[i]));
+        });
+        EXPECT_EQ(stoppedAt - from, static_cast<std::ptrdiff_t>(expectedLength)) << row.name;
+        EXPECT_EQ(run, oneByOne) << row.name;
+    }
+}
+
 TEST(PageBody, TextOutsideTokensIsEscapedCharacterByCharacter)
 {
     EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("a <b>\t", "", 0)),

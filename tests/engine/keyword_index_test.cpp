@@ -1,5 +1,6 @@
-// The lookup through a first-byte index gives the same answer as the plain
-// binary search over the whole list, for every entry and for near misses.
+// The lookups through a first-byte index and through the lexer's hash table
+// give the same answer as the plain binary search over the whole list, for
+// every entry and for near misses.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,12 @@ std::vector<std::string> probesFor(const KeywordList& list)
             std::string after = entry;
             after.back() = static_cast<char>(after.back() + 1);
             probes.push_back(after);
+            // The same length, the same ends, another middle.
+            if (entry.size() > 2) {
+                std::string middle = entry;
+                middle[entry.size() / 2] = static_cast<char>(middle[entry.size() / 2] ^ 1);
+                probes.push_back(middle);
+            }
         }
     }
     return probes;
@@ -49,10 +56,14 @@ void expectSameAnswers(const KeywordList& list)
 {
     FirstByteIndex index;
     indexFirstBytes(list, index);
+    const WordTable table(list);
     for (const std::string& probe : probesFor(list)) {
         if (probe.empty())
             continue;  // a word is never empty
-        EXPECT_EQ(contains(list, index, probe.c_str()) != 0, contains(list, probe.c_str()) != 0) << probe;
+        const bool expected = contains(list, probe.c_str()) != 0;
+        EXPECT_EQ(contains(list, index, probe.c_str()) != 0, expected) << probe;
+        EXPECT_EQ(table.contains(probe.data(), probe.size(), WordTable::hashOf(probe.data(), probe.size())), expected)
+            << probe;
     }
 }
 
@@ -88,6 +99,10 @@ TEST(FirstByteIndex, HandlesEmptyListsAndEntriesAtTheEndsOfTheByteRange)
         "   \n\x01one\n\x7f" "del\n\x80high\n\xffmax\nsolo\n",
         // One bucket holding everything.
         "aa\nab\nac\nad\nae\naf\nag\nah\nai\naj\n",
+        // Lengths around the hash's loads of 4 and 8 bytes, long entries
+        // alike at both ends, and more entries than a table of 16 slots holds.
+        "abc\nabcd\nabcdefg\nabcdefgh\nabcdefghi\nlong_prefix_A_long_suffix\nlong_prefix_B_long_suffix\n"
+        "e01\ne02\ne03\ne04\ne05\ne06\ne07\ne08\ne09\ne10\ne11\ne12\ne13\ne14\ne15\ne16\ne17\n",
     };
     for (const char* text : texts) {
         IndexedLists lists;
