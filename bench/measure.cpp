@@ -26,84 +26,78 @@ namespace {
 constexpr const char* Usage = "usage: chromark-measure RUNS COMMAND [ARGUMENT...]\n";
 
 struct Run {
-    double wallSeconds;
-    double processorSeconds;
-    long peakKib;
+  double wallSeconds;
+  double processorSeconds;
+  long peakKib;
 };
 
-double seconds(const timeval& time)
-{
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+double seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
 // One run of the command, its standard output thrown away. False when it could not
 // be started or did not exit with status 0: a failed run's time means nothing.
-bool runOnce(char** command, Run& run)
-{
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = fork();
-    if (child < 0) {
-        std::perror("chromark-measure: fork");
-        return false;
-    }
-    if (child == 0) {
-        // The command's own output (page names, messages) would mix with the figures.
-        int nothing = open("/dev/null", O_WRONLY);
-        if (nothing >= 0)
-            dup2(nothing, STDOUT_FILENO);
-        execvp(command[0], command);
-        std::fprintf(stderr, "chromark-measure: cannot run %s: %s\n", command[0], std::strerror(errno));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child) {
-        std::perror("chromark-measure: wait4");
-        return false;
-    }
-    auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "chromark-measure: %s failed (status %d)\n", command[0], status);
-        return false;
-    }
-    run.wallSeconds = std::chrono::duration<double>(end - start).count();
-    run.processorSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    // Linux counts ru_maxrss in KiB.
-    run.peakKib = usage.ru_maxrss;
-    return true;
+bool runOnce(char** command, Run& run) {
+  auto start = std::chrono::steady_clock::now();
+  pid_t child = fork();
+  if (child < 0) {
+    std::perror("chromark-measure: fork");
+    return false;
+  }
+  if (child == 0) {
+    // The command's own output (page names, messages) would mix with the figures.
+    int nothing = open("/dev/null", O_WRONLY);
+    if (nothing >= 0) dup2(nothing, STDOUT_FILENO);
+    execvp(command[0], command);
+    std::fprintf(stderr, "chromark-measure: cannot run %s: %s\n", command[0], std::strerror(errno));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child) {
+    std::perror("chromark-measure: wait4");
+    return false;
+  }
+  auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "chromark-measure: %s failed (status %d)\n", command[0], status);
+    return false;
+  }
+  run.wallSeconds = std::chrono::duration<double>(end - start).count();
+  run.processorSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  // Linux counts ru_maxrss in KiB.
+  run.peakKib = usage.ru_maxrss;
+  return true;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (argc < 3) {
-        std::fputs(Usage, stderr);
-        return 2;
-    }
-    int runs = std::atoi(argv[1]);
-    if (runs < 1) {
-        std::fputs(Usage, stderr);
-        return 2;
-    }
-    std::vector<double> wall;
-    std::vector<double> processor;
-    long peakKib = 0;
-    for (int i = 0; i < runs; ++i) {
-        Run run{};
-        if (!runOnce(argv + 2, run))
-            return 1;
-        wall.push_back(run.wallSeconds);
-        processor.push_back(run.processorSeconds);
-        peakKib = std::max(peakKib, run.peakKib);
-    }
-    std::printf("%.4f %.4f %ld\n", median(wall), median(processor), peakKib);
-    return 0;
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  int runs = std::atoi(argv[1]);
+  if (runs < 1) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  std::vector<double> wall;
+  std::vector<double> processor;
+  long peakKib = 0;
+  for (int i = 0; i < runs; ++i) {
+    Run run{};
+    if (!runOnce(argv + 2, run)) return 1;
+    wall.push_back(run.wallSeconds);
+    processor.push_back(run.processorSeconds);
+    peakKib = std::max(peakKib, run.peakKib);
+  }
+  std::printf("%.4f %.4f %ld\n", median(wall), median(processor), peakKib);
+  return 0;
 }

@@ -11,17 +11,16 @@
 #include <io.h>
 #endif
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
 #ifdef _WIN32
-    // A page on standard output must be the same bytes as a page in a file:
-    // the C runtime's own text mode would add a CR before our CR LF.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-") == 0) {
-            _setmode(_fileno(stdin), _O_BINARY);
-            _setmode(_fileno(stdout), _O_BINARY);
-        }
+  // A page on standard output must be the same bytes as a page in a file:
+  // the C runtime's own text mode would add a CR before our CR LF.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-") == 0) {
+      _setmode(_fileno(stdin), _O_BINARY);
+      _setmode(_fileno(stdout), _O_BINARY);
     }
+  }
 #endif
-    return runConverter(argc, argv, stdin, stdout, stderr);
+  return runConverter(argc, argv, stdin, stdout, stderr);
 }

@@ -5,18 +5,18 @@
 #include <vector>
 
 struct Options {
-    enum class Language { FromPath, Java, C };
+  enum class Language { FromPath, Java, C };
 
-    Language language = Language::FromPath;
-    bool hasKeywordFile = false;
-    std::string keywordFile;
-    // 0: as many as the machine has cores.
-    unsigned jobs = 0;
-    std::vector<std::string> paths;
-    // Errors only: no page names, no progress.
-    bool quiet = false;
-    bool help = false;
-    bool version = false;
+  Language language = Language::FromPath;
+  bool hasKeywordFile = false;
+  std::string keywordFile;
+  // 0: as many as the machine has cores.
+  unsigned jobs = 0;
+  std::vector<std::string> paths;
+  // Errors only: no page names, no progress.
+  bool quiet = false;
+  bool help = false;
+  bool version = false;
 };
 
 extern const char* const UsageText;

@@ -10,25 +10,21 @@
 namespace charclass {
 
 enum : std::uint8_t {
-    Digit = 1,
-    Letter = 2,
-    Underscore = 4,
-    Blank = 8,
+  Digit = 1,
+  Letter = 2,
+  Underscore = 4,
+  Blank = 8,
 };
 
 inline constexpr std::array<std::uint8_t, 256> table = [] {
-    std::array<std::uint8_t, 256> classes{};
-    for (int c = '0'; c <= '9'; ++c)
-        classes[c] = Digit;
-    for (int c = 'A'; c <= 'Z'; ++c)
-        classes[c] = Letter;
-    for (int c = 'a'; c <= 'z'; ++c)
-        classes[c] = Letter;
-    classes['_'] = Underscore;
-    // HT, LF, VT, FF, CR and space.
-    for (int c : {9, 10, 11, 12, 13, 32})
-        classes[c] = Blank;
-    return classes;
+  std::array<std::uint8_t, 256> classes{};
+  for (int c = '0'; c <= '9'; ++c) classes[c] = Digit;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = Letter;
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = Letter;
+  classes['_'] = Underscore;
+  // HT, LF, VT, FF, CR and space.
+  for (int c : {9, 10, 11, 12, 13, 32}) classes[c] = Blank;
+  return classes;
 }();
 
 constexpr bool isDigit(int c) { return (table[c] & Digit) != 0; }
@@ -37,10 +33,7 @@ constexpr bool isWordChar(int c) { return (table[c] & (Letter | Digit | Undersco
 constexpr bool isBlank(int c) { return (table[c] & Blank) != 0; }
 
 // 'A' to 'Z' as 'a' to 'z', every other byte as it is: no locale decides.
-constexpr int asciiLower(int c)
-{
-    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-}
+constexpr int asciiLower(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 }  // namespace charclass
 

@@ -8,83 +8,71 @@
 #include "engine/html_writer.h"
 #include "engine/lexer.h"
 
-int HtmlConverter::convert(const char* sourcePath, const char* keywordFilePath, int javaMode)
-{
-    TextWriter page;
-    if (!openOutput(page, sourcePath))
-        return 0;
-    this->javaMode = javaMode;
-    translate(sourcePath, keywordFilePath, page);
-    page.close();
-    return 1;
+int HtmlConverter::convert(const char* sourcePath, const char* keywordFilePath, int javaMode) {
+  TextWriter page;
+  if (!openOutput(page, sourcePath)) return 0;
+  this->javaMode = javaMode;
+  translate(sourcePath, keywordFilePath, page);
+  page.close();
+  return 1;
 }
 
 int HtmlConverter::convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size,
-                                          int javaMode)
-{
-    TextWriter page;
-    if (!openOutput(page, sourcePath))
-        return 0;
-    this->javaMode = javaMode;
-    TextReader source;
-    // An unreadable source leaves the page empty.
-    if (source.open(sourcePath)) {
-        TextReader text;
-        text.openBytes(keywordText, size);
-        KeywordList keywords;
-        KeywordList classNames;
-        readKeywordText(keywords, classNames, text, javaMode);
-        writePage(source, keywords, classNames, page);
-    }
-    page.close();
-    return 1;
-}
-
-bool HtmlConverter::openOutput(TextWriter& page, const char* sourcePath)
-{
-    if (sourcePath == nullptr || sourcePath[0] == '\0')
-        return false;
-    std::size_t length = std::strlen(sourcePath);
-    if (length > MaxSourcePathLength)
-        return false;
-    char pageName[MaxSourcePathLength + std::char_traits<char>::length(PageSuffix) + 1];
-    std::memcpy(pageName, sourcePath, length);
-    std::strcpy(pageName + length, PageSuffix);
-    return page.open(pageName);
-}
-
-void HtmlConverter::translate(const char* sourcePath, const char* keywordFilePath, TextWriter& output)
-{
-    TextReader source;
-    // An unreadable source leaves the page empty.
-    if (!source.open(sourcePath))
-        return;
+                                          int javaMode) {
+  TextWriter page;
+  if (!openOutput(page, sourcePath)) return 0;
+  this->javaMode = javaMode;
+  TextReader source;
+  // An unreadable source leaves the page empty.
+  if (source.open(sourcePath)) {
+    TextReader text;
+    text.openBytes(keywordText, size);
     KeywordList keywords;
     KeywordList classNames;
-    readKeywordFile(keywords, classNames, keywordFilePath);
-    writePage(source, keywords, classNames, output);
-    source.close();
+    readKeywordText(keywords, classNames, text, javaMode);
+    writePage(source, keywords, classNames, page);
+  }
+  page.close();
+  return 1;
+}
+
+bool HtmlConverter::openOutput(TextWriter& page, const char* sourcePath) {
+  if (sourcePath == nullptr || sourcePath[0] == '\0') return false;
+  std::size_t length = std::strlen(sourcePath);
+  if (length > MaxSourcePathLength) return false;
+  char pageName[MaxSourcePathLength + std::char_traits<char>::length(PageSuffix) + 1];
+  std::memcpy(pageName, sourcePath, length);
+  std::strcpy(pageName + length, PageSuffix);
+  return page.open(pageName);
+}
+
+void HtmlConverter::translate(const char* sourcePath, const char* keywordFilePath, TextWriter& output) {
+  TextReader source;
+  // An unreadable source leaves the page empty.
+  if (!source.open(sourcePath)) return;
+  KeywordList keywords;
+  KeywordList classNames;
+  readKeywordFile(keywords, classNames, keywordFilePath);
+  writePage(source, keywords, classNames, output);
+  source.close();
 }
 
 void HtmlConverter::writePage(TextReader& source, const KeywordList& keywords, const KeywordList& classNames,
-                              TextWriter& output)
-{
-    PageWriter page(output);
-    // The head names the charset, so the whole source is looked at first.
-    page.writeDocumentHead(source.isNonAsciiUtf8());
-    page.writeTableHead();
-    page.openCode();
-    runLexer(source, keywords, classNames, page);
-    page.closeCode();
-    page.writeTableTail();
-    page.writeDocumentTail();
+                              TextWriter& output) {
+  PageWriter page(output);
+  // The head names the charset, so the whole source is looked at first.
+  page.writeDocumentHead(source.isNonAsciiUtf8());
+  page.writeTableHead();
+  page.openCode();
+  runLexer(source, keywords, classNames, page);
+  page.closeCode();
+  page.writeTableTail();
+  page.writeDocumentTail();
 }
 
-void HtmlConverter::readKeywordFile(KeywordList& keywords, KeywordList& classNames, const char* keywordFilePath)
-{
-    TextReader text;
-    // A keyword file that cannot be opened reads as empty: both lists stay empty.
-    if (keywordFilePath != nullptr)
-        text.open(keywordFilePath);
-    readKeywordText(keywords, classNames, text, javaMode);
+void HtmlConverter::readKeywordFile(KeywordList& keywords, KeywordList& classNames, const char* keywordFilePath) {
+  TextReader text;
+  // A keyword file that cannot be opened reads as empty: both lists stay empty.
+  if (keywordFilePath != nullptr) text.open(keywordFilePath);
+  readKeywordText(keywords, classNames, text, javaMode);
 }

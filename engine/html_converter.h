@@ -8,35 +8,34 @@
 #include "engine/text_stream.h"
 
 class HtmlConverter {
-public:
-    // The page name (source path + ".html") has to fit in 511 characters, so a
-    // longer source path is refused.
-    static constexpr std::size_t MaxSourcePathLength = 506;
-    static constexpr const char* PageSuffix = ".html";
+ public:
+  // The page name (source path + ".html") has to fit in 511 characters, so a
+  // longer source path is refused.
+  static constexpr std::size_t MaxSourcePathLength = 506;
+  static constexpr const char* PageSuffix = ".html";
 
-    // Writes sourcePath + ".html". Returns 1 when the page file was created
-    // (whatever happened afterwards), 0 when it was not. javaMode 1 is Java,
-    // 0 is C/C++; it decides only how the keyword file is split. Both files
-    // are closed before this returns.
-    int convert(const char* sourcePath, const char* keywordFilePath, int javaMode);
+  // Writes sourcePath + ".html". Returns 1 when the page file was created
+  // (whatever happened afterwards), 0 when it was not. javaMode 1 is Java,
+  // 0 is C/C++; it decides only how the keyword file is split. Both files
+  // are closed before this returns.
+  int convert(const char* sourcePath, const char* keywordFilePath, int javaMode);
 
-    // The same with the keyword file's text already in memory, for a program
-    // that carries its lists and could not write them out anywhere.
-    int convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size,
-                               int javaMode);
+  // The same with the keyword file's text already in memory, for a program
+  // that carries its lists and could not write them out anywhere.
+  int convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size, int javaMode);
 
-    // The whole page for a source that is already open and not yet read, with
-    // lists that are already read: the frame, every source character, the
-    // tail. For callers that read standard input or keep the lists for many
-    // files.
-    static void writePage(TextReader& source, const KeywordList& keywords, const KeywordList& classNames,
-                          TextWriter& output);
+  // The whole page for a source that is already open and not yet read, with
+  // lists that are already read: the frame, every source character, the
+  // tail. For callers that read standard input or keep the lists for many
+  // files.
+  static void writePage(TextReader& source, const KeywordList& keywords, const KeywordList& classNames,
+                        TextWriter& output);
 
-private:
-    bool openOutput(TextWriter& page, const char* sourcePath);
-    void translate(const char* sourcePath, const char* keywordFilePath, TextWriter& output);
-    void readKeywordFile(KeywordList& keywords, KeywordList& classNames, const char* keywordFilePath);
+ private:
+  bool openOutput(TextWriter& page, const char* sourcePath);
+  void translate(const char* sourcePath, const char* keywordFilePath, TextWriter& output);
+  void readKeywordFile(KeywordList& keywords, KeywordList& classNames, const char* keywordFilePath);
 
-    // The language of the latest convert call, which splits its keyword file.
-    int javaMode = 0;
+  // The language of the latest convert call, which splits its keyword file.
+  int javaMode = 0;
 };

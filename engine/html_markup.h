@@ -36,12 +36,7 @@ inline constexpr const char* TableHead[] = {
 };
 
 inline constexpr const char* TableTail[] = {
-    "\n\n",
-    "   </td>\n",
-    "  <!-- end source code -->\n",
-    "   </tr>\n",
-    "</table>\n",
-    "</div>\n",
+    "\n\n", "   </td>\n", "  <!-- end source code -->\n", "   </tr>\n", "</table>\n", "</div>\n",
 };
 
 inline constexpr const char* DocumentTail[] = {

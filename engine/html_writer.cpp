@@ -11,63 +11,55 @@
 namespace {
 
 template <std::size_t N>
-void writeLines(TextWriter& out, const char* const (&lines)[N])
-{
-    for (const char* line : lines)
-        out.write(line);
+void writeLines(TextWriter& out, const char* const (&lines)[N]) {
+  for (const char* line : lines) out.write(line);
 }
 
 }  // namespace
 
-void PageWriter::writeCharReference(TextWriter& out, int c)
-{
-    // The marked characters are all below 1000, so at most three digits.
-    char digits[4];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + c % 10);
-        c /= 10;
-    } while (c != 0 && count < 3);
-    out.write(markup::MarkedCharFont);
-    out.write(markup::CharReferenceStart);
-    while (count > 0)
-        out.put(digits[--count]);
-    out.write(markup::CharReferenceEnd);
-    out.write(markup::CloseFont);
+void PageWriter::writeCharReference(TextWriter& out, int c) {
+  // The marked characters are all below 1000, so at most three digits.
+  char digits[4];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + c % 10);
+    c /= 10;
+  } while (c != 0 && count < 3);
+  out.write(markup::MarkedCharFont);
+  out.write(markup::CharReferenceStart);
+  while (count > 0) out.put(digits[--count]);
+  out.write(markup::CharReferenceEnd);
+  out.write(markup::CloseFont);
 }
 
-const PageWriter::EscapeTable& PageWriter::escapeTable()
-{
-    static const EscapeTable table = [] {
-        EscapeTable made{};
-        unsigned char count = 1;
-        for (int c = 0; c < 256; ++c) {
-            std::string text;
-            TextWriter out;
-            out.attach(&text);
-            PageWriter(out, made).putChar(c);
-            out.close();
-            if (text.size() == 1 && static_cast<unsigned char>(text[0]) == c)
-                continue;
-            // Sizes fixed in the header: a change of markup that outgrows
-            // them stops the program at once rather than writing past them.
-            if (text.size() > sizeof(Escape::bytes) || count == std::size(made.escapes))
-                std::abort();
-            made.indexOf[c] = count;
-            made.escapes[count].length = static_cast<unsigned char>(text.size());
-            std::memcpy(made.escapes[count].bytes, text.data(), text.size());
-            ++count;
-        }
-        return made;
-    }();
-    return table;
+const PageWriter::EscapeTable& PageWriter::escapeTable() {
+  static const EscapeTable table = [] {
+    EscapeTable made{};
+    unsigned char count = 1;
+    for (int c = 0; c < 256; ++c) {
+      std::string text;
+      TextWriter out;
+      out.attach(&text);
+      PageWriter(out, made).putChar(c);
+      out.close();
+      if (text.size() == 1 && static_cast<unsigned char>(text[0]) == c) continue;
+      // Sizes fixed in the header: a change of markup that outgrows
+      // them stops the program at once rather than writing past them.
+      if (text.size() > sizeof(Escape::bytes) || count == std::size(made.escapes)) std::abort();
+      made.indexOf[c] = count;
+      made.escapes[count].length = static_cast<unsigned char>(text.size());
+      std::memcpy(made.escapes[count].bytes, text.data(), text.size());
+      ++count;
+    }
+    return made;
+  }();
+  return table;
 }
 
-void PageWriter::writeDocumentHead(bool utf8)
-{
-    writeLines(out_, markup::DocumentHead);
-    out_.write(utf8 ? markup::CharsetUtf8 : markup::CharsetEucKr);
-    writeLines(out_, markup::DocumentHeadEnd);
+void PageWriter::writeDocumentHead(bool utf8) {
+  writeLines(out_, markup::DocumentHead);
+  out_.write(utf8 ? markup::CharsetUtf8 : markup::CharsetEucKr);
+  writeLines(out_, markup::DocumentHeadEnd);
 }
 void PageWriter::writeTableHead() { writeLines(out_, markup::TableHead); }
 void PageWriter::openCode() { out_.write(markup::OpenCode); }

@@ -17,141 +17,131 @@
 using RunStops = std::array<bool, 256>;
 
 class PageWriter {
-public:
-    explicit PageWriter(TextWriter& out) : out_(out), escapes_(escapeTable()) {}
+ public:
+  explicit PageWriter(TextWriter& out) : out_(out), escapes_(escapeTable()) {}
 
-    // The frame, in the order a page is written: document head, table head,
-    // openCode, the body, closeCode, table tail, document tail. utf8: the
-    // source is non-ASCII UTF-8, and the document head says so.
-    void writeDocumentHead(bool utf8);
-    void writeTableHead();
-    void openCode();
-    void closeCode();
-    void writeTableTail();
-    void writeDocumentTail();
+  // The frame, in the order a page is written: document head, table head,
+  // openCode, the body, closeCode, table tail, document tail. utf8: the
+  // source is non-ASCII UTF-8, and the document head says so.
+  void writeDocumentHead(bool utf8);
+  void writeTableHead();
+  void openCode();
+  void closeCode();
+  void writeTableTail();
+  void writeDocumentTail();
 
-    // One source character with its escaping.
-    void putChar(int c);
-    // The source bytes from `from` on, each exactly as putChar writes it, up
-    // to the first byte that stops says ends the run, or to end; returns where
-    // it stopped. Comments, literals and the text between tokens go out this
-    // way a run at a time.
-    const unsigned char* putRun(const unsigned char* from, const unsigned char* end, const RunStops& stops);
-    // A finished word, at most 512 characters. Word characters (letters,
-    // digits, underscores) are all written as themselves, so the word goes
-    // out in one piece rather than through putChar.
-    void putWord(const char* text, std::size_t length)
-    {
-        unsigned char* to = out_.reserve(length);
-        std::memcpy(to, text, length);
-        out_.commit(to + length);
-    }
+  // One source character with its escaping.
+  void putChar(int c);
+  // The source bytes from `from` on, each exactly as putChar writes it, up
+  // to the first byte that stops says ends the run, or to end; returns where
+  // it stopped. Comments, literals and the text between tokens go out this
+  // way a run at a time.
+  const unsigned char* putRun(const unsigned char* from, const unsigned char* end, const RunStops& stops);
+  // A finished word, at most 512 characters. Word characters (letters,
+  // digits, underscores) are all written as themselves, so the word goes
+  // out in one piece rather than through putChar.
+  void putWord(const char* text, std::size_t length) {
+    unsigned char* to = out_.reserve(length);
+    std::memcpy(to, text, length);
+    out_.commit(to + length);
+  }
 
-    // The markup around each kind of token.
-    void openComment() { out_.write(markup::OpenComment); }
-    void closeComment() { out_.write(markup::CloseComment); }
-    void openDirective()
-    {
-        out_.write(markup::DirectiveFont);
-        out_.write(markup::OpenBold);
-    }
-    void openKeyword()
-    {
-        out_.write(markup::KeywordFont);
-        out_.write(markup::OpenBold);
-    }
-    void closeBoldFont()
-    {
-        out_.write(markup::CloseBold);
-        out_.write(markup::CloseFont);
-    }
-    void openClassName() { out_.write(markup::ClassNameFont); }
-    void openCharLiteral() { out_.write(markup::CharLiteralFont); }
-    void openStringLiteral() { out_.write(markup::StringLiteralFont); }
-    void openNumber() { out_.write(markup::NumberFont); }
-    void closeFont() { out_.write(markup::CloseFont); }
+  // The markup around each kind of token.
+  void openComment() { out_.write(markup::OpenComment); }
+  void closeComment() { out_.write(markup::CloseComment); }
+  void openDirective() {
+    out_.write(markup::DirectiveFont);
+    out_.write(markup::OpenBold);
+  }
+  void openKeyword() {
+    out_.write(markup::KeywordFont);
+    out_.write(markup::OpenBold);
+  }
+  void closeBoldFont() {
+    out_.write(markup::CloseBold);
+    out_.write(markup::CloseFont);
+  }
+  void openClassName() { out_.write(markup::ClassNameFont); }
+  void openCharLiteral() { out_.write(markup::CharLiteralFont); }
+  void openStringLiteral() { out_.write(markup::StringLiteralFont); }
+  void openNumber() { out_.write(markup::NumberFont); }
+  void closeFont() { out_.write(markup::CloseFont); }
 
-private:
-    // What putChar writes for each byte, as it reaches the file: plain bytes
-    // as themselves (index 0), the others as their markup, CR LF included.
-    struct Escape {
-        unsigned char length;
-        char bytes[47];
-    };
-    struct EscapeTable {
-        unsigned char indexOf[256];
-        Escape escapes[16];
-    };
-    // Made once, through putChar itself, so the two ways cannot disagree.
-    static const EscapeTable& escapeTable();
-    PageWriter(TextWriter& out, const EscapeTable& escapes) : out_(out), escapes_(escapes) {}
+ private:
+  // What putChar writes for each byte, as it reaches the file: plain bytes
+  // as themselves (index 0), the others as their markup, CR LF included.
+  struct Escape {
+    unsigned char length;
+    char bytes[47];
+  };
+  struct EscapeTable {
+    unsigned char indexOf[256];
+    Escape escapes[16];
+  };
+  // Made once, through putChar itself, so the two ways cannot disagree.
+  static const EscapeTable& escapeTable();
+  PageWriter(TextWriter& out, const EscapeTable& escapes) : out_(out), escapes_(escapes) {}
 
-    // Static, like everything the lexer calls out of line: a page writer that
-    // never has its address taken stays in a register through the lexer's loop.
-    static void writeCharReference(TextWriter& out, int c);
+  // Static, like everything the lexer calls out of line: a page writer that
+  // never has its address taken stays in a register through the lexer's loop.
+  static void writeCharReference(TextWriter& out, int c);
 
-    TextWriter& out_;
-    const EscapeTable& escapes_;
+  TextWriter& out_;
+  const EscapeTable& escapes_;
 };
 
 // putChar runs once for every source byte, so it lives here where the lexer
 // can inline it.
-inline void PageWriter::putChar(int c)
-{
-    switch (c) {
+inline void PageWriter::putChar(int c) {
+  switch (c) {
     case chars::Tab:
-        out_.write(markup::Tab);
-        break;
+      out_.write(markup::Tab);
+      break;
     case chars::LineFeed:
-        out_.write(markup::LineBreak);
-        break;
+      out_.write(markup::LineBreak);
+      break;
     case chars::Space:
-        out_.write(markup::Space);
-        break;
+      out_.write(markup::Space);
+      break;
     case chars::Ampersand:
     case chars::LessThan:
     case chars::Equals:
     case chars::GreaterThan:
     case chars::VerticalBar:
-        writeCharReference(out_, c);
-        break;
+      writeCharReference(out_, c);
+      break;
     default:
-        out_.put(c);
-        break;
-    }
+      out_.put(c);
+      break;
+  }
 }
 
 inline const unsigned char* PageWriter::putRun(const unsigned char* from, const unsigned char* end,
-                                               const RunStops& stops)
-{
-    constexpr std::size_t Widest = sizeof(Escape::bytes);
-    while (from != end && !stops[*from]) {
-        // A chunk that fits the room even if every byte is escaped: inside it
-        // no byte needs a check of the buffer's end.
-        if (out_.room() < 64 * Widest)
-            out_.reserve(TextWriter::MaxReserve);
-        const std::size_t room = out_.room();
-        std::size_t count = static_cast<std::size_t>(end - from);
-        if (count > room / Widest)
-            count = room / Widest;
-        const unsigned char* chunkEnd = from + count;
-        unsigned char* to = out_.reserve(0);
-        for (; from != chunkEnd; ++from) {
-            const unsigned char c = *from;
-            if (stops[c])
-                break;
-            const unsigned index = escapes_.indexOf[c];
-            if (index == 0) {
-                *to++ = c;
-            } else {
-                const Escape& escape = escapes_.escapes[index];
-                std::memcpy(to, escape.bytes, Widest);
-                to += escape.length;
-            }
-        }
-        out_.commit(to);
-        if (from != chunkEnd)
-            break;
+                                               const RunStops& stops) {
+  constexpr std::size_t Widest = sizeof(Escape::bytes);
+  while (from != end && !stops[*from]) {
+    // A chunk that fits the room even if every byte is escaped: inside it
+    // no byte needs a check of the buffer's end.
+    if (out_.room() < 64 * Widest) out_.reserve(TextWriter::MaxReserve);
+    const std::size_t room = out_.room();
+    std::size_t count = static_cast<std::size_t>(end - from);
+    if (count > room / Widest) count = room / Widest;
+    const unsigned char* chunkEnd = from + count;
+    unsigned char* to = out_.reserve(0);
+    for (; from != chunkEnd; ++from) {
+      const unsigned char c = *from;
+      if (stops[c]) break;
+      const unsigned index = escapes_.indexOf[c];
+      if (index == 0) {
+        *to++ = c;
+      } else {
+        const Escape& escape = escapes_.escapes[index];
+        std::memcpy(to, escape.bytes, Widest);
+        to += escape.length;
+      }
     }
-    return from;
+    out_.commit(to);
+    if (from != chunkEnd) break;
+  }
+  return from;
 }

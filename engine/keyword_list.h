@@ -13,18 +13,18 @@ class TextReader;
 // A sorted array of owned entry strings. The array grows 8 slots at a time;
 // its capacity is tracked by whoever fills it.
 struct KeywordList {
-    char** items = nullptr;
-    std::int32_t count = 0;
+  char** items = nullptr;
+  std::int32_t count = 0;
 
-    KeywordList() = default;
-    ~KeywordList() { release(); }
-    KeywordList(const KeywordList&) = delete;
-    KeywordList& operator=(const KeywordList&) = delete;
-    KeywordList(KeywordList&& other) noexcept;
-    KeywordList& operator=(KeywordList&& other) noexcept;
+  KeywordList() = default;
+  ~KeywordList() { release(); }
+  KeywordList(const KeywordList&) = delete;
+  KeywordList& operator=(const KeywordList&) = delete;
+  KeywordList(KeywordList&& other) noexcept;
+  KeywordList& operator=(KeywordList&& other) noexcept;
 
-    // Frees every entry and the array; the list is empty afterwards.
-    void release();
+  // Frees every entry and the array; the list is empty afterwards.
+  void release();
 };
 
 // Entries longer than this (after trimming) are not stored.
@@ -49,7 +49,7 @@ int contains(const KeywordList& list, const char* word);
 // through it searches only the entries that begin like the word, which spares
 // most of the probes of every word of a source. Made once per run.
 struct FirstByteIndex {
-    std::int32_t start[257];
+  std::int32_t start[257];
 };
 
 void indexFirstBytes(const KeywordList& list, FirstByteIndex& index);
@@ -64,61 +64,58 @@ int contains(const KeywordList& list, const FirstByteIndex& index, const char* w
 // with several entries byte by byte. Gives the same answer as contains(list,
 // word). Made once per run; it points into the list, which must outlive it.
 class WordTable {
-public:
-    explicit WordTable(const KeywordList& list);
-    // hash: hashOf(word, length), taken once for all the tables a word is
-    // looked up in.
-    bool contains(const char* word, std::size_t length, std::uint32_t hash) const;
-    static std::uint32_t hashOf(const char* text, std::size_t length);
+ public:
+  explicit WordTable(const KeywordList& list);
+  // hash: hashOf(word, length), taken once for all the tables a word is
+  // looked up in.
+  bool contains(const char* word, std::size_t length, std::uint32_t hash) const;
+  static std::uint32_t hashOf(const char* text, std::size_t length);
 
-private:
-    struct Slot {
-        const char* text = nullptr;
-        std::uint32_t length = 0;
-        std::uint32_t hash = 0;
-    };
+ private:
+  struct Slot {
+    const char* text = nullptr;
+    std::uint32_t length = 0;
+    std::uint32_t hash = 0;
+  };
 
-    std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
 };
 
 // Both run for every word of a source, so they are here where the lexer can
 // inline them.
-inline bool WordTable::contains(const char* word, std::size_t length, std::uint32_t hash) const
-{
-    for (std::size_t at = hash & mask_; slots_[at].text != nullptr; at = (at + 1) & mask_) {
-        const Slot& slot = slots_[at];
-        if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, word, length) == 0)
-            return true;
-    }
-    return false;
+inline bool WordTable::contains(const char* word, std::size_t length, std::uint32_t hash) const {
+  for (std::size_t at = hash & mask_; slots_[at].text != nullptr; at = (at + 1) & mask_) {
+    const Slot& slot = slots_[at];
+    if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, word, length) == 0) return true;
+  }
+  return false;
 }
 
-inline std::uint32_t WordTable::hashOf(const char* text, std::size_t length)
-{
-    // The first and the last bytes, in at most two loads that may overlap,
-    // whatever the length: a word in the middle of a long run of letters
-    // costs no more than a short one. Words that differ only in between share
-    // a hash, and the comparison tells them apart.
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    if (length >= 8) {
-        std::memcpy(&head, text, 8);
-        std::memcpy(&tail, text + length - 8, 8);
-    } else if (length >= 4) {
-        std::uint32_t first;
-        std::uint32_t last;
-        std::memcpy(&first, text, 4);
-        std::memcpy(&last, text + length - 4, 4);
-        head = first;
-        tail = last;
-    } else if (length > 0) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-        head = bytes[0] | static_cast<std::uint64_t>(bytes[length / 2]) << 8 |
-               static_cast<std::uint64_t>(bytes[length - 1]) << 16;
-    }
-    const std::uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ length;
-    return static_cast<std::uint32_t>(mixed >> 32) ^ static_cast<std::uint32_t>(mixed);
+inline std::uint32_t WordTable::hashOf(const char* text, std::size_t length) {
+  // The first and the last bytes, in at most two loads that may overlap,
+  // whatever the length: a word in the middle of a long run of letters
+  // costs no more than a short one. Words that differ only in between share
+  // a hash, and the comparison tells them apart.
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  if (length >= 8) {
+    std::memcpy(&head, text, 8);
+    std::memcpy(&tail, text + length - 8, 8);
+  } else if (length >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, text, 4);
+    std::memcpy(&last, text + length - 4, 4);
+    head = first;
+    tail = last;
+  } else if (length > 0) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    head = bytes[0] | static_cast<std::uint64_t>(bytes[length / 2]) << 8 |
+           static_cast<std::uint64_t>(bytes[length - 1]) << 16;
+  }
+  const std::uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ length;
+  return static_cast<std::uint32_t>(mixed >> 32) ^ static_cast<std::uint32_t>(mixed);
 }
 
 // Fills keywords and classNames from keyword-file text and sorts both. In Java

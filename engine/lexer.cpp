@@ -17,63 +17,61 @@ using charclass::isWordChar;
 using charclass::isWordStart;
 
 enum class State {
-    Normal,
-    LineStart,
-    Slash,
-    BlockComment,
-    BlockCommentStar,
-    LineComment,
-    Directive,
-    DirectiveSlash,
-    DirectiveBlockComment,
-    DirectiveBlockCommentStar,
-    DirectiveBackslash,
-    CharLiteral,
-    CharEscape,
-    StringLiteral,
-    StringEscape,
-    Number,
-    Fraction,
-    Word,
+  Normal,
+  LineStart,
+  Slash,
+  BlockComment,
+  BlockCommentStar,
+  LineComment,
+  Directive,
+  DirectiveSlash,
+  DirectiveBlockComment,
+  DirectiveBlockCommentStar,
+  DirectiveBackslash,
+  CharLiteral,
+  CharEscape,
+  StringLiteral,
+  StringEscape,
+  Number,
+  Fraction,
+  Word,
 };
 
 // The word being collected. A longer run of word characters is cut into
 // several words.
 struct WordBuffer {
-    static constexpr int Capacity = 512;
-    char text[Capacity + 1];
-    int length = 0;
+  static constexpr int Capacity = 512;
+  char text[Capacity + 1];
+  int length = 0;
 
-    void start(int c)
-    {
-        text[0] = static_cast<char>(c);
-        length = 1;
-    }
-    bool isFull() const { return length == Capacity; }
-    void append(int c) { text[length++] = static_cast<char>(c); }
-    // Bytes known to fit.
-    void append(const unsigned char* from, const unsigned char* to)
-    {
-        std::memcpy(text + length, from, static_cast<std::size_t>(to - from));
-        length += static_cast<int>(to - from);
-    }
+  void start(int c) {
+    text[0] = static_cast<char>(c);
+    length = 1;
+  }
+  bool isFull() const { return length == Capacity; }
+  void append(int c) { text[length++] = static_cast<char>(c); }
+  // Bytes known to fit.
+  void append(const unsigned char* from, const unsigned char* to) {
+    std::memcpy(text + length, from, static_cast<std::size_t>(to - from));
+    length += static_cast<int>(to - from);
+  }
 };
 
 // Both lists of a run, each in a hash table for the lookup of every word.
 struct Lists {
-    Lists(const KeywordList& keywords, const KeywordList& classNames) : keywords(keywords), classNames(classNames) {}
+  Lists(const KeywordList& keywords, const KeywordList& classNames) : keywords(keywords), classNames(classNames) {}
 
-    WordTable keywords;
-    WordTable classNames;
+  WordTable keywords;
+  WordTable classNames;
 };
 
 // Where a comment stands: in code, or in a preprocessor word, whose markup is
 // closed for the comment and opened again after a block comment.
 struct CommentSite {
-    bool inDirective;
-    State home;       // after a "/" that starts nothing, and after a block comment
-    State block;      // inside a block comment
-    State blockStar;  // after a "*" inside it
+  bool inDirective;
+  State home;       // after a "/" that starts nothing, and after a block comment
+  State block;      // inside a block comment
+  State blockStar;  // after a "*" inside it
 };
 
 constexpr CommentSite InCode{false, State::Normal, State::BlockComment, State::BlockCommentStar};
@@ -88,12 +86,10 @@ constexpr CommentSite InDirective{true, State::Directive, State::DirectiveBlockC
 // source, and this spares them the switch and the reader one character at a
 // time.
 template <typename EndsRun>
-constexpr RunStops runStops(EndsRun endsRun)
-{
-    RunStops stops{};
-    for (int c = 0; c < 256; ++c)
-        stops[c] = c == CarriageReturn || c == CtrlZ || endsRun(c);
-    return stops;
+constexpr RunStops runStops(EndsRun endsRun) {
+  RunStops stops{};
+  for (int c = 0; c < 256; ++c) stops[c] = c == CarriageReturn || c == CtrlZ || endsRun(c);
+  return stops;
 }
 
 // Block comments: the "*" that may begin the end.
@@ -107,203 +103,178 @@ constexpr RunStops StringLiteralRun = runStops([](int c) { return c == Quote || 
 constexpr RunStops IndentRun = runStops([](int c) { return !isBlank(c); });
 // Text between tokens in Normal: anything but a line break, a "/" and the
 // characters that start a token.
-constexpr RunStops BetweenTokensRun = runStops([](int c) {
-    return c == LineFeed || c == Slash || isDigit(c) || isWordStart(c) || c == Apostrophe || c == Quote;
-});
+constexpr RunStops BetweenTokensRun = runStops(
+    [](int c) { return c == LineFeed || c == Slash || isDigit(c) || isWordStart(c) || c == Apostrophe || c == Quote; });
 
 // Preprocessor words: what ends the word, a "/" and a backslash.
-constexpr RunStops DirectiveRun = runStops([](int c) {
-    return c == LineFeed || c == Space || c == Tab || c == Slash || c == Backslash;
-});
+constexpr RunStops DirectiveRun =
+    runStops([](int c) { return c == LineFeed || c == Space || c == Tab || c == Slash || c == Backslash; });
 
-void putRun(TextReader& source, PageWriter page, const RunStops& stops)
-{
-    source.skipTo(page.putRun(source.buffered(), source.bufferEnd(), stops));
+void putRun(TextReader& source, PageWriter page, const RunStops& stops) {
+  source.skipTo(page.putRun(source.buffered(), source.bufferEnd(), stops));
 }
 
 // A character or string literal: the quote that ends it, its two states and
 // the run of its body.
 struct Literal {
-    int quote;
-    State body;
-    State escape;
-    const RunStops& run;
+  int quote;
+  State body;
+  State escape;
+  const RunStops& run;
 };
 
 constexpr Literal SingleQuoted{Apostrophe, State::CharLiteral, State::CharEscape, CharLiteralRun};
 constexpr Literal DoubleQuoted{Quote, State::StringLiteral, State::StringEscape, StringLiteralRun};
 
 // A finished word: keyword first, then class name, else plain text.
-void finishWord(WordBuffer& word, const Lists& lists, PageWriter page)
-{
-    const std::uint32_t hash = WordTable::hashOf(word.text, word.length);
-    if (lists.keywords.contains(word.text, word.length, hash)) {
-        page.openKeyword();
-        page.putWord(word.text, word.length);
-        page.closeBoldFont();
-    } else if (lists.classNames.contains(word.text, word.length, hash)) {
-        page.openClassName();
-        page.putWord(word.text, word.length);
-        page.closeFont();
-    } else {
-        page.putWord(word.text, word.length);
-    }
+void finishWord(WordBuffer& word, const Lists& lists, PageWriter page) {
+  const std::uint32_t hash = WordTable::hashOf(word.text, word.length);
+  if (lists.keywords.contains(word.text, word.length, hash)) {
+    page.openKeyword();
+    page.putWord(word.text, word.length);
+    page.closeBoldFont();
+  } else if (lists.classNames.contains(word.text, word.length, hash)) {
+    page.openClassName();
+    page.putWord(word.text, word.length);
+    page.closeFont();
+  } else {
+    page.putWord(word.text, word.length);
+  }
 }
 
 // Where a character that ends a number or a word, written unexamined, leaves
 // the lexer.
-State afterToken(int c)
-{
-    return c == LineFeed ? State::LineStart : State::Normal;
-}
+State afterToken(int c) { return c == LineFeed ? State::LineStart : State::Normal; }
 
 // The token start of Normal and LineStart.
-State startToken(int c, WordBuffer& word, TextReader& source, PageWriter page)
-{
-    if (isDigit(c)) {
-        page.openNumber();
-        page.putChar(c);
-        return State::Number;
-    }
-    if (isWordStart(c)) {
-        word.start(c);
-        return State::Word;
-    }
-    if (c == Apostrophe) {
-        page.openCharLiteral();
-        page.putChar(c);
-        return State::CharLiteral;
-    }
-    if (c == Quote) {
-        page.openStringLiteral();
-        page.putChar(c);
-        return State::StringLiteral;
-    }
+State startToken(int c, WordBuffer& word, TextReader& source, PageWriter page) {
+  if (isDigit(c)) {
+    page.openNumber();
     page.putChar(c);
-    putRun(source, page, BetweenTokensRun);
-    return State::Normal;
+    return State::Number;
+  }
+  if (isWordStart(c)) {
+    word.start(c);
+    return State::Word;
+  }
+  if (c == Apostrophe) {
+    page.openCharLiteral();
+    page.putChar(c);
+    return State::CharLiteral;
+  }
+  if (c == Quote) {
+    page.openStringLiteral();
+    page.putChar(c);
+    return State::StringLiteral;
+  }
+  page.putChar(c);
+  putRun(source, page, BetweenTokensRun);
+  return State::Normal;
 }
 
 // The character after a held-back "/": a line or a block comment begins, or
 // the "/" was plain text.
-State afterSlash(int c, const CommentSite& site, PageWriter page)
-{
-    if (c == Slash || c == Star) {
-        if (site.inDirective)
-            page.closeBoldFont();
-        page.openComment();
-        page.putChar(Slash);
-        page.putChar(c);
-        return c == Slash ? State::LineComment : site.block;
-    }
-    // Not examined: a lone "/" never starts anything, even before a line break.
+State afterSlash(int c, const CommentSite& site, PageWriter page) {
+  if (c == Slash || c == Star) {
+    if (site.inDirective) page.closeBoldFont();
+    page.openComment();
     page.putChar(Slash);
     page.putChar(c);
-    return site.home;
+    return c == Slash ? State::LineComment : site.block;
+  }
+  // Not examined: a lone "/" never starts anything, even before a line break.
+  page.putChar(Slash);
+  page.putChar(c);
+  return site.home;
 }
 
 // Inside a block comment, where a "*" may begin its end.
-State inBlockComment(int c, const CommentSite& site, TextReader& source, PageWriter page)
-{
-    page.putChar(c);
-    if (c == Star)
-        return site.blockStar;
-    putRun(source, page, BlockCommentRun);
-    return site.block;
+State inBlockComment(int c, const CommentSite& site, TextReader& source, PageWriter page) {
+  page.putChar(c);
+  if (c == Star) return site.blockStar;
+  putRun(source, page, BlockCommentRun);
+  return site.block;
 }
 
 // After a "*" inside a block comment: a "/" ends the comment, and a
 // preprocessor word goes on after its comment.
-State afterCommentStar(int c, const CommentSite& site, TextReader& source, PageWriter page)
-{
-    if (c == Slash) {
-        page.putChar(c);
-        page.closeComment();
-        if (site.inDirective)
-            page.openDirective();
-        return site.home;
-    }
-    return inBlockComment(c, site, source, page);
+State afterCommentStar(int c, const CommentSite& site, TextReader& source, PageWriter page) {
+  if (c == Slash) {
+    page.putChar(c);
+    page.closeComment();
+    if (site.inDirective) page.openDirective();
+    return site.home;
+  }
+  return inBlockComment(c, site, source, page);
 }
 
 // Inside a preprocessor word: it ends at a space, a tab or a line break.
-State inDirective(int c, TextReader& source, PageWriter page)
-{
-    if (c == LineFeed || c == Space || c == Tab) {
-        page.closeBoldFont();
-        page.putChar(c);
-        return State::LineStart;
-    }
-    if (c == Slash)
-        return State::DirectiveSlash;
+State inDirective(int c, TextReader& source, PageWriter page) {
+  if (c == LineFeed || c == Space || c == Tab) {
+    page.closeBoldFont();
     page.putChar(c);
-    if (c == Backslash)
-        return State::DirectiveBackslash;
-    putRun(source, page, DirectiveRun);
-    return State::Directive;
+    return State::LineStart;
+  }
+  if (c == Slash) return State::DirectiveSlash;
+  page.putChar(c);
+  if (c == Backslash) return State::DirectiveBackslash;
+  putRun(source, page, DirectiveRun);
+  return State::Directive;
 }
 
 // Inside a literal: its own quote ends it, a backslash lets the next
 // character through.
-State inLiteral(int c, const Literal& literal, TextReader& source, PageWriter page)
-{
-    page.putChar(c);
-    if (c == literal.quote) {
-        page.closeFont();
-        return State::Normal;
-    }
-    if (c == Backslash)
-        return literal.escape;
-    putRun(source, page, literal.run);
-    return literal.body;
+State inLiteral(int c, const Literal& literal, TextReader& source, PageWriter page) {
+  page.putChar(c);
+  if (c == literal.quote) {
+    page.closeFont();
+    return State::Normal;
+  }
+  if (c == Backslash) return literal.escape;
+  putRun(source, page, literal.run);
+  return literal.body;
 }
 
 // The character that ends a number, written unexamined.
-State endNumber(int c, PageWriter page)
-{
-    page.closeFont();
-    page.putChar(c);
-    return afterToken(c);
+State endNumber(int c, PageWriter page) {
+  page.closeFont();
+  page.putChar(c);
+  return afterToken(c);
 }
 
 // In a number before its ".": digits and lower-case "x" go on, one "." leads
 // to the fraction.
-State inNumber(int c, PageWriter page)
-{
-    if (c == Dot) {
-        page.putChar(c);
-        return State::Fraction;
-    }
-    if (isDigit(c) || c == LowerCaseX) {
-        page.putChar(c);
-        return State::Number;
-    }
-    return endNumber(c, page);
+State inNumber(int c, PageWriter page) {
+  if (c == Dot) {
+    page.putChar(c);
+    return State::Fraction;
+  }
+  if (isDigit(c) || c == LowerCaseX) {
+    page.putChar(c);
+    return State::Number;
+  }
+  return endNumber(c, page);
 }
 
 // A word character joins the word, and so do the word characters after it
 // while the word has room.
-void collectWord(int c, WordBuffer& word, TextReader& source)
-{
-    word.append(c);
-    const unsigned char* from = source.buffered();
-    const unsigned char* end = source.bufferEnd();
-    if (end - from > WordBuffer::Capacity - word.length)
-        end = from + (WordBuffer::Capacity - word.length);
-    const unsigned char* at = from;
-    while (at != end && isWordChar(*at))
-        ++at;
-    word.append(from, at);
-    source.skipTo(at);
+void collectWord(int c, WordBuffer& word, TextReader& source) {
+  word.append(c);
+  const unsigned char* from = source.buffered();
+  const unsigned char* end = source.bufferEnd();
+  if (end - from > WordBuffer::Capacity - word.length) end = from + (WordBuffer::Capacity - word.length);
+  const unsigned char* at = from;
+  while (at != end && isWordChar(*at)) ++at;
+  word.append(from, at);
+  source.skipTo(at);
 }
 
 // The character that ends a word, written unexamined. A full word ends here
 // too, and the word character that found it full is plain text.
-State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page)
-{
-    finishWord(word, lists, page);
-    page.putChar(c);
-    return afterToken(c);
+State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page) {
+  finishWord(word, lists, page);
+  page.putChar(c);
+  return afterToken(c);
 }
 
 }  // namespace
@@ -312,110 +283,109 @@ State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page)
 // more than code written out in each case: left to itself, the compiler keeps
 // the busiest of them, such as the bodies of comments, as calls.
 [[gnu::flatten]] void runLexer(TextReader& source, const KeywordList& keywords, const KeywordList& classNames,
-                               PageWriter page)
-{
-    const Lists lists(keywords, classNames);
-    State state = State::LineStart;
-    WordBuffer word;
+                               PageWriter page) {
+  const Lists lists(keywords, classNames);
+  State state = State::LineStart;
+  WordBuffer word;
 
-    for (int c = source.get(); c != TextReader::EndOfText; c = source.get()) {
-        switch (state) {
-        case State::Normal:  // in code
-            if (c == LineFeed) {
-                page.putChar(c);
-                state = State::LineStart;
-            } else if (c == Slash) {
-                state = State::Slash;
-            } else {
-                state = startToken(c, word, source, page);
-            }
-            break;
-        case State::LineStart:  // in code, only blanks so far on this line
-            if (c == Hash) {
-                page.openDirective();
-                page.putChar(c);
-                state = State::Directive;
-            } else if (isBlank(c)) {
-                page.putChar(c);
-                putRun(source, page, IndentRun);
-            } else if (c == Slash) {
-                state = State::Slash;
-            } else {
-                state = startToken(c, word, source, page);
-            }
-            break;
-        case State::Slash:  // a "/" in code, held back
-            state = afterSlash(c, InCode, page);
-            break;
-        case State::BlockComment:  // inside /* */ in code
-            state = inBlockComment(c, InCode, source, page);
-            break;
-        case State::BlockCommentStar:  // after a "*" inside /* */ in code
-            state = afterCommentStar(c, InCode, source, page);
-            break;
-        case State::LineComment:  // inside //, up to the line break
-            if (c == LineFeed) {
-                page.closeComment();
-                page.putChar(c);
-                state = State::LineStart;
-            } else {
-                page.putChar(c);
-                putRun(source, page, LineCommentRun);
-            }
-            break;
-        case State::Directive:  // inside a preprocessor word
-            state = inDirective(c, source, page);
-            break;
-        case State::DirectiveSlash:  // a "/" in a preprocessor word, held back
-            state = afterSlash(c, InDirective, page);
-            break;
-        case State::DirectiveBlockComment:  // inside /* */ in a preprocessor word
-            state = inBlockComment(c, InDirective, source, page);
-            break;
-        case State::DirectiveBlockCommentStar:  // after a "*" inside that comment
-            state = afterCommentStar(c, InDirective, source, page);
-            break;
-        case State::DirectiveBackslash:  // after a backslash in a preprocessor word
-            // Blanks keep it waiting for the line break; the line break, or
-            // anything else, ends the wait.
-            page.putChar(c);
-            state = isBlank(c) && c != LineFeed ? State::DirectiveBackslash : State::Directive;
-            break;
-        case State::CharLiteral:  // inside ' '
-            state = inLiteral(c, SingleQuoted, source, page);
-            break;
-        case State::CharEscape:  // after a backslash inside ' '
-            page.putChar(c);
-            state = State::CharLiteral;
-            break;
-        case State::StringLiteral:  // inside " "
-            state = inLiteral(c, DoubleQuoted, source, page);
-            break;
-        case State::StringEscape:  // after a backslash inside " "
-            page.putChar(c);
-            state = State::StringLiteral;
-            break;
-        case State::Number:  // the digits of a number
-            state = inNumber(c, page);
-            break;
-        case State::Fraction:  // the digits after a number's "."
-            if (isDigit(c))
-                page.putChar(c);
-            else
-                state = endNumber(c, page);
-            break;
-        case State::Word:  // collecting a word, none of it written yet
-            if (isWordChar(c) && !word.isFull())
-                collectWord(c, word, source);
-            else
-                state = endWord(c, word, lists, page);
-            break;
+  for (int c = source.get(); c != TextReader::EndOfText; c = source.get()) {
+    switch (state) {
+      case State::Normal:  // in code
+        if (c == LineFeed) {
+          page.putChar(c);
+          state = State::LineStart;
+        } else if (c == Slash) {
+          state = State::Slash;
+        } else {
+          state = startToken(c, word, source, page);
         }
+        break;
+      case State::LineStart:  // in code, only blanks so far on this line
+        if (c == Hash) {
+          page.openDirective();
+          page.putChar(c);
+          state = State::Directive;
+        } else if (isBlank(c)) {
+          page.putChar(c);
+          putRun(source, page, IndentRun);
+        } else if (c == Slash) {
+          state = State::Slash;
+        } else {
+          state = startToken(c, word, source, page);
+        }
+        break;
+      case State::Slash:  // a "/" in code, held back
+        state = afterSlash(c, InCode, page);
+        break;
+      case State::BlockComment:  // inside /* */ in code
+        state = inBlockComment(c, InCode, source, page);
+        break;
+      case State::BlockCommentStar:  // after a "*" inside /* */ in code
+        state = afterCommentStar(c, InCode, source, page);
+        break;
+      case State::LineComment:  // inside //, up to the line break
+        if (c == LineFeed) {
+          page.closeComment();
+          page.putChar(c);
+          state = State::LineStart;
+        } else {
+          page.putChar(c);
+          putRun(source, page, LineCommentRun);
+        }
+        break;
+      case State::Directive:  // inside a preprocessor word
+        state = inDirective(c, source, page);
+        break;
+      case State::DirectiveSlash:  // a "/" in a preprocessor word, held back
+        state = afterSlash(c, InDirective, page);
+        break;
+      case State::DirectiveBlockComment:  // inside /* */ in a preprocessor word
+        state = inBlockComment(c, InDirective, source, page);
+        break;
+      case State::DirectiveBlockCommentStar:  // after a "*" inside that comment
+        state = afterCommentStar(c, InDirective, source, page);
+        break;
+      case State::DirectiveBackslash:  // after a backslash in a preprocessor word
+        // Blanks keep it waiting for the line break; the line break, or
+        // anything else, ends the wait.
+        page.putChar(c);
+        state = isBlank(c) && c != LineFeed ? State::DirectiveBackslash : State::Directive;
+        break;
+      case State::CharLiteral:  // inside ' '
+        state = inLiteral(c, SingleQuoted, source, page);
+        break;
+      case State::CharEscape:  // after a backslash inside ' '
+        page.putChar(c);
+        state = State::CharLiteral;
+        break;
+      case State::StringLiteral:  // inside " "
+        state = inLiteral(c, DoubleQuoted, source, page);
+        break;
+      case State::StringEscape:  // after a backslash inside " "
+        page.putChar(c);
+        state = State::StringLiteral;
+        break;
+      case State::Number:  // the digits of a number
+        state = inNumber(c, page);
+        break;
+      case State::Fraction:  // the digits after a number's "."
+        if (isDigit(c))
+          page.putChar(c);
+        else
+          state = endNumber(c, page);
+        break;
+      case State::Word:  // collecting a word, none of it written yet
+        if (isWordChar(c) && !word.isFull())
+          collectWord(c, word, source);
+        else
+          state = endWord(c, word, lists, page);
+        break;
     }
+  }
 
-    // End of input: write what was held back. Open spans stay open.
-    if (state == State::Word)
-        finishWord(word, lists, page);
-    else if (state == State::Slash || state == State::DirectiveSlash)
-        page.putChar(Slash);
+  // End of input: write what was held back. Open spans stay open.
+  if (state == State::Word)
+    finishWord(word, lists, page);
+  else if (state == State::Slash || state == State::DirectiveSlash)
+    page.putChar(Slash);
 }

@@ -12,241 +12,208 @@
 namespace {
 
 // A failed call that left errno untouched still has to read as a failure.
-int currentError()
-{
-    return errno != 0 ? errno : EIO;
-}
+int currentError() { return errno != 0 ? errno : EIO; }
 
 }  // namespace
 
-TextReader::~TextReader()
-{
-    close();
-}
+TextReader::~TextReader() { close(); }
 
-bool TextReader::open(const char* path)
-{
-    close();
-    errno = 0;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        errorCode_ = currentError();
-        ended_ = true;
-        return false;
-    }
+bool TextReader::open(const char* path) {
+  close();
+  errno = 0;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    errorCode_ = currentError();
+    ended_ = true;
+    return false;
+  }
 #ifndef _WIN32
-    // Windows refuses to open a folder as a file; elsewhere the open works
-    // and only the reads fail. A folder is no text on any system.
-    struct stat status;
-    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        std::fclose(file);
-        errorCode_ = EISDIR;
-        ended_ = true;
-        return false;
-    }
+  // Windows refuses to open a folder as a file; elsewhere the open works
+  // and only the reads fail. A folder is no text on any system.
+  struct stat status;
+  if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(file);
+    errorCode_ = EISDIR;
+    ended_ = true;
+    return false;
+  }
 #endif
-    // A regular file can be read twice; a pipe given by name cannot.
-    attach(file, std::fseek(file, 0, SEEK_CUR) == 0);
-    ownsFile_ = true;
-    return true;
+  // A regular file can be read twice; a pipe given by name cannot.
+  attach(file, std::fseek(file, 0, SEEK_CUR) == 0);
+  ownsFile_ = true;
+  return true;
 }
 
-void TextReader::attach(std::FILE* stream, bool canRewind)
-{
-    close();
-    file_ = stream;
-    canRewind_ = canRewind;
-    // The reader keeps its own block buffer; a second one inside the C stream
-    // would only copy every byte once more.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
-    buffer_ = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
+void TextReader::attach(std::FILE* stream, bool canRewind) {
+  close();
+  file_ = stream;
+  canRewind_ = canRewind;
+  // The reader keeps its own block buffer; a second one inside the C stream
+  // would only copy every byte once more.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  buffer_ = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
 }
 
-void TextReader::openBytes(const unsigned char* bytes, std::size_t size)
-{
-    close();
-    next_ = bytes;
-    end_ = bytes + size;
+void TextReader::openBytes(const unsigned char* bytes, std::size_t size) {
+  close();
+  next_ = bytes;
+  end_ = bytes + size;
 }
 
-void TextReader::close()
-{
-    if (file_ != nullptr && ownsFile_)
-        std::fclose(file_);
-    file_ = nullptr;
-    ownsFile_ = false;
-    canRewind_ = false;
-    ended_ = false;
-    errorCode_ = 0;
-    buffer_.reset();
-    next_ = end_ = nullptr;
+void TextReader::close() {
+  if (file_ != nullptr && ownsFile_) std::fclose(file_);
+  file_ = nullptr;
+  ownsFile_ = false;
+  canRewind_ = false;
+  ended_ = false;
+  errorCode_ = 0;
+  buffer_.reset();
+  next_ = end_ = nullptr;
 }
 
-bool TextReader::refill()
-{
-    if (ended_ || file_ == nullptr)
-        return false;
-    errno = 0;
-    std::size_t count = std::fread(buffer_.get(), 1, BufferSize, file_);
-    if (count == 0) {
-        ended_ = true;
-        if (std::ferror(file_))
-            errorCode_ = currentError();
-        return false;
-    }
-    next_ = buffer_.get();
-    end_ = next_ + count;
-    return true;
+bool TextReader::refill() {
+  if (ended_ || file_ == nullptr) return false;
+  errno = 0;
+  std::size_t count = std::fread(buffer_.get(), 1, BufferSize, file_);
+  if (count == 0) {
+    ended_ = true;
+    if (std::ferror(file_)) errorCode_ = currentError();
+    return false;
+  }
+  next_ = buffer_.get();
+  end_ = next_ + count;
+  return true;
 }
 
-bool TextReader::feedBuffered(Utf8Check& check) const
-{
-    const std::size_t size = static_cast<std::size_t>(end_ - next_);
-    const void* stop = std::memchr(next_, CtrlZ, size);
-    check.feed(next_, stop != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - next_) : size);
-    return stop == nullptr;
+bool TextReader::feedBuffered(Utf8Check& check) const {
+  const std::size_t size = static_cast<std::size_t>(end_ - next_);
+  const void* stop = std::memchr(next_, CtrlZ, size);
+  check.feed(next_, stop != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - next_) : size);
+  return stop == nullptr;
 }
 
-bool TextReader::isNonAsciiUtf8()
-{
-    Utf8Check check;
-    if (file_ == nullptr) {
-        // Bytes in memory are all there already.
-        feedBuffered(check);
-        return check.isNonAsciiUtf8();
-    }
-    if (!canRewind_)
-        return false;
-    // Most sources fit in the first block: then the verdict comes from the
-    // buffer that get() goes on to read, and nothing is read twice. So it
-    // does when the first block already holds a Ctrl-Z or rules UTF-8 out.
-    if (next_ == end_ && !refill())
-        return false;
-    const bool wholeBlock = static_cast<std::size_t>(end_ - next_) == BufferSize;
-    if (!feedBuffered(check) || check.ruledOut() || !wholeBlock)
-        return check.isNonAsciiUtf8();
-    while (refill() && feedBuffered(check) && !check.ruledOut()) {
-    }
-    // Back to the start for the real reading. A read error met on the way is
-    // met again there and reported then.
-    std::clearerr(file_);
-    ended_ = false;
-    errorCode_ = 0;
-    next_ = end_ = buffer_.get();
-    errno = 0;
-    if (std::fseek(file_, 0, SEEK_SET) != 0) {
-        errorCode_ = currentError();
-        ended_ = true;
-        return false;
-    }
+bool TextReader::isNonAsciiUtf8() {
+  Utf8Check check;
+  if (file_ == nullptr) {
+    // Bytes in memory are all there already.
+    feedBuffered(check);
     return check.isNonAsciiUtf8();
+  }
+  if (!canRewind_) return false;
+  // Most sources fit in the first block: then the verdict comes from the
+  // buffer that get() goes on to read, and nothing is read twice. So it
+  // does when the first block already holds a Ctrl-Z or rules UTF-8 out.
+  if (next_ == end_ && !refill()) return false;
+  const bool wholeBlock = static_cast<std::size_t>(end_ - next_) == BufferSize;
+  if (!feedBuffered(check) || check.ruledOut() || !wholeBlock) return check.isNonAsciiUtf8();
+  while (refill() && feedBuffered(check) && !check.ruledOut()) {
+  }
+  // Back to the start for the real reading. A read error met on the way is
+  // met again there and reported then.
+  std::clearerr(file_);
+  ended_ = false;
+  errorCode_ = 0;
+  next_ = end_ = buffer_.get();
+  errno = 0;
+  if (std::fseek(file_, 0, SEEK_SET) != 0) {
+    errorCode_ = currentError();
+    ended_ = true;
+    return false;
+  }
+  return check.isNonAsciiUtf8();
 }
 
-int TextReader::translateSpecial(int c)
-{
-    if (c == CtrlZ) {
-        // Ctrl-Z is the end of the text; nothing after it is ever read.
-        ended_ = true;
-        next_ = end_;
-        return EndOfText;
-    }
-    // A CR: the pair CR LF is one line break, a lone CR stays what it is.
-    if (next_ == end_ && !refill())
-        return CarriageReturn;
-    if (*next_ == '\n') {
-        ++next_;
-        return '\n';
-    }
-    return CarriageReturn;
+int TextReader::translateSpecial(int c) {
+  if (c == CtrlZ) {
+    // Ctrl-Z is the end of the text; nothing after it is ever read.
+    ended_ = true;
+    next_ = end_;
+    return EndOfText;
+  }
+  // A CR: the pair CR LF is one line break, a lone CR stays what it is.
+  if (next_ == end_ && !refill()) return CarriageReturn;
+  if (*next_ == '\n') {
+    ++next_;
+    return '\n';
+  }
+  return CarriageReturn;
 }
 
-TextWriter::~TextWriter()
-{
-    close();
+TextWriter::~TextWriter() { close(); }
+
+bool TextWriter::open(const char* path) {
+  close();
+  errorCode_ = 0;
+  errno = 0;
+  // "w+": create, or empty what is there; read access is never used but
+  // costs nothing.
+  std::FILE* file = std::fopen(path, "w+b");
+  if (file == nullptr) {
+    errorCode_ = currentError();
+    return false;
+  }
+  attach(file);
+  ownsFile_ = true;
+  return true;
 }
 
-bool TextWriter::open(const char* path)
-{
-    close();
-    errorCode_ = 0;
+void TextWriter::attach(std::FILE* stream) {
+  close();
+  errorCode_ = 0;
+  file_ = stream;
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  prepareBuffer();
+}
+
+void TextWriter::attach(std::string* text) {
+  close();
+  errorCode_ = 0;
+  text_ = text;
+  prepareBuffer();
+}
+
+bool TextWriter::close() {
+  if (buffer_) flush();
+  bool ok = errorCode_ == 0;
+  if (file_ != nullptr) {
     errno = 0;
-    // "w+": create, or empty what is there; read access is never used but
-    // costs nothing.
-    std::FILE* file = std::fopen(path, "w+b");
-    if (file == nullptr) {
+    if (ownsFile_) {
+      if (std::fclose(file_) != 0 && ok) {
         errorCode_ = currentError();
-        return false;
+        ok = false;
+      }
+    } else if (std::fflush(file_) != 0 && ok) {
+      errorCode_ = currentError();
+      ok = false;
     }
-    attach(file);
-    ownsFile_ = true;
-    return true;
+  }
+  file_ = nullptr;
+  ownsFile_ = false;
+  text_ = nullptr;
+  buffer_.reset();
+  next_ = end_ = nullptr;
+  return ok;
 }
 
-void TextWriter::attach(std::FILE* stream)
-{
-    close();
-    errorCode_ = 0;
-    file_ = stream;
-    std::setvbuf(file_, nullptr, _IONBF, 0);
+void TextWriter::prepareBuffer() {
+  buffer_ = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
+  next_ = buffer_.get();
+  end_ = next_ + BufferSize;
+}
+
+void TextWriter::flush() {
+  if (!buffer_) {
+    // Nothing attached: what is written goes nowhere.
     prepareBuffer();
-}
-
-void TextWriter::attach(std::string* text)
-{
-    close();
-    errorCode_ = 0;
-    text_ = text;
-    prepareBuffer();
-}
-
-bool TextWriter::close()
-{
-    if (buffer_)
-        flush();
-    bool ok = errorCode_ == 0;
-    if (file_ != nullptr) {
-        errno = 0;
-        if (ownsFile_) {
-            if (std::fclose(file_) != 0 && ok) {
-                errorCode_ = currentError();
-                ok = false;
-            }
-        } else if (std::fflush(file_) != 0 && ok) {
-            errorCode_ = currentError();
-            ok = false;
-        }
-    }
-    file_ = nullptr;
-    ownsFile_ = false;
-    text_ = nullptr;
-    buffer_.reset();
-    next_ = end_ = nullptr;
-    return ok;
-}
-
-void TextWriter::prepareBuffer()
-{
-    buffer_ = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
-    next_ = buffer_.get();
-    end_ = next_ + BufferSize;
-}
-
-void TextWriter::flush()
-{
-    if (!buffer_) {
-        // Nothing attached: what is written goes nowhere.
-        prepareBuffer();
-        return;
-    }
-    std::size_t count = static_cast<std::size_t>(next_ - buffer_.get());
-    next_ = buffer_.get();
-    if (count == 0 || errorCode_ != 0)
-        return;
-    if (text_ != nullptr) {
-        text_->append(reinterpret_cast<const char*>(buffer_.get()), count);
-    } else if (file_ != nullptr) {
-        errno = 0;
-        if (std::fwrite(buffer_.get(), 1, count, file_) != count)
-            errorCode_ = currentError();
-    }
+    return;
+  }
+  std::size_t count = static_cast<std::size_t>(next_ - buffer_.get());
+  next_ = buffer_.get();
+  if (count == 0 || errorCode_ != 0) return;
+  if (text_ != nullptr) {
+    text_->append(reinterpret_cast<const char*>(buffer_.get()), count);
+  } else if (file_ != nullptr) {
+    errno = 0;
+    if (std::fwrite(buffer_.get(), 1, count, file_) != count) errorCode_ = currentError();
+  }
 }

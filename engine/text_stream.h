@@ -15,169 +15,159 @@
 #include <string>
 
 class TextReader {
-public:
-    static constexpr int EndOfText = -1;
+ public:
+  static constexpr int EndOfText = -1;
 
-    TextReader() = default;
-    ~TextReader();
-    TextReader(const TextReader&) = delete;
-    TextReader& operator=(const TextReader&) = delete;
+  TextReader() = default;
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
 
-    // Opens a file for reading; false (with errorCode set) when it cannot be opened.
-    bool open(const char* path);
-    // Reads from a stream someone else owns (standard input); it is not closed
-    // here. canRewind: the stream is a file that may be read a second time
-    // from its start.
-    void attach(std::FILE* stream, bool canRewind = false);
-    // Reads bytes that stay owned by the caller and outlive the reader.
-    void openBytes(const unsigned char* bytes, std::size_t size);
-    void close();
+  // Opens a file for reading; false (with errorCode set) when it cannot be opened.
+  bool open(const char* path);
+  // Reads from a stream someone else owns (standard input); it is not closed
+  // here. canRewind: the stream is a file that may be read a second time
+  // from its start.
+  void attach(std::FILE* stream, bool canRewind = false);
+  // Reads bytes that stay owned by the caller and outlive the reader.
+  void openBytes(const unsigned char* bytes, std::size_t size);
+  void close();
 
-    // The next character (0 to 255), or EndOfText at the end of the file, at a
-    // Ctrl-Z or after a read error.
-    int get()
-    {
-        if (next_ == end_ && !refill())
-            return EndOfText;
-        int c = *next_++;
-        if (c == CarriageReturn || c == CtrlZ) [[unlikely]]
-            return translateSpecial(c);
-        return c;
-    }
+  // The next character (0 to 255), or EndOfText at the end of the file, at a
+  // Ctrl-Z or after a read error.
+  int get() {
+    if (next_ == end_ && !refill()) return EndOfText;
+    int c = *next_++;
+    if (c == CarriageReturn || c == CtrlZ) [[unlikely]]
+      return translateSpecial(c);
+    return c;
+  }
 
-    // The bytes already read that get() has not delivered yet, untranslated,
-    // for a caller that takes a run of them at once: it stops before any CR
-    // or Ctrl-Z (which only get() may translate) and hands back, through
-    // skipTo, where it stopped. Empty when the buffer is used up; get() then
-    // reads on.
-    const unsigned char* buffered() const { return next_; }
-    const unsigned char* bufferEnd() const { return end_; }
-    void skipTo(const unsigned char* at) { next_ = at; }
+  // The bytes already read that get() has not delivered yet, untranslated,
+  // for a caller that takes a run of them at once: it stops before any CR
+  // or Ctrl-Z (which only get() may translate) and hands back, through
+  // skipTo, where it stopped. Empty when the buffer is used up; get() then
+  // reads on.
+  const unsigned char* buffered() const { return next_; }
+  const unsigned char* bufferEnd() const { return end_; }
+  void skipTo(const unsigned char* at) { next_ = at; }
 
-    // Whether the text, as get() will deliver it (up to a Ctrl-Z), is UTF-8
-    // with at least one non-ASCII character. Call it before the first get():
-    // it reads the text ahead and leaves the reader at its start again. A
-    // stream that cannot be read twice is not looked at and says false.
-    bool isNonAsciiUtf8();
+  // Whether the text, as get() will deliver it (up to a Ctrl-Z), is UTF-8
+  // with at least one non-ASCII character. Call it before the first get():
+  // it reads the text ahead and leaves the reader at its start again. A
+  // stream that cannot be read twice is not looked at and says false.
+  bool isNonAsciiUtf8();
 
-    // True when reading stopped because the file could not be read further.
-    bool failed() const { return errorCode_ != 0; }
-    int errorCode() const { return errorCode_; }
+  // True when reading stopped because the file could not be read further.
+  bool failed() const { return errorCode_ != 0; }
+  int errorCode() const { return errorCode_; }
 
-private:
-    static constexpr int CarriageReturn = 13;
-    static constexpr int CtrlZ = 26;
-    static constexpr std::size_t BufferSize = 64 * 1024;
+ private:
+  static constexpr int CarriageReturn = 13;
+  static constexpr int CtrlZ = 26;
+  static constexpr std::size_t BufferSize = 64 * 1024;
 
-    bool refill();
-    int translateSpecial(int c);
-    // Feeds the buffered bytes up to a Ctrl-Z; false when the text ends there.
-    bool feedBuffered(class Utf8Check& check) const;
+  bool refill();
+  int translateSpecial(int c);
+  // Feeds the buffered bytes up to a Ctrl-Z; false when the text ends there.
+  bool feedBuffered(class Utf8Check& check) const;
 
-    std::FILE* file_ = nullptr;
-    bool ownsFile_ = false;
-    bool canRewind_ = false;
-    bool ended_ = false;
-    int errorCode_ = 0;
-    std::unique_ptr<unsigned char[]> buffer_;
-    const unsigned char* next_ = nullptr;
-    const unsigned char* end_ = nullptr;
+  std::FILE* file_ = nullptr;
+  bool ownsFile_ = false;
+  bool canRewind_ = false;
+  bool ended_ = false;
+  int errorCode_ = 0;
+  std::unique_ptr<unsigned char[]> buffer_;
+  const unsigned char* next_ = nullptr;
+  const unsigned char* end_ = nullptr;
 };
 
 class TextWriter {
-public:
-    TextWriter() = default;
-    ~TextWriter();
-    TextWriter(const TextWriter&) = delete;
-    TextWriter& operator=(const TextWriter&) = delete;
+ public:
+  TextWriter() = default;
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
 
-    // Creates the file or empties an existing one; false (with errorCode set)
-    // when it cannot be opened.
-    bool open(const char* path);
-    // Writes to a stream someone else owns (standard output); close flushes it
-    // but leaves it open.
-    void attach(std::FILE* stream);
-    // Appends to a string instead of a file.
-    void attach(std::string* text);
-    // Writes out what is buffered and closes the file; false when any write
-    // failed. The error stays readable until the writer is opened again.
-    bool close();
+  // Creates the file or empties an existing one; false (with errorCode set)
+  // when it cannot be opened.
+  bool open(const char* path);
+  // Writes to a stream someone else owns (standard output); close flushes it
+  // but leaves it open.
+  void attach(std::FILE* stream);
+  // Appends to a string instead of a file.
+  void attach(std::string* text);
+  // Writes out what is buffered and closes the file; false when any write
+  // failed. The error stays readable until the writer is opened again.
+  bool close();
 
-    void put(int c)
-    {
-        if (c == LineFeed) {
-            putByte(CarriageReturn);
-        }
-        putByte(c);
+  void put(int c) {
+    if (c == LineFeed) {
+      putByte(CarriageReturn);
     }
-    // Fixed markup: where this is inlined the length of the text is known,
-    // and so is whether it holds a line end.
-    void write(const char* text) { write(text, std::char_traits<char>::length(text)); }
+    putByte(c);
+  }
+  // Fixed markup: where this is inlined the length of the text is known,
+  // and so is whether it holds a line end.
+  void write(const char* text) { write(text, std::char_traits<char>::length(text)); }
 
-    void write(const char* text, std::size_t length)
-    {
-        // With room for every byte twice over (each could be an LF), the
-        // bytes go in without a check of the buffer's end. (No buffer yet, or
-        // nothing to write: the careful way, which sets the buffer up.)
-        if (static_cast<std::size_t>(end_ - next_) <= 2 * length) {
-            for (std::size_t i = 0; i < length; ++i)
-                put(static_cast<unsigned char>(text[i]));
-            return;
-        }
-        // For fixed markup this test folds away and leaves one plain copy.
-        if (std::memchr(text, LineFeed, length) == nullptr) {
-            std::memcpy(next_, text, length);
-            next_ += length;
-            return;
-        }
-        // A local cursor: stores through it cannot be taken for stores to
-        // next_ itself, so the loop keeps it in a register.
-        unsigned char* to = next_;
-        for (std::size_t i = 0; i < length; ++i) {
-            unsigned char c = static_cast<unsigned char>(text[i]);
-            if (c == LineFeed)
-                *to++ = CarriageReturn;
-            *to++ = c;
-        }
-        next_ = to;
+  void write(const char* text, std::size_t length) {
+    // With room for every byte twice over (each could be an LF), the
+    // bytes go in without a check of the buffer's end. (No buffer yet, or
+    // nothing to write: the careful way, which sets the buffer up.)
+    if (static_cast<std::size_t>(end_ - next_) <= 2 * length) {
+      for (std::size_t i = 0; i < length; ++i) put(static_cast<unsigned char>(text[i]));
+      return;
     }
-
-    // Room for at least size bytes (at most MaxReserve) at the cursor, for a
-    // caller that writes them straight into the buffer, already translated
-    // (every LF preceded by its CR), and hands back where it stopped through
-    // commit.
-    static constexpr std::size_t MaxReserve = 32 * 1024;
-    unsigned char* reserve(std::size_t size)
-    {
-        if (static_cast<std::size_t>(end_ - next_) < size)
-            flush();
-        return next_;
+    // For fixed markup this test folds away and leaves one plain copy.
+    if (std::memchr(text, LineFeed, length) == nullptr) {
+      std::memcpy(next_, text, length);
+      next_ += length;
+      return;
     }
-    std::size_t room() const { return static_cast<std::size_t>(end_ - next_); }
-    void commit(unsigned char* at) { next_ = at; }
-
-    bool failed() const { return errorCode_ != 0; }
-    int errorCode() const { return errorCode_; }
-
-private:
-    static constexpr int LineFeed = 10;
-    static constexpr int CarriageReturn = 13;
-    static constexpr std::size_t BufferSize = 64 * 1024;
-
-    void putByte(int c)
-    {
-        if (next_ == end_)
-            flush();
-        *next_++ = static_cast<unsigned char>(c);
+    // A local cursor: stores through it cannot be taken for stores to
+    // next_ itself, so the loop keeps it in a register.
+    unsigned char* to = next_;
+    for (std::size_t i = 0; i < length; ++i) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c == LineFeed) *to++ = CarriageReturn;
+      *to++ = c;
     }
-    void prepareBuffer();
-    void flush();
+    next_ = to;
+  }
 
-    std::FILE* file_ = nullptr;
-    bool ownsFile_ = false;
-    std::string* text_ = nullptr;
-    int errorCode_ = 0;
-    std::unique_ptr<unsigned char[]> buffer_;
-    unsigned char* next_ = nullptr;
-    unsigned char* end_ = nullptr;
+  // Room for at least size bytes (at most MaxReserve) at the cursor, for a
+  // caller that writes them straight into the buffer, already translated
+  // (every LF preceded by its CR), and hands back where it stopped through
+  // commit.
+  static constexpr std::size_t MaxReserve = 32 * 1024;
+  unsigned char* reserve(std::size_t size) {
+    if (static_cast<std::size_t>(end_ - next_) < size) flush();
+    return next_;
+  }
+  std::size_t room() const { return static_cast<std::size_t>(end_ - next_); }
+  void commit(unsigned char* at) { next_ = at; }
+
+  bool failed() const { return errorCode_ != 0; }
+  int errorCode() const { return errorCode_; }
+
+ private:
+  static constexpr int LineFeed = 10;
+  static constexpr int CarriageReturn = 13;
+  static constexpr std::size_t BufferSize = 64 * 1024;
+
+  void putByte(int c) {
+    if (next_ == end_) flush();
+    *next_++ = static_cast<unsigned char>(c);
+  }
+  void prepareBuffer();
+  void flush();
+
+  std::FILE* file_ = nullptr;
+  bool ownsFile_ = false;
+  std::string* text_ = nullptr;
+  int errorCode_ = 0;
+  std::unique_ptr<unsigned char[]> buffer_;
+  unsigned char* next_ = nullptr;
+  unsigned char* end_ = nullptr;
 };

@@ -11,63 +11,58 @@ constexpr std::uint64_t HighBits = 0x8080808080808080ull;
 
 // Where the run of ASCII bytes from `from` ends; eight bytes a step, since
 // sources are mostly ASCII and this runs over every byte of them.
-const unsigned char* skipAscii(const unsigned char* from, const unsigned char* end)
-{
-    while (end - from >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, from, sizeof word);
-        if ((word & HighBits) != 0)
-            break;
-        from += 8;
-    }
-    while (from != end && *from < 0x80)
-        ++from;
-    return from;
+const unsigned char* skipAscii(const unsigned char* from, const unsigned char* end) {
+  while (end - from >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    if ((word & HighBits) != 0) break;
+    from += 8;
+  }
+  while (from != end && *from < 0x80) ++from;
+  return from;
 }
 
 }  // namespace
 
-void Utf8Check::feed(const unsigned char* bytes, std::size_t size)
-{
-    const unsigned char* at = bytes;
-    const unsigned char* end = bytes + size;
-    while (at != end && !malformed_) {
-        if (pending_ == 0) {
-            at = skipAscii(at, end);
-            if (at == end)
-                break;
-            const unsigned char lead = *at++;
-            sawNonAscii_ = true;
-            low_ = ContinuationLow;
-            high_ = ContinuationHigh;
-            if (lead >= 0xC2 && lead <= 0xDF) {
-                pending_ = 1;
-            } else if (lead >= 0xE0 && lead <= 0xEF) {
-                pending_ = 2;
-                if (lead == 0xE0)
-                    low_ = 0xA0;  // below: an overlong form
-                else if (lead == 0xED)
-                    high_ = 0x9F;  // above: a surrogate
-            } else if (lead >= 0xF0 && lead <= 0xF4) {
-                pending_ = 3;
-                if (lead == 0xF0)
-                    low_ = 0x90;  // below: an overlong form
-                else if (lead == 0xF4)
-                    high_ = 0x8F;  // above: past U+10FFFF
-            } else {
-                // A continuation byte with no lead, C0 and C1 (always
-                // overlong), and F5 to FF.
-                malformed_ = true;
-            }
-            continue;
-        }
-        const unsigned char next = *at++;
-        if (next < low_ || next > high_) {
-            malformed_ = true;
-            continue;
-        }
-        --pending_;
-        low_ = ContinuationLow;
-        high_ = ContinuationHigh;
+void Utf8Check::feed(const unsigned char* bytes, std::size_t size) {
+  const unsigned char* at = bytes;
+  const unsigned char* end = bytes + size;
+  while (at != end && !malformed_) {
+    if (pending_ == 0) {
+      at = skipAscii(at, end);
+      if (at == end) break;
+      const unsigned char lead = *at++;
+      sawNonAscii_ = true;
+      low_ = ContinuationLow;
+      high_ = ContinuationHigh;
+      if (lead >= 0xC2 && lead <= 0xDF) {
+        pending_ = 1;
+      } else if (lead >= 0xE0 && lead <= 0xEF) {
+        pending_ = 2;
+        if (lead == 0xE0)
+          low_ = 0xA0;  // below: an overlong form
+        else if (lead == 0xED)
+          high_ = 0x9F;  // above: a surrogate
+      } else if (lead >= 0xF0 && lead <= 0xF4) {
+        pending_ = 3;
+        if (lead == 0xF0)
+          low_ = 0x90;  // below: an overlong form
+        else if (lead == 0xF4)
+          high_ = 0x8F;  // above: past U+10FFFF
+      } else {
+        // A continuation byte with no lead, C0 and C1 (always
+        // overlong), and F5 to FF.
+        malformed_ = true;
+      }
+      continue;
     }
+    const unsigned char next = *at++;
+    if (next < low_ || next > high_) {
+      malformed_ = true;
+      continue;
+    }
+    --pending_;
+    low_ = ContinuationLow;
+    high_ = ContinuationHigh;
+  }
 }

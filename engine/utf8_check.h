@@ -9,22 +9,22 @@
 #include <cstddef>
 
 class Utf8Check {
-public:
-    void feed(const unsigned char* bytes, std::size_t size);
-    // True once the text can no longer turn out to be UTF-8: feeding more is
-    // pointless.
-    bool ruledOut() const { return malformed_; }
-    // After the last piece: the verdict on the whole text.
-    bool isNonAsciiUtf8() const { return !malformed_ && sawNonAscii_ && pending_ == 0; }
+ public:
+  void feed(const unsigned char* bytes, std::size_t size);
+  // True once the text can no longer turn out to be UTF-8: feeding more is
+  // pointless.
+  bool ruledOut() const { return malformed_; }
+  // After the last piece: the verdict on the whole text.
+  bool isNonAsciiUtf8() const { return !malformed_ && sawNonAscii_ && pending_ == 0; }
 
-private:
-    bool malformed_ = false;
-    bool sawNonAscii_ = false;
-    // Continuation bytes still owed by the sequence in progress, and the
-    // range the next one must fall in (narrower than 80..BF right after some
-    // lead bytes: that is how overlong forms, surrogates and code points past
-    // U+10FFFF are refused).
-    int pending_ = 0;
-    unsigned char low_ = 0x80;
-    unsigned char high_ = 0xBF;
+ private:
+  bool malformed_ = false;
+  bool sawNonAscii_ = false;
+  // Continuation bytes still owed by the sequence in progress, and the
+  // range the next one must fall in (narrower than 80..BF right after some
+  // lead bytes: that is how overlong forms, surrogates and code points past
+  // U+10FFFF are refused).
+  int pending_ = 0;
+  unsigned char low_ = 0x80;
+  unsigned char high_ = 0xBF;
 };

@@ -69,8 +69,7 @@ class ScopedPaintDC {
 // leaves the DC's own).
 class ScopedSelectObject {
  public:
-  ScopedSelectObject(HDC dc, HGDIOBJ object)
-      : dc_(dc), previous_(object ? ::SelectObject(dc, object) : nullptr) {}
+  ScopedSelectObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(object ? ::SelectObject(dc, object) : nullptr) {}
   ~ScopedSelectObject() {
     if (previous_) ::SelectObject(dc_, previous_);
   }

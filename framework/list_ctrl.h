@@ -21,8 +21,8 @@ class ListCtrl : public Window {
   // A mask of 0 means every bit of `style` is written.
   void SetExtendedStyle(DWORD style) { SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(style)); }
   HIMAGELIST SetImageList(HIMAGELIST images, int which) {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(which),
-                                                    reinterpret_cast<LPARAM>(images)));
+    return reinterpret_cast<HIMAGELIST>(
+        SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(images)));
   }
 
   int InsertColumn(int column, const char* heading, int format, int width) {
@@ -32,7 +32,8 @@ class ListCtrl : public Window {
     info.cx = width;
     info.pszText = const_cast<char*>(heading);
     info.iSubItem = column;
-    return static_cast<int>(SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info)));
+    return static_cast<int>(
+        SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info)));
   }
 
   // A row with text only (no state, image or parameter); the list's index for
@@ -59,7 +60,8 @@ class ListCtrl : public Window {
       item.iSubItem = column;
       item.pszText = text.data();
       item.cchTextMax = static_cast<int>(text.size());
-      int length = static_cast<int>(SendMessage(LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+      int length =
+          static_cast<int>(SendMessage(LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
       if (length < static_cast<int>(text.size()) - 1) {
         text.resize(static_cast<size_t>(length < 0 ? 0 : length));
         return text;

@@ -33,14 +33,14 @@ struct Cracker {
 template <class T>
 using VoidHandler = void (T::*)();
 
-#define FW_CRACK_VOID(MSG)                                                               \
-  template <>                                                                            \
-  struct Cracker<MSG> {                                                                  \
-    template <class T>                                                                   \
-    static LRESULT call(T& self, void (T::*handler)(), WPARAM, LPARAM) {                 \
-      (self.*handler)();                                                                 \
-      return 0;                                                                          \
-    }                                                                                    \
+#define FW_CRACK_VOID(MSG)                                               \
+  template <>                                                            \
+  struct Cracker<MSG> {                                                  \
+    template <class T>                                                   \
+    static LRESULT call(T& self, void (T::*handler)(), WPARAM, LPARAM) { \
+      (self.*handler)();                                                 \
+      return 0;                                                          \
+    }                                                                    \
   };
 FW_CRACK_VOID(WM_PAINT)
 FW_CRACK_VOID(WM_DESTROY)
@@ -180,7 +180,11 @@ class MessageTable {
 // A window message, cracked as Cracker<Message> says.
 template <class T, UINT Message, class Handler>
 MessageEntry<T> on(Handler handler) {
-  return {MessageEntry<T>::Kind::Message, Message, 0, 0, 0,
+  return {MessageEntry<T>::Kind::Message,
+          Message,
+          0,
+          0,
+          0,
           [handler](T& self, WPARAM wParam, LPARAM lParam, LRESULT* result) {
             *result = Cracker<Message>::call(self, handler, wParam, lParam);
             return true;
@@ -190,12 +194,12 @@ MessageEntry<T> on(Handler handler) {
 // A WM_COMMAND notification from one control.
 template <class T>
 MessageEntry<T> onCommand(UINT code, UINT id, void (T::*handler)()) {
-  return {MessageEntry<T>::Kind::Command, WM_COMMAND, code, id, id,
-          [handler](T& self, WPARAM, LPARAM, LRESULT* result) {
-            (self.*handler)();
-            *result = 0;
-            return true;
-          }};
+  return {
+      MessageEntry<T>::Kind::Command, WM_COMMAND, code, id, id, [handler](T& self, WPARAM, LPARAM, LRESULT* result) {
+        (self.*handler)();
+        *result = 0;
+        return true;
+      }};
 }
 
 template <class T>
@@ -206,7 +210,11 @@ MessageEntry<T> onClicked(UINT id, void (T::*handler)()) {
 // BN_CLICKED from any control of an id range; the handler learns which.
 template <class T>
 MessageEntry<T> onClickedRange(UINT firstId, UINT lastId, void (T::*handler)(UINT)) {
-  return {MessageEntry<T>::Kind::Command, WM_COMMAND, BN_CLICKED, firstId, lastId,
+  return {MessageEntry<T>::Kind::Command,
+          WM_COMMAND,
+          BN_CLICKED,
+          firstId,
+          lastId,
           [handler](T& self, WPARAM wParam, LPARAM, LRESULT* result) {
             (self.*handler)(LOWORD(wParam));
             *result = 0;
@@ -217,7 +225,11 @@ MessageEntry<T> onClickedRange(UINT firstId, UINT lastId, void (T::*handler)(UIN
 // A WM_NOTIFY notification from one control.
 template <class T>
 MessageEntry<T> onNotify(UINT code, UINT id, void (T::*handler)(NMHDR*, LRESULT*)) {
-  return {MessageEntry<T>::Kind::Notify, WM_NOTIFY, code, id, id,
+  return {MessageEntry<T>::Kind::Notify,
+          WM_NOTIFY,
+          code,
+          id,
+          id,
           [handler](T& self, WPARAM, LPARAM lParam, LRESULT* result) {
             *result = 0;
             (self.*handler)(reinterpret_cast<NMHDR*>(lParam), result);
@@ -229,7 +241,11 @@ MessageEntry<T> onNotify(UINT code, UINT id, void (T::*handler)(NMHDR*, LRESULT*
 // goes on as if the entry were not there.
 template <class T>
 MessageEntry<T> onNotifyEx(UINT code, UINT id, BOOL (T::*handler)(UINT, NMHDR*, LRESULT*)) {
-  return {MessageEntry<T>::Kind::Notify, WM_NOTIFY, code, id, id,
+  return {MessageEntry<T>::Kind::Notify,
+          WM_NOTIFY,
+          code,
+          id,
+          id,
           [handler](T& self, WPARAM, LPARAM lParam, LRESULT* result) {
             NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
             return (self.*handler)(static_cast<UINT>(header->idFrom), header, result) != FALSE;

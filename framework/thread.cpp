@@ -26,8 +26,8 @@ std::unique_ptr<Thread> Thread::Begin(Procedure procedure, void* parameter, int 
   auto start = std::make_unique<StartBlock>(StartBlock{procedure, parameter});
   unsigned id = 0;
   // Created suspended so that the priority is in place before it runs.
-  uintptr_t handle = ::_beginthreadex(security, stackSize, &threadEntry, start.get(),
-                                      createFlags | CREATE_SUSPENDED, &id);
+  uintptr_t handle =
+      ::_beginthreadex(security, stackSize, &threadEntry, start.get(), createFlags | CREATE_SUSPENDED, &id);
   if (!handle) return nullptr;
   start.release();
   HANDLE thread = reinterpret_cast<HANDLE>(handle);

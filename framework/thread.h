@@ -17,9 +17,9 @@ class Thread {
   Thread& operator=(const Thread&) = delete;
 
   // Starts `procedure(parameter)`; null when the thread cannot be created.
-  static std::unique_ptr<Thread> Begin(Procedure procedure, void* parameter,
-                                       int priority = THREAD_PRIORITY_NORMAL, UINT stackSize = 0,
-                                       DWORD createFlags = 0, SECURITY_ATTRIBUTES* security = nullptr);
+  static std::unique_ptr<Thread> Begin(Procedure procedure, void* parameter, int priority = THREAD_PRIORITY_NORMAL,
+                                       UINT stackSize = 0, DWORD createFlags = 0,
+                                       SECURITY_ATTRIBUTES* security = nullptr);
 
   HANDLE handle() const { return handle_; }
   DWORD id() const { return id_; }

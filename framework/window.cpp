@@ -42,9 +42,9 @@ class Window::Wrapper final : public Window {
   static Window* create(HWND hwnd) {
     std::unique_ptr<Wrapper> wrapper(new Wrapper(hwnd));
     if (!::SetPropW(hwnd, kWrapperProperty, wrapper.get())) return nullptr;
-    const LONG_PTR next =
-        ::IsWindowUnicode(hwnd) ? ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&procedure<true>))
-                                : ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&procedure<false>));
+    const LONG_PTR next = ::IsWindowUnicode(hwnd)
+                              ? ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&procedure<true>))
+                              : ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&procedure<false>));
     wrapper->next_ = reinterpret_cast<WNDPROC>(next);
     if (!wrapper->next_) {
       ::RemovePropW(hwnd, kWrapperProperty);
@@ -133,8 +133,8 @@ const char* Window::RegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH bac
   return ::RegisterClassW(&wc) ? name : nullptr;
 }
 
-bool Window::CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
-                      int width, int height, HWND parent, HMENU menu, void* param) {
+bool Window::CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
+                      int height, HWND parent, HMENU menu, void* param) {
   if (hwnd_ || !className) return false;
   Window* outer = windowBeingCreated;
   windowBeingCreated = this;
@@ -172,13 +172,9 @@ std::string Window::GetWindowText() const {
   return fromWide(text);
 }
 
-void Window::ClientToScreen(RECT* rect) const {
-  ::MapWindowPoints(hwnd_, nullptr, reinterpret_cast<POINT*>(rect), 2);
-}
+void Window::ClientToScreen(RECT* rect) const { ::MapWindowPoints(hwnd_, nullptr, reinterpret_cast<POINT*>(rect), 2); }
 
-void Window::ScreenToClient(RECT* rect) const {
-  ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(rect), 2);
-}
+void Window::ScreenToClient(RECT* rect) const { ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(rect), 2); }
 
 LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* window = attachedTo(hwnd);

@@ -31,8 +31,8 @@ class Window {
 
   // Creates a window of a class registered with RegisterWndClass, whose
   // messages then come to this object.
-  bool CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
-                int width, int height, HWND parent, HMENU menu, void* param = nullptr);
+  bool CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
+                int height, HWND parent, HMENU menu, void* param = nullptr);
   // A window class whose procedure routes to Window objects; returns its name.
   static const char* RegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
                                       HICON icon = nullptr);
@@ -70,7 +70,8 @@ class Window {
   BOOL IsIconic() const { return ::IsIconic(hwnd_); }
   HMENU GetSystemMenu(BOOL revert) const { return ::GetSystemMenu(hwnd_, revert); }
   HICON SetIcon(HICON icon, BOOL big) {
-    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
   }
   BOOL SetWindowPos(HWND after, int x, int y, int width, int height, UINT flags) {
     return ::SetWindowPos(hwnd_, after, x, y, width, height, flags);

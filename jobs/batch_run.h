@@ -50,9 +50,8 @@ std::string normalizePath(std::string_view text);
 
 // What starts the worker thread; tests put a failing starter in its place.
 // Returns the starter it replaces; null restores the real one.
-using ThreadStarter = std::unique_ptr<fw::Thread> (*)(fw::Thread::Procedure procedure, void* parameter,
-                                                       int priority, UINT stackSize, DWORD createFlags,
-                                                       SECURITY_ATTRIBUTES* security);
+using ThreadStarter = std::unique_ptr<fw::Thread> (*)(fw::Thread::Procedure procedure, void* parameter, int priority,
+                                                      UINT stackSize, DWORD createFlags, SECURITY_ATTRIBUTES* security);
 ThreadStarter setThreadStarter(ThreadStarter starter);
 
 }  // namespace batch

@@ -79,6 +79,6 @@ void KeywordFiles::write(WORD resourceId, const char* baseName, char (&path)[kPa
 int KeywordFiles::convert(HtmlConverter& converter, const char* sourcePath, int javaMode) const {
   std::string_view list = javaMode ? javaBuiltIn_ : cppBuiltIn_;
   if (list.empty()) return converter.convert(sourcePath, pathFor(javaMode), javaMode);
-  return converter.convertWithKeywordText(sourcePath, reinterpret_cast<const unsigned char*>(list.data()),
-                                          list.size(), javaMode);
+  return converter.convertWithKeywordText(sourcePath, reinterpret_cast<const unsigned char*>(list.data()), list.size(),
+                                          javaMode);
 }

@@ -6,8 +6,8 @@
 #include <cstddef>
 
 struct KeywordData {
-    const unsigned char* bytes;
-    std::size_t size;
+  const unsigned char* bytes;
+  std::size_t size;
 };
 
 // The Java list when javaMode is nonzero, else the C/C++ list.

@@ -76,8 +76,7 @@ bool ToolTipWindow::create(fw::Window* parentWindow) {
   parent = parentWindow;
   // CS_SAVEBITS: the tip comes and goes over the dialog without making it
   // repaint. No background brush: WM_PAINT fills the whole client area.
-  const char* className =
-      RegisterWndClass(CS_SAVEBITS | CS_CLASSDC, ::LoadCursorA(nullptr, IDC_ARROW));
+  const char* className = RegisterWndClass(CS_SAVEBITS | CS_CLASSDC, ::LoadCursorA(nullptr, IDC_ARROW));
   if (!CreateEx(WS_EX_TOPMOST, className, "", WS_POPUP, 0, 0, 10, 10, parentHandle(), nullptr)) return false;
   setLogFont(getSystemFont(), FALSE);
   return true;
@@ -137,8 +136,7 @@ void ToolTipWindow::fillDescriptor(ToolDescriptor* descriptor, const ToolInfo& t
   descriptor->rect = tool.rect;
   descriptor->hinst = ::GetModuleHandleA(nullptr);
   // Points into the record: valid until its text changes or the tool goes.
-  descriptor->lpszText =
-      tool.callbackText == -1 ? LPSTR_TEXTCALLBACKA : const_cast<char*>(tool.text.c_str());
+  descriptor->lpszText = tool.callbackText == -1 ? LPSTR_TEXTCALLBACKA : const_cast<char*>(tool.text.c_str());
   descriptor->lParam = tool.lParam;
   descriptor->width = tool.width;
   descriptor->textColor = tool.textColor;

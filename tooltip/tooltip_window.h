@@ -130,10 +130,10 @@ class ToolTipWindow : public fw::Window {
   RECT margins{2, 2, 3, 3};  // left, top, right, bottom
   int defaultWidth = 0;
   POINT cursorOffset{0, 20};
-  int pollInterval = 500;     // ms: period of timer 2, step of shownTime
-  UINT autoPopTime = 5000;    // ms the tip stays while the pointer stays on its tool
-  int initialDelay = 500;     // ms of rest on a tool before the tip shows (timer 1)
-  BOOL active = 1;            // while 0 the tip never shows
+  int pollInterval = 500;   // ms: period of timer 2, step of shownTime
+  UINT autoPopTime = 5000;  // ms the tip stays while the pointer stays on its tool
+  int initialDelay = 500;   // ms of rest on a tool before the tip shows (timer 1)
+  BOOL active = 1;          // while 0 the tip never shows
   COLORREF defaultBackColor = kSystemTipColor;
   COLORREF defaultTextColor = kSystemTipColor;
 

@@ -17,8 +17,8 @@ namespace {
 
 // Extended list styles: grid lines, check boxes, full-row selection, flat
 // scroll bars, info tips.
-constexpr DWORD kListStyles = LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB |
-                              LVS_EX_INFOTIP;
+constexpr DWORD kListStyles =
+    LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB | LVS_EX_INFOTIP;
 static_assert(kListStyles == 0x525);
 
 // Rows are at least as high as the small images: 18 pixels.

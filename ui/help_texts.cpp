@@ -11,20 +11,15 @@ struct HelpText {
 
 // In the order they are registered.
 const HelpText kHelpTexts[] = {
-    {IDC_SOURCE_EDIT,
-     "내용을 입력후, \"HTML로 변환\" 버튼을\n클릭해주세요"},
-    {IDC_CONVERT_TEXT,
-     "에디트 박스에 입력한 내용을 HTML형식으로 변환하여 \n웹페이지에 보여줍니다."},
+    {IDC_SOURCE_EDIT, "내용을 입력후, \"HTML로 변환\" 버튼을\n클릭해주세요"},
+    {IDC_CONVERT_TEXT, "에디트 박스에 입력한 내용을 HTML형식으로 변환하여 \n웹페이지에 보여줍니다."},
     {IDC_FILE_LIST,
-     "\"파일 열기\" 버튼을 클릭하여  HTML형식으로 변환하고\n 싶은 소스파일을 선택해주세요. \n** 여러개의 파일 선택가능합니다. **"},
-    {IDC_MODE_FILES,
-     "소스파일을 읽어서, HTML파일을 생성합니다."},
-    {IDC_MODE_TYPED,
-     "사용자가 에디트박스에 입력한 내용을 \nHTML파일로 생성합니다."},
-    {IDC_LANG_JAVA,
-     "입력한 내용을 Java포맷으로 인지하여\n HTML파일을 생성합니다."},
-    {IDC_LANG_CPP,
-     "입력한 내용을 C/C++포맷으로 인지하여 \nHTML파일로 생성합니다."},
+     "\"파일 열기\" 버튼을 클릭하여  HTML형식으로 변환하고\n 싶은 소스파일을 선택해주세요. \n** 여러개의 파일 "
+     "선택가능합니다. **"},
+    {IDC_MODE_FILES, "소스파일을 읽어서, HTML파일을 생성합니다."},
+    {IDC_MODE_TYPED, "사용자가 에디트박스에 입력한 내용을 \nHTML파일로 생성합니다."},
+    {IDC_LANG_JAVA, "입력한 내용을 Java포맷으로 인지하여\n HTML파일을 생성합니다."},
+    {IDC_LANG_CPP, "입력한 내용을 C/C++포맷으로 인지하여 \nHTML파일로 생성합니다."},
 };
 
 // The controls of the typed-text road and the file list stand out in blue.

@@ -130,8 +130,7 @@ void MainDialog::convertTypedText() {
   TypedTextResult result = ::convertTypedText(sourceEdit.GetWindowText(), javaMode_, keywordFiles_);
   switch (result.outcome) {
     case TypedTextResult::TooShort:
-      ::MessageBoxW(GetSafeHwnd(), fw::toWide(kTooShortMessage).c_str(), fw::toWide(kTooShortCaption).c_str(),
-                    MB_OK);
+      ::MessageBoxW(GetSafeHwnd(), fw::toWide(kTooShortMessage).c_str(), fw::toWide(kTooShortCaption).c_str(), MB_OK);
       break;
     case TypedTextResult::NotSaved:
       break;

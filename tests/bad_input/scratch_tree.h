@@ -15,17 +15,17 @@ constexpr char Separator = '/';
 #endif
 
 class Tree {
-public:
-    Tree();
-    ~Tree();
-    Tree(const Tree&) = delete;
-    Tree& operator=(const Tree&) = delete;
+ public:
+  Tree();
+  ~Tree();
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
 
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + Separator + name; }
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + Separator + name; }
 
-private:
-    std::string path_;
+ private:
+  std::string path_;
 };
 
 // False when the folder could not be made (its parent must exist).

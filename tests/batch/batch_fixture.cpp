@@ -249,7 +249,8 @@ std::vector<std::string> FileModeTest::column(int column) const {
 }
 
 int FileModeTest::stateImage(int row) const {
-  return static_cast<int>(::SendMessageA(list(), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK) >> 12);
+  return static_cast<int>(::SendMessageA(list(), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK) >>
+                          12);
 }
 
 std::vector<int> FileModeTest::stateImages() const {

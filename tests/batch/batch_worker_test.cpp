@@ -165,8 +165,10 @@ TEST_F(BatchTest, SecondStartStopsTheRunningBatchAfterItsCurrentFile) {
 TEST_F(BatchTest, WithoutAWorkerThreadTheDialogGoesBackToIdle) {
   auto sources = openSources({"a.c", "b.c"});
   click(IDC_SELECT_ALL);
-  batch::ThreadStarter real = batch::setThreadStarter(
-      [](fw::Thread::Procedure, void*, int, UINT, DWORD, SECURITY_ATTRIBUTES*) { return std::unique_ptr<fw::Thread>(); });
+  batch::ThreadStarter real =
+      batch::setThreadStarter([](fw::Thread::Procedure, void*, int, UINT, DWORD, SECURITY_ATTRIBUTES*) {
+        return std::unique_ptr<fw::Thread>();
+      });
   click(IDOK);
   batch::setThreadStarter(real);
 
@@ -193,9 +195,9 @@ enum class Trouble {
 
 struct PathCase {
   const char* name;
-  const char* file;        // created with this name (in the test's folder unless absolute)
-  const char* rowText;     // the path column as the worker finds it ("%s" is the file)
-  const char* page;        // the page expected, with its stored name
+  const char* file;     // created with this name (in the test's folder unless absolute)
+  const char* rowText;  // the path column as the worker finds it ("%s" is the file)
+  const char* page;     // the page expected, with its stored name
   int javaMode;
   Trouble trouble = Trouble::None;
 };

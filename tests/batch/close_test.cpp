@@ -62,9 +62,8 @@ TEST_P(CloseDuringBatchTest, CurrentFileIsFinishedAndTheWindowGoesAfterTheWorker
   dialog.onDestroyWindow = [&] { progress.mark("close"); };
   bool goneAfterWorker = false;
   dialog.onWindowGone = [&] {
-    goneAfterWorker = !progress.entries.empty() && progress.entries.back() == "pos 0" &&
-                      !dialog.batch().working() && ::IsWindowEnabled(item(IDC_OPEN_FILES)) &&
-                      !::IsWindowEnabled(item(IDOK));
+    goneAfterWorker = !progress.entries.empty() && progress.entries.back() == "pos 0" && !dialog.batch().working() &&
+                      ::IsWindowEnabled(item(IDC_OPEN_FILES)) && !::IsWindowEnabled(item(IDOK));
   };
 
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);

@@ -66,8 +66,8 @@ TEST_F(FileListTest, OpenDialogIsAskedForSeveralSourceFilesIntoA260CharacterBuff
   // style and resizing, which the dialog always has.
   EXPECT_EQ(ofn.Flags, 0x00880226u);
   EXPECT_NE(ofn.lpfnHook, nullptr);
-  EXPECT_EQ(asked.filter, (Texts{"Source File (*.c, *.cpp, *.h, *.java)", "*.c;*.cpp;*.h;*.java",
-                                 "All Files (*.*)", "*.*"}));
+  EXPECT_EQ(asked.filter,
+            (Texts{"Source File (*.c, *.cpp, *.h, *.java)", "*.c;*.cpp;*.h;*.java", "All Files (*.*)", "*.*"}));
   EXPECT_EQ(ofn.nFilterIndex, 1u);
   EXPECT_EQ(ofn.nMaxFile, 260u);
   EXPECT_EQ(asked.fileOnEntry, "");
@@ -104,11 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChosenCase{"OneFile", chosenFile("C:\\work\\src\\main.cpp"), {"C:\\work\\src\\main.cpp"}},
         ChosenCase{"OneFileInTheRootOfADrive", chosenFile("D:\\a.c"), {"D:\\a.c"}},
-        ChosenCase{"SeveralInAFolder", chosenFiles("C:\\work\\src", {"b.h", "a.cpp", "Main.java"}),
+        ChosenCase{"SeveralInAFolder",
+                   chosenFiles("C:\\work\\src", {"b.h", "a.cpp", "Main.java"}),
                    {"C:\\work\\src\\b.h", "C:\\work\\src\\a.cpp", "C:\\work\\src\\Main.java"}},
         ChosenCase{"SeveralInTheRootOfADrive", chosenFiles("C:\\", {"a.c", "b.c"}), {"C:\\a.c", "C:\\b.c"}},
-        ChosenCase{"KoreanNames", chosenFiles("C:\\소스", {"한글.cpp", "갂B.c"}),
-                   {"C:\\소스\\한글.cpp", "C:\\소스\\갂B.c"}},
+        ChosenCase{
+            "KoreanNames", chosenFiles("C:\\소스", {"한글.cpp", "갂B.c"}), {"C:\\소스\\한글.cpp", "C:\\소스\\갂B.c"}},
         ChosenCase{"Cancelled", cancelled(), {}},
         // The system's dialog fails on a selection longer than its buffer.
         ChosenCase{"TooLongForTheBuffer", tooLong(300), {}},
@@ -212,8 +213,8 @@ TEST_F(FileListTest, ConvertAndCloseButtonsFollowTheCheckBoxes) {
     bool enabledAfter;
   };
   // A row without any check box image counts as checked.
-  for (Step step : {Step{2, 2, true}, Step{0, 2, true}, Step{2, 1, true}, Step{0, 1, false}, Step{1, 0, true},
-                    Step{1, 1, false}}) {
+  for (Step step :
+       {Step{2, 2, true}, Step{0, 2, true}, Step{2, 1, true}, Step{0, 1, false}, Step{1, 0, true}, Step{1, 1, false}}) {
     setStateImage(step.row, step.image);
     ASSERT_EQ(stateImage(step.row), step.image);
     EXPECT_EQ(enabled(IDOK), step.enabledAfter) << "row " << step.row << " image " << step.image;
@@ -274,7 +275,8 @@ class SystemOpenDialogTest : public FileModeTest, public ::testing::WithParamInt
     // The file name box: a combo box in the Explorer-style dialog.
     constexpr int kFileNameBox = 0x47c;
     ::SetDlgItemTextA(found, kFileNameBox, typed.c_str());
-    ::PostMessageA(found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(found, IDOK)));
+    ::PostMessageA(found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(found, IDOK)));
   }
 };
 
@@ -299,15 +301,15 @@ TEST_P(SystemOpenDialogTest, FilesTypedIntoItBecomeRows) {
   EXPECT_EQ(column(1), paths);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Typed, SystemOpenDialogTest,
-    ::testing::Values(SystemDialogCase{"OneFile", "b.cpp", {"b.cpp"}},
-                      SystemDialogCase{"TwoFiles", "\"a.c\" \"b.java\"", {"a.c", "b.java"}},
-                      // Three names of 100 characters do not fit in 260.
-                      SystemDialogCase{"TooLongForTheBuffer",
-                                       "\"" + std::string(98, 'a') + ".c\" \"" + std::string(98, 'b') + ".c\" \"" +
-                                           std::string(98, 'c') + ".c\"",
-                                       {}}));
+INSTANTIATE_TEST_SUITE_P(Typed, SystemOpenDialogTest,
+                         ::testing::Values(SystemDialogCase{"OneFile", "b.cpp", {"b.cpp"}},
+                                           SystemDialogCase{"TwoFiles", "\"a.c\" \"b.java\"", {"a.c", "b.java"}},
+                                           // Three names of 100 characters do not fit in 260.
+                                           SystemDialogCase{"TooLongForTheBuffer",
+                                                            "\"" + std::string(98, 'a') + ".c\" \"" +
+                                                                std::string(98, 'b') + ".c\" \"" +
+                                                                std::string(98, 'c') + ".c\"",
+                                                            {}}));
 
 }  // namespace
 }  // namespace batch_test

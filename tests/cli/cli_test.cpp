@@ -31,120 +31,110 @@ const std::string JavaKeywords = testfiles::resource("tumbrel.tok");
 const char* const UsageLine = "usage: chromark-convert [--java | --c] [--keywords FILE] [-j N] [-q] PATH...\n";
 
 struct RunResult {
-    int status;
-    std::string out;
-    std::string err;
+  int status;
+  std::string out;
+  std::string err;
 };
 
 // Runs the converter with the given arguments; input is what it finds on
 // standard input.
-RunResult run(const std::vector<std::string>& args, const std::string& input = "")
-{
-    testfiles::ScratchFolder streams;
-    writeBytes(streams.file("in"), input);
-    std::FILE* in = std::fopen(streams.file("in").c_str(), "rb");
-    std::FILE* out = std::fopen(streams.file("out").c_str(), "w+b");
-    std::FILE* err = std::fopen(streams.file("err").c_str(), "w+b");
-    std::vector<const char*> argv{"chromark-convert"};
-    for (const std::string& arg : args)
-        argv.push_back(arg.c_str());
-    RunResult result{runConverter(static_cast<int>(argv.size()), argv.data(), in, out, err), "", ""};
-    std::fclose(in);
-    std::fclose(out);
-    std::fclose(err);
-    result.out = readBytes(streams.file("out"));
-    result.err = readBytes(streams.file("err"));
-    return result;
+RunResult run(const std::vector<std::string>& args, const std::string& input = "") {
+  testfiles::ScratchFolder streams;
+  writeBytes(streams.file("in"), input);
+  std::FILE* in = std::fopen(streams.file("in").c_str(), "rb");
+  std::FILE* out = std::fopen(streams.file("out").c_str(), "w+b");
+  std::FILE* err = std::fopen(streams.file("err").c_str(), "w+b");
+  std::vector<const char*> argv{"chromark-convert"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  RunResult result{runConverter(static_cast<int>(argv.size()), argv.data(), in, out, err), "", ""};
+  std::fclose(in);
+  std::fclose(out);
+  std::fclose(err);
+  result.out = readBytes(streams.file("out"));
+  result.err = readBytes(streams.file("err"));
+  return result;
 }
 
 // The page HtmlConverter::convert writes for these source bytes.
-std::string convertedPage(const std::string& sourceBytes, const std::string& keywordFile, int javaMode)
-{
-    testfiles::ScratchFolder folder;
-    const std::string source = folder.file("reference.c");
-    writeBytes(source, sourceBytes);
-    HtmlConverter converter;
-    EXPECT_EQ(converter.convert(source.c_str(), keywordFile.c_str(), javaMode), 1);
-    return readBytes(source + ".html");
+std::string convertedPage(const std::string& sourceBytes, const std::string& keywordFile, int javaMode) {
+  testfiles::ScratchFolder folder;
+  const std::string source = folder.file("reference.c");
+  writeBytes(source, sourceBytes);
+  HtmlConverter converter;
+  EXPECT_EQ(converter.convert(source.c_str(), keywordFile.c_str(), javaMode), 1);
+  return readBytes(source + ".html");
 }
 
-std::set<std::string> linesOf(const std::string& text)
-{
-    std::set<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.insert(line);
-    return lines;
+std::set<std::string> linesOf(const std::string& text) {
+  std::set<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.insert(line);
+  return lines;
 }
 
-std::vector<std::string> filesBelow(const std::string& folder)
-{
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
-    return files;
+std::vector<std::string> filesBelow(const std::string& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
-TEST(CommandLine, HelpPrintsUsage)
-{
-    RunResult result = run({"--help"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind(UsageLine, 0), 0u) << result.out;
-    EXPECT_EQ(result.err, "");
+TEST(CommandLine, HelpPrintsUsage) {
+  RunResult result = run({"--help"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out.rfind(UsageLine, 0), 0u) << result.out;
+  EXPECT_EQ(result.err, "");
 }
 
-TEST(CommandLine, VersionPrintsTheReleaseVersion)
-{
-    // The version comes from the build (project() in CMakeLists.txt); its
-    // value in the packages is checked by the release tests.
-    const std::vector<std::string> asked[] = {
-        {"--version"},
-        {"--java", "--version"},
-        {"--quiet", "--version"},
-        {"--version", "missing.c"},
-    };
-    for (const auto& args : asked) {
-        RunResult result = run(args);
-        EXPECT_EQ(result.status, 0) << args[0];
-        EXPECT_EQ(result.out, "chromark-convert " CHROMARK_VERSION "\n") << args[0];
-        EXPECT_EQ(result.err, "") << args[0];
-    }
-    EXPECT_TRUE(std::regex_match(CHROMARK_VERSION, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
-    EXPECT_NE(run({"--help"}).out.find("\n  --version        show the version\n"), std::string::npos);
+TEST(CommandLine, VersionPrintsTheReleaseVersion) {
+  // The version comes from the build (project() in CMakeLists.txt); its
+  // value in the packages is checked by the release tests.
+  const std::vector<std::string> asked[] = {
+      {"--version"},
+      {"--java", "--version"},
+      {"--quiet", "--version"},
+      {"--version", "missing.c"},
+  };
+  for (const auto& args : asked) {
+    RunResult result = run(args);
+    EXPECT_EQ(result.status, 0) << args[0];
+    EXPECT_EQ(result.out, "chromark-convert " CHROMARK_VERSION "\n") << args[0];
+    EXPECT_EQ(result.err, "") << args[0];
+  }
+  EXPECT_TRUE(std::regex_match(CHROMARK_VERSION, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
+  EXPECT_NE(run({"--help"}).out.find("\n  --version        show the version\n"), std::string::npos);
 }
 
-TEST(CommandLine, WrongUsageExitsWithTwo)
-{
-    const std::vector<std::string> wrong[] = {
-        {},
-        {"--bogus", "a.c"},
-        {"-x"},
-        {"-j", "0", "a.c"},
-        {"-j", "two", "a.c"},
-        {"-j"},
-        {"--keywords"},
-        {"--java", "--c", "a.c"},
-        {"-", "a.c"},
-        {"--versions"},
-        {"-q"},
-    };
-    for (const auto& args : wrong) {
-        RunResult result = run(args);
-        std::string shown;
-        for (const std::string& arg : args)
-            shown += arg + " ";
-        EXPECT_EQ(result.status, 2) << shown;
-        EXPECT_EQ(result.err.rfind("chromark-convert: ", 0), 0u) << shown;
-        EXPECT_NE(result.err.find(UsageLine), std::string::npos) << shown;
-        EXPECT_EQ(result.out, "") << shown;
-    }
+TEST(CommandLine, WrongUsageExitsWithTwo) {
+  const std::vector<std::string> wrong[] = {
+      {},
+      {"--bogus", "a.c"},
+      {"-x"},
+      {"-j", "0", "a.c"},
+      {"-j", "two", "a.c"},
+      {"-j"},
+      {"--keywords"},
+      {"--java", "--c", "a.c"},
+      {"-", "a.c"},
+      {"--versions"},
+      {"-q"},
+  };
+  for (const auto& args : wrong) {
+    RunResult result = run(args);
+    std::string shown;
+    for (const std::string& arg : args) shown += arg + " ";
+    EXPECT_EQ(result.status, 2) << shown;
+    EXPECT_EQ(result.err.rfind("chromark-convert: ", 0), 0u) << shown;
+    EXPECT_NE(result.err.find(UsageLine), std::string::npos) << shown;
+    EXPECT_EQ(result.out, "") << shown;
+  }
 }
 
 struct Fixture {
-    const char* name;
-    const char* text;
-    int javaMode;  // what the path makes of it
+  const char* name;
+  const char* text;
+  int javaMode;  // what the path makes of it
 };
 
 const Fixture folderFixtures[] = {
@@ -160,203 +150,190 @@ const Fixture folderFixtures[] = {
 
 class FolderConversion : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(FolderConversion, ConvertsEverySourceAndReportsTheOnesThatFail)
-{
-    testfiles::ScratchFolder folder;
-    std::filesystem::create_directories(folder.file("sub/deeper"));
-    std::filesystem::create_directories(folder.file("Lib.JAVA"));
-    for (const Fixture& fixture : folderFixtures)
-        writeBytes(folder.file(fixture.name), fixture.text);
-    writeBytes(folder.file("notes.txt"), "not a source\n");
-    writeBytes(folder.file("a.c.html"), std::string(5000, '@'));  // an older page is replaced
-    // A page that cannot be written: a folder stands where it would go.
-    writeBytes(folder.file("locked.c"), "int locked;\n");
-    std::filesystem::create_directories(folder.file("locked.c.html"));
+TEST_P(FolderConversion, ConvertsEverySourceAndReportsTheOnesThatFail) {
+  testfiles::ScratchFolder folder;
+  std::filesystem::create_directories(folder.file("sub/deeper"));
+  std::filesystem::create_directories(folder.file("Lib.JAVA"));
+  for (const Fixture& fixture : folderFixtures) writeBytes(folder.file(fixture.name), fixture.text);
+  writeBytes(folder.file("notes.txt"), "not a source\n");
+  writeBytes(folder.file("a.c.html"), std::string(5000, '@'));  // an older page is replaced
+  // A page that cannot be written: a folder stands where it would go.
+  writeBytes(folder.file("locked.c"), "int locked;\n");
+  std::filesystem::create_directories(folder.file("locked.c.html"));
 #ifndef _WIN32
-    // A source that cannot be read: a link to nothing.
-    std::filesystem::create_symlink("nowhere.c", folder.file("dead.c"));
+  // A source that cannot be read: a link to nothing.
+  std::filesystem::create_symlink("nowhere.c", folder.file("dead.c"));
 #endif
 
-    RunResult result = run({"-j", GetParam(), folder.path()});
+  RunResult result = run({"-j", GetParam(), folder.path()});
 
-    EXPECT_EQ(result.status, 1);
-    std::set<std::string> written;
-    for (const Fixture& fixture : folderFixtures) {
-        std::string source = folder.path() + Separator + fixture.name;
-        std::replace(source.begin(), source.end() - 1, '/', Separator[0]);
-        written.insert(source + ".html");
-        EXPECT_EQ(readBytes(source + ".html"),
-                  convertedPage(fixture.text, fixture.javaMode ? JavaKeywords : CppKeywords, fixture.javaMode))
-            << fixture.name;
-    }
-    EXPECT_EQ(linesOf(result.out), written);
+  EXPECT_EQ(result.status, 1);
+  std::set<std::string> written;
+  for (const Fixture& fixture : folderFixtures) {
+    std::string source = folder.path() + Separator + fixture.name;
+    std::replace(source.begin(), source.end() - 1, '/', Separator[0]);
+    written.insert(source + ".html");
+    EXPECT_EQ(readBytes(source + ".html"),
+              convertedPage(fixture.text, fixture.javaMode ? JavaKeywords : CppKeywords, fixture.javaMode))
+        << fixture.name;
+  }
+  EXPECT_EQ(linesOf(result.out), written);
 
-    const std::string locked = folder.path() + Separator + "locked.c.html";
-    EXPECT_NE(result.err.find("chromark-convert: cannot write '" + locked + "': "), std::string::npos) << result.err;
-    EXPECT_TRUE(std::filesystem::is_directory(locked));
+  const std::string locked = folder.path() + Separator + "locked.c.html";
+  EXPECT_NE(result.err.find("chromark-convert: cannot write '" + locked + "': "), std::string::npos) << result.err;
+  EXPECT_TRUE(std::filesystem::is_directory(locked));
 #ifndef _WIN32
-    const std::string dead = folder.path() + Separator + "dead.c";
-    EXPECT_NE(result.err.find("chromark-convert: cannot read '" + dead + "': No such file or directory\n"),
-              std::string::npos)
-        << result.err;
-    EXPECT_FALSE(testfiles::exists(dead + ".html"));
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2);
+  const std::string dead = folder.path() + Separator + "dead.c";
+  EXPECT_NE(result.err.find("chromark-convert: cannot read '" + dead + "': No such file or directory\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(testfiles::exists(dead + ".html"));
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2);
 #else
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
 #endif
-    EXPECT_FALSE(testfiles::exists(folder.file("notes.txt.html")));
-    // Nothing half-written is left behind.
-    for (const std::string& name : filesBelow(folder.path()))
-        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  EXPECT_FALSE(testfiles::exists(folder.file("notes.txt.html")));
+  // Nothing half-written is left behind.
+  for (const std::string& name : filesBelow(folder.path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, FolderConversion, ::testing::Values("1", "3"));
 
-TEST(FileConversion, MissingSourceIsReportedAndGetsNoPage)
-{
-    testfiles::ScratchFolder folder;
-    const std::string missing = folder.file("missing.c");
-    const std::string present = folder.file("present.c");
-    writeBytes(present, "int p;\n");
-    RunResult result = run({missing, present});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "chromark-convert: cannot read '" + missing + "': No such file or directory\n");
-    EXPECT_EQ(result.out, present + ".html\n");
-    EXPECT_FALSE(testfiles::exists(missing + ".html"));
+TEST(FileConversion, MissingSourceIsReportedAndGetsNoPage) {
+  testfiles::ScratchFolder folder;
+  const std::string missing = folder.file("missing.c");
+  const std::string present = folder.file("present.c");
+  writeBytes(present, "int p;\n");
+  RunResult result = run({missing, present});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "chromark-convert: cannot read '" + missing + "': No such file or directory\n");
+  EXPECT_EQ(result.out, present + ".html\n");
+  EXPECT_FALSE(testfiles::exists(missing + ".html"));
 }
 
 // A page that is already there is replaced whole, and nothing else is left
 // beside it: not the temporary file, not the old page under another name.
 // A link in the page's place is itself replaced; what it pointed to stays.
-TEST(FileConversion, AnOldPageIsReplacedAndNothingIsLeftBeside)
-{
-    struct Row {
-        const char* name;
-        bool link;
-    };
-    for (const Row row : {Row{"old page", false}, Row{"link to another file", true}}) {
-        testfiles::ScratchFolder folder;
-        const std::string source = folder.file("a.c");
-        const std::string page = source + ".html";
-        writeBytes(source, "int a;\n");
-        const std::string old = "an old page, longer than the new one will be ......................................"
-                                "............................................................................";
-#ifndef _WIN32
-        if (row.link) {
-            writeBytes(folder.file("target"), old);
-            std::filesystem::create_symlink("target", page);
-        }
-#endif
-        if (!row.link)
-            writeBytes(page, old);
-#ifdef _WIN32
-        if (row.link)
-            continue;
-#endif
-        RunResult result = run({"-q", source});
-        EXPECT_EQ(result.status, 0) << row.name;
-        EXPECT_EQ(readBytes(page), convertedPage("int a;\n", CppKeywords, 0)) << row.name;
-        EXPECT_FALSE(std::filesystem::is_symlink(page)) << row.name;
-        std::vector<std::string> expected = {"a.c", "a.c.html"};
-        if (row.link) {
-            expected.push_back("target");
-            EXPECT_EQ(readBytes(folder.file("target")), old) << row.name;
-        }
-        EXPECT_EQ(filesBelow(folder.path()), expected) << row.name;
-    }
-}
-
-TEST(FileConversion, QuietPrintsErrorsOnly)
-{
-    testfiles::ScratchFolder folder;
-    const std::string missing = folder.file("missing.c");
-    const std::string present = folder.file("present.c");
-    writeBytes(present, "int p;\n");
-    for (const char* quiet : {"-q", "--quiet"}) {
-        RunResult result = run({quiet, missing, present});
-        EXPECT_EQ(result.status, 1) << quiet;
-        EXPECT_EQ(result.out, "") << quiet;
-        EXPECT_EQ(result.err, "chromark-convert: cannot read '" + missing + "': No such file or directory\n") << quiet;
-        EXPECT_EQ(readBytes(present + ".html"), convertedPage("int p;\n", CppKeywords, 0)) << quiet;
-    }
-}
-
-TEST(FileConversion, LanguageOptionsOverrideThePath)
-{
-    testfiles::ScratchFolder folder;
-    const std::string text = "class A { String s; int i; }\n";
-    const std::string cpp = folder.file("a.c");
-    const std::string java = folder.file("B.Java");
-    writeBytes(cpp, text);
-    writeBytes(java, text);
-
-    EXPECT_EQ(run({"--java", cpp}).status, 0);
-    EXPECT_EQ(readBytes(cpp + ".html"), convertedPage(text, JavaKeywords, 1));
-    EXPECT_EQ(run({"--c", java}).status, 0);
-    EXPECT_EQ(readBytes(java + ".html"), convertedPage(text, CppKeywords, 0));
-}
-
-TEST(FileConversion, KeywordFileIsReadAsConvertReadsIt)
-{
-    testfiles::ScratchFolder folder;
-    const std::string keywords = folder.file("mine.tok");
-    writeBytes(keywords, "  foo \r\n//class\r\nBar\r\n");
-    const std::string text = "foo Bar int String //class\n";
-    const std::string java = folder.file("x.java");
-    const std::string cpp = folder.file("x.c");
-    writeBytes(java, text);
-    writeBytes(cpp, text);
-
-    RunResult result = run({"--keywords", keywords, java, cpp});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(readBytes(java + ".html"), convertedPage(text, keywords, 1));
-    EXPECT_EQ(readBytes(cpp + ".html"), convertedPage(text, keywords, 0));
-}
-
-TEST(FileConversion, UnreadableKeywordFileStopsBeforeAnyPage)
-{
+TEST(FileConversion, AnOldPageIsReplacedAndNothingIsLeftBeside) {
+  struct Row {
+    const char* name;
+    bool link;
+  };
+  for (const Row row : {Row{"old page", false}, Row{"link to another file", true}}) {
     testfiles::ScratchFolder folder;
     const std::string source = folder.file("a.c");
+    const std::string page = source + ".html";
     writeBytes(source, "int a;\n");
-    const std::string keywords = folder.file("none.tok");
-    RunResult result = run({"--keywords", keywords, source});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "chromark-convert: cannot read '" + keywords + "': No such file or directory\n");
-    EXPECT_FALSE(testfiles::exists(source + ".html"));
+    const std::string old =
+        "an old page, longer than the new one will be ......................................"
+        "............................................................................";
+#ifndef _WIN32
+    if (row.link) {
+      writeBytes(folder.file("target"), old);
+      std::filesystem::create_symlink("target", page);
+    }
+#endif
+    if (!row.link) writeBytes(page, old);
+#ifdef _WIN32
+    if (row.link) continue;
+#endif
+    RunResult result = run({"-q", source});
+    EXPECT_EQ(result.status, 0) << row.name;
+    EXPECT_EQ(readBytes(page), convertedPage("int a;\n", CppKeywords, 0)) << row.name;
+    EXPECT_FALSE(std::filesystem::is_symlink(page)) << row.name;
+    std::vector<std::string> expected = {"a.c", "a.c.html"};
+    if (row.link) {
+      expected.push_back("target");
+      EXPECT_EQ(readBytes(folder.file("target")), old) << row.name;
+    }
+    EXPECT_EQ(filesBelow(folder.path()), expected) << row.name;
+  }
 }
 
-TEST(StandardStreams, PageOfStandardInputGoesToStandardOutput)
-{
-    const std::string text = "#include <a.h>\r\nint main() { String s = \"x\"; }\n\x1a tail";
-    RunResult cpp = run({"-"}, text);
-    EXPECT_EQ(cpp.status, 0);
-    EXPECT_EQ(cpp.err, "");
-    EXPECT_EQ(cpp.out, convertedPage(text, CppKeywords, 0));
+TEST(FileConversion, QuietPrintsErrorsOnly) {
+  testfiles::ScratchFolder folder;
+  const std::string missing = folder.file("missing.c");
+  const std::string present = folder.file("present.c");
+  writeBytes(present, "int p;\n");
+  for (const char* quiet : {"-q", "--quiet"}) {
+    RunResult result = run({quiet, missing, present});
+    EXPECT_EQ(result.status, 1) << quiet;
+    EXPECT_EQ(result.out, "") << quiet;
+    EXPECT_EQ(result.err, "chromark-convert: cannot read '" + missing + "': No such file or directory\n") << quiet;
+    EXPECT_EQ(readBytes(present + ".html"), convertedPage("int p;\n", CppKeywords, 0)) << quiet;
+  }
+}
 
-    RunResult java = run({"--java", "-"}, text);
-    EXPECT_EQ(java.status, 0);
-    EXPECT_EQ(java.out, convertedPage(text, JavaKeywords, 1));
+TEST(FileConversion, LanguageOptionsOverrideThePath) {
+  testfiles::ScratchFolder folder;
+  const std::string text = "class A { String s; int i; }\n";
+  const std::string cpp = folder.file("a.c");
+  const std::string java = folder.file("B.Java");
+  writeBytes(cpp, text);
+  writeBytes(java, text);
+
+  EXPECT_EQ(run({"--java", cpp}).status, 0);
+  EXPECT_EQ(readBytes(cpp + ".html"), convertedPage(text, JavaKeywords, 1));
+  EXPECT_EQ(run({"--c", java}).status, 0);
+  EXPECT_EQ(readBytes(java + ".html"), convertedPage(text, CppKeywords, 0));
+}
+
+TEST(FileConversion, KeywordFileIsReadAsConvertReadsIt) {
+  testfiles::ScratchFolder folder;
+  const std::string keywords = folder.file("mine.tok");
+  writeBytes(keywords, "  foo \r\n//class\r\nBar\r\n");
+  const std::string text = "foo Bar int String //class\n";
+  const std::string java = folder.file("x.java");
+  const std::string cpp = folder.file("x.c");
+  writeBytes(java, text);
+  writeBytes(cpp, text);
+
+  RunResult result = run({"--keywords", keywords, java, cpp});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(readBytes(java + ".html"), convertedPage(text, keywords, 1));
+  EXPECT_EQ(readBytes(cpp + ".html"), convertedPage(text, keywords, 0));
+}
+
+TEST(FileConversion, UnreadableKeywordFileStopsBeforeAnyPage) {
+  testfiles::ScratchFolder folder;
+  const std::string source = folder.file("a.c");
+  writeBytes(source, "int a;\n");
+  const std::string keywords = folder.file("none.tok");
+  RunResult result = run({"--keywords", keywords, source});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "chromark-convert: cannot read '" + keywords + "': No such file or directory\n");
+  EXPECT_FALSE(testfiles::exists(source + ".html"));
+}
+
+TEST(StandardStreams, PageOfStandardInputGoesToStandardOutput) {
+  const std::string text = "#include <a.h>\r\nint main() { String s = \"x\"; }\n\x1a tail";
+  RunResult cpp = run({"-"}, text);
+  EXPECT_EQ(cpp.status, 0);
+  EXPECT_EQ(cpp.err, "");
+  EXPECT_EQ(cpp.out, convertedPage(text, CppKeywords, 0));
+
+  RunResult java = run({"--java", "-"}, text);
+  EXPECT_EQ(java.status, 0);
+  EXPECT_EQ(java.out, convertedPage(text, JavaKeywords, 1));
 }
 
 // Standard input is read whole before its page begins, since the head names
 // the charset: in memory when short, through a scratch file when long.
-TEST(StandardStreams, UtfEightInputGetsAUtfEightPageOfAnyLength)
-{
-    const std::string korean = "// \xED\x95\x9C\xEA\xB8\x80\nString s = \"\xEC\x95\x88\xEB\x85\x95\";\n";
-    std::string longText;
-    while (longText.size() < (5u << 20))
-        longText += "int x = 1; /* plain */\r\n";
-    const std::string inputs[] = {korean, longText + korean + "\x1a\xff stray", korean + longText + "\xff"};
-    for (const std::string& text : inputs) {
-        RunResult result = run({"--java", "-"}, text);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.err, "");
-        const std::string expected = convertedPage(text, JavaKeywords, 1);
-        EXPECT_EQ(result.out.size(), expected.size());
-        EXPECT_TRUE(result.out == expected) << "input of " << text.size() << " bytes";
-    }
-    EXPECT_NE(run({"-"}, korean).out.find("charset=utf-8"), std::string::npos);
-    EXPECT_NE(run({"-"}, korean + longText + "\xff").out.find("charset=euc-kr"), std::string::npos);
+TEST(StandardStreams, UtfEightInputGetsAUtfEightPageOfAnyLength) {
+  const std::string korean = "// \xED\x95\x9C\xEA\xB8\x80\nString s = \"\xEC\x95\x88\xEB\x85\x95\";\n";
+  std::string longText;
+  while (longText.size() < (5u << 20)) longText += "int x = 1; /* plain */\r\n";
+  const std::string inputs[] = {korean, longText + korean + "\x1a\xff stray", korean + longText + "\xff"};
+  for (const std::string& text : inputs) {
+    RunResult result = run({"--java", "-"}, text);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    const std::string expected = convertedPage(text, JavaKeywords, 1);
+    EXPECT_EQ(result.out.size(), expected.size());
+    EXPECT_TRUE(result.out == expected) << "input of " << text.size() << " bytes";
+  }
+  EXPECT_NE(run({"-"}, korean).out.find("charset=utf-8"), std::string::npos);
+  EXPECT_NE(run({"-"}, korean + longText + "\xff").out.find("charset=euc-kr"), std::string::npos);
 }
 
 }  // namespace

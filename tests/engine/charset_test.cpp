@@ -24,18 +24,16 @@ const std::string Utf8Line = "  <meta http-equiv=\"Content-Type\" content=\"text
 constexpr std::size_t Block = 64 * 1024;
 
 struct Case {
-    const char* what;
-    std::string source;
-    bool utf8;
+  const char* what;
+  std::string source;
+  bool utf8;
 };
 
-std::string ascii(std::size_t size)
-{
-    std::string text;
-    while (text.size() < size)
-        text += "int x = 1; // plain\n";
-    text.resize(size);
-    return text;
+std::string ascii(std::size_t size) {
+  std::string text;
+  while (text.size() < size) text += "int x = 1; // plain\n";
+  text.resize(size);
+  return text;
 }
 
 const Case Cases[] = {
@@ -60,73 +58,65 @@ const Case Cases[] = {
     {"non-ascii only after the first block", ascii(Block + 5000) + "// \xED\x95\x9C\n", true},
     {"sequence across the block edge", ascii(Block - 1) + "\xED\x95\x9C\n", true},
     {"malformed byte far into utf-8", "// \xED\x95\x9C\n" + ascii(Block * 2) + "\xFF\n", false},
-    {"utf-8 then ctrl-z then malformed beyond the first block",
-     "// \xED\x95\x9C\n" + ascii(Block * 2) + "\x1A\xFF", true},
+    {"utf-8 then ctrl-z then malformed beyond the first block", "// \xED\x95\x9C\n" + ascii(Block * 2) + "\x1A\xFF",
+     true},
 };
 
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.what;
-}
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
 class Charset : public ::testing::TestWithParam<Case> {};
 
 // The page as it was before any charset was chosen: a reader that cannot
 // look ahead always gives euc-kr.
-std::string eucKrPage(const std::string& source)
-{
-    std::FILE* stream = std::fopen(source.c_str(), "rb");
-    EXPECT_NE(stream, nullptr);
-    TextReader reader;
-    reader.attach(stream);
-    KeywordList keywords;
-    KeywordList classNames;
-    TextReader keywordText;
-    keywordText.open(CppKeywords.c_str());
-    readKeywordText(keywords, classNames, keywordText, 0);
-    std::string page;
-    TextWriter writer;
-    writer.attach(&page);
-    HtmlConverter::writePage(reader, keywords, classNames, writer);
-    writer.close();
-    reader.close();
-    std::fclose(stream);
-    return page;
+std::string eucKrPage(const std::string& source) {
+  std::FILE* stream = std::fopen(source.c_str(), "rb");
+  EXPECT_NE(stream, nullptr);
+  TextReader reader;
+  reader.attach(stream);
+  KeywordList keywords;
+  KeywordList classNames;
+  TextReader keywordText;
+  keywordText.open(CppKeywords.c_str());
+  readKeywordText(keywords, classNames, keywordText, 0);
+  std::string page;
+  TextWriter writer;
+  writer.attach(&page);
+  HtmlConverter::writePage(reader, keywords, classNames, writer);
+  writer.close();
+  reader.close();
+  std::fclose(stream);
+  return page;
 }
 
-TEST_P(Charset, HeadDeclaresItAndNothingElseChanges)
-{
-    const Case& c = GetParam();
-    testfiles::ScratchFolder folder;
-    const std::string source = folder.file("source.c");
-    writeBytes(source, c.source);
+TEST_P(Charset, HeadDeclaresItAndNothingElseChanges) {
+  const Case& c = GetParam();
+  testfiles::ScratchFolder folder;
+  const std::string source = folder.file("source.c");
+  writeBytes(source, c.source);
 
-    std::string expected = eucKrPage(source);
-    ASSERT_NE(expected.find(EucKrLine), std::string::npos);
-    if (c.utf8)
-        expected.replace(expected.find(EucKrLine), EucKrLine.size(), Utf8Line);
+  std::string expected = eucKrPage(source);
+  ASSERT_NE(expected.find(EucKrLine), std::string::npos);
+  if (c.utf8) expected.replace(expected.find(EucKrLine), EucKrLine.size(), Utf8Line);
 
-    HtmlConverter converter;
-    ASSERT_EQ(converter.convert(source.c_str(), CppKeywords.c_str(), 0), 1);
-    EXPECT_EQ(readBytes(source + ".html"), expected) << "from the file";
-    EXPECT_EQ(testfiles::pageFor(c.source, readBytes(CppKeywords), 0), expected) << "from bytes in memory";
+  HtmlConverter converter;
+  ASSERT_EQ(converter.convert(source.c_str(), CppKeywords.c_str(), 0), 1);
+  EXPECT_EQ(readBytes(source + ".html"), expected) << "from the file";
+  EXPECT_EQ(testfiles::pageFor(c.source, readBytes(CppKeywords), 0), expected) << "from bytes in memory";
 
-    Utf8Check check;
-    check.feed(reinterpret_cast<const unsigned char*>(c.source.data()), c.source.find('\x1A') == std::string::npos
-                                                                             ? c.source.size()
-                                                                             : c.source.find('\x1A'));
-    EXPECT_EQ(check.isNonAsciiUtf8(), c.utf8) << "fed whole";
-    Utf8Check byteByByte;
-    for (char byte : c.source.substr(0, c.source.find('\x1A'))) {
-        const unsigned char one = static_cast<unsigned char>(byte);
-        byteByByte.feed(&one, 1);
-    }
-    EXPECT_EQ(byteByByte.isNonAsciiUtf8(), c.utf8) << "fed a byte at a time";
+  Utf8Check check;
+  check.feed(reinterpret_cast<const unsigned char*>(c.source.data()),
+             c.source.find('\x1A') == std::string::npos ? c.source.size() : c.source.find('\x1A'));
+  EXPECT_EQ(check.isNonAsciiUtf8(), c.utf8) << "fed whole";
+  Utf8Check byteByByte;
+  for (char byte : c.source.substr(0, c.source.find('\x1A'))) {
+    const unsigned char one = static_cast<unsigned char>(byte);
+    byteByByte.feed(&one, 1);
+  }
+  EXPECT_EQ(byteByByte.isNonAsciiUtf8(), c.utf8) << "fed a byte at a time";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Charset, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return testfiles::caseName(info.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, Charset, ::testing::ValuesIn(Cases), [](const ::testing::TestParamInfo<Case>& info) {
+  return testfiles::caseName(info.param.what);
+});
 
 }  // namespace

@@ -13,116 +13,101 @@ namespace {
 
 // What one writer call leaves in the page, CR LF line ends included.
 template <typename Write>
-std::string written(Write write)
-{
-    std::string page;
-    TextWriter out;
-    out.attach(&page);
-    PageWriter writer(out);
-    write(writer);
-    out.close();
-    return page;
+std::string written(Write write) {
+  std::string page;
+  TextWriter out;
+  out.attach(&page);
+  PageWriter writer(out);
+  write(writer);
+  out.close();
+  return page;
 }
 
-TEST(PutChar, EscapesBlanksAndMarkedCharactersOnly)
-{
-    struct Row {
-        int c;
-        std::string page;
-    };
-    const Row rows[] = {
-        {'\t', "&nbsp;&nbsp;"},
-        {'\n', "<br>\r\n"},
-        {' ', "&nbsp;"},
-        {'&', "<font color=#008000>&#38;</font>"},
-        {'<', "<font color=#008000>&#60;</font>"},
-        {'=', "<font color=#008000>&#61;</font>"},
-        {'>', "<font color=#008000>&#62;</font>"},
-        {'|', "<font color=#008000>&#124;</font>"},
-        {'"', "\""},
-        {'\'', "'"},
-        {'\r', "\r"},
-        {'\f', "\f"},
-        {'#', "#"},
-        {'a', "a"},
-        {0xB0, "\xB0"},
-        {0xFF, "\xFF"},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(written([&](PageWriter& page) { page.putChar(row.c); }), row.page) << row.c;
+TEST(PutChar, EscapesBlanksAndMarkedCharactersOnly) {
+  struct Row {
+    int c;
+    std::string page;
+  };
+  const Row rows[] = {
+      {'\t', "&nbsp;&nbsp;"},
+      {'\n', "<br>\r\n"},
+      {' ', "&nbsp;"},
+      {'&', "<font color=#008000>&#38;</font>"},
+      {'<', "<font color=#008000>&#60;</font>"},
+      {'=', "<font color=#008000>&#61;</font>"},
+      {'>', "<font color=#008000>&#62;</font>"},
+      {'|', "<font color=#008000>&#124;</font>"},
+      {'"', "\""},
+      {'\'', "'"},
+      {'\r', "\r"},
+      {'\f', "\f"},
+      {'#', "#"},
+      {'a', "a"},
+      {0xB0, "\xB0"},
+      {0xFF, "\xFF"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(written([&](PageWriter& page) { page.putChar(row.c); }), row.page) << row.c;
 }
 
 // A run writes each byte as putChar does, stops before the first stop byte,
 // and comes through whole when it outgrows the writer's buffer many times
 // over (every byte escaped, the widest markup included).
-TEST(PutRun, WritesAsPutCharDoesUpToTheFirstStop)
-{
-    std::string every;
-    for (int c = 0; c < 256; ++c)
-        every += static_cast<char>(c);
-    std::string wide;
-    for (int i = 0; i < 20000; ++i)
-        wide += "|\n a";
-    struct Row {
-        const char* name;
-        std::string bytes;
-        int stop;  // -1: none
-    };
-    const Row rows[] = {
-        {"every byte", every, -1},
-        {"stopped at '*'", "a <*b", '*'},
-        {"stopped at once", "*abc", '*'},
-        {"empty", "", -1},
-        {"many buffers", wide, -1},
-        {"many buffers, then a stop", wide + "*tail", '*'},
-    };
-    for (const Row& row : rows) {
-        RunStops stops{};
-        if (row.stop >= 0)
-            stops[row.stop] = true;
-        const auto* from = reinterpret_cast<const unsigned char*>(row.bytes.data());
-        const auto* end = from + row.bytes.size();
-        const std::size_t expectedLength = row.stop >= 0 ? row.bytes.find(static_cast<char>(row.stop)) : row.bytes.size();
-        const unsigned char* stoppedAt = nullptr;
-        const std::string run = written([&](PageWriter& page) { stoppedAt = page.putRun(from, end, stops); });
-        const std::string oneByOne = written([&](PageWriter& page) {
-            for (std::size_t i = 0; i < expectedLength; ++i)
-                page.putChar(static_cast<unsigned char>(row.bytes[i]));
-        });
-        EXPECT_EQ(stoppedAt - from, static_cast<std::ptrdiff_t>(expectedLength)) << row.name;
-        EXPECT_EQ(run, oneByOne) << row.name;
-    }
+TEST(PutRun, WritesAsPutCharDoesUpToTheFirstStop) {
+  std::string every;
+  for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
+  std::string wide;
+  for (int i = 0; i < 20000; ++i) wide += "|\n a";
+  struct Row {
+    const char* name;
+    std::string bytes;
+    int stop;  // -1: none
+  };
+  const Row rows[] = {
+      {"every byte", every, -1}, {"stopped at '*'", "a <*b", '*'}, {"stopped at once", "*abc", '*'},
+      {"empty", "", -1},         {"many buffers", wide, -1},       {"many buffers, then a stop", wide + "*tail", '*'},
+  };
+  for (const Row& row : rows) {
+    RunStops stops{};
+    if (row.stop >= 0) stops[row.stop] = true;
+    const auto* from = reinterpret_cast<const unsigned char*>(row.bytes.data());
+    const auto* end = from + row.bytes.size();
+    const std::size_t expectedLength = row.stop >= 0 ? row.bytes.find(static_cast<char>(row.stop)) : row.bytes.size();
+    const unsigned char* stoppedAt = nullptr;
+    const std::string run = written([&](PageWriter& page) { stoppedAt = page.putRun(from, end, stops); });
+    const std::string oneByOne = written([&](PageWriter& page) {
+      for (std::size_t i = 0; i < expectedLength; ++i) page.putChar(static_cast<unsigned char>(row.bytes[i]));
+    });
+    EXPECT_EQ(stoppedAt - from, static_cast<std::ptrdiff_t>(expectedLength)) << row.name;
+    EXPECT_EQ(run, oneByOne) << row.name;
+  }
 }
 
-TEST(PageBody, TextOutsideTokensIsEscapedCharacterByCharacter)
-{
-    EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("a <b>\t", "", 0)),
-              "a&nbsp;<font color=#008000>&#60;</font>b<font color=#008000>&#62;</font>&nbsp;&nbsp;");
+TEST(PageBody, TextOutsideTokensIsEscapedCharacterByCharacter) {
+  EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("a <b>\t", "", 0)),
+            "a&nbsp;<font color=#008000>&#60;</font>b<font color=#008000>&#62;</font>&nbsp;&nbsp;");
 }
 
-TEST(TokenMarkup, EachOperationWritesItsText)
-{
-    struct Row {
-        const char* name;
-        void (PageWriter::*write)();
-        const char* page;
-    };
-    const Row rows[] = {
-        {"openCode", &PageWriter::openCode, "<code>\r\n"},
-        {"closeCode", &PageWriter::closeCode, "</code>\r\n"},
-        {"openComment", &PageWriter::openComment, "<font color=#3f7f5f><i>"},
-        {"closeComment", &PageWriter::closeComment, "</i></font>"},
-        {"openDirective", &PageWriter::openDirective, "<font color=#007f00><b>"},
-        {"openKeyword", &PageWriter::openKeyword, "<font color=#0000ff><b>"},
-        {"closeBoldFont", &PageWriter::closeBoldFont, "</b></font>"},
-        {"openClassName", &PageWriter::openClassName, "<font color=#FF0000>"},
-        {"openCharLiteral", &PageWriter::openCharLiteral, "<font color=#0000bb>"},
-        {"openStringLiteral", &PageWriter::openStringLiteral, "<font color=#808080>"},
-        {"openNumber", &PageWriter::openNumber, "<font color=#ff0000>"},
-        {"closeFont", &PageWriter::closeFont, "</font>"},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(written([&](PageWriter& page) { (page.*row.write)(); }), row.page) << row.name;
+TEST(TokenMarkup, EachOperationWritesItsText) {
+  struct Row {
+    const char* name;
+    void (PageWriter::*write)();
+    const char* page;
+  };
+  const Row rows[] = {
+      {"openCode", &PageWriter::openCode, "<code>\r\n"},
+      {"closeCode", &PageWriter::closeCode, "</code>\r\n"},
+      {"openComment", &PageWriter::openComment, "<font color=#3f7f5f><i>"},
+      {"closeComment", &PageWriter::closeComment, "</i></font>"},
+      {"openDirective", &PageWriter::openDirective, "<font color=#007f00><b>"},
+      {"openKeyword", &PageWriter::openKeyword, "<font color=#0000ff><b>"},
+      {"closeBoldFont", &PageWriter::closeBoldFont, "</b></font>"},
+      {"openClassName", &PageWriter::openClassName, "<font color=#FF0000>"},
+      {"openCharLiteral", &PageWriter::openCharLiteral, "<font color=#0000bb>"},
+      {"openStringLiteral", &PageWriter::openStringLiteral, "<font color=#808080>"},
+      {"openNumber", &PageWriter::openNumber, "<font color=#ff0000>"},
+      {"closeFont", &PageWriter::closeFont, "</font>"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(written([&](PageWriter& page) { (page.*row.write)(); }), row.page) << row.name;
 }
 
 // The whole page of an empty source: the four fixed blocks around an empty
@@ -157,43 +142,39 @@ const std::string EmptyPage =
     "<!-- ======================================================== -->\r\n"
     "</body></html>\r\n";
 
-TEST(PageFrame, EmptySourceGivesTheWholeFrame)
-{
-    testfiles::ScratchFolder folder;
-    const std::string source = folder.file("empty.c");
-    testfiles::writeBytes(source, "");
-    HtmlConverter converter;
-    ASSERT_EQ(converter.convert(source.c_str(), testfiles::resource("pelkor.tok").c_str(), 0), 1);
-    EXPECT_EQ(testfiles::readBytes(source + ".html"), EmptyPage);
+TEST(PageFrame, EmptySourceGivesTheWholeFrame) {
+  testfiles::ScratchFolder folder;
+  const std::string source = folder.file("empty.c");
+  testfiles::writeBytes(source, "");
+  HtmlConverter converter;
+  ASSERT_EQ(converter.convert(source.c_str(), testfiles::resource("pelkor.tok").c_str(), 0), 1);
+  EXPECT_EQ(testfiles::readBytes(source + ".html"), EmptyPage);
 }
 
-TEST(PageFrame, LinesHaveTheirExactLengths)
-{
-    // The frame of the page written for an empty source. Lengths before the
-    // line ends are widened to CR LF: the whitespace of every frame line is
-    // fixed.
-    const int lengths[] = {122, 13, 16, 26, 85, 11, 72, 16, 32, 69, 8, 29, 51, 7, 8, 2, 9, 27, 9, 9, 7, 66, 66, 15};
-    testfiles::ScratchFolder folder;
-    const std::string source = folder.file("empty.c");
-    testfiles::writeBytes(source, "");
-    HtmlConverter converter;
-    ASSERT_EQ(converter.convert(source.c_str(), testfiles::resource("pelkor.tok").c_str(), 0), 1);
-    const std::string page = testfiles::readBytes(source + ".html");
-    std::string frame;
-    for (std::size_t i = 0; i < page.size(); ++i) {
-        if (page[i] != '\r')
-            frame += page[i];
-    }
-    // Blocks that end in an empty line count it with their last line.
-    std::size_t start = 0;
-    for (int length : lengths) {
-        std::size_t end = frame.find('\n', start) + 1;
-        while (end < frame.size() && frame[end] == '\n' && length > static_cast<int>(end - start))
-            ++end;
-        EXPECT_EQ(static_cast<int>(end - start), length) << frame.substr(start, end - start);
-        start = end;
-    }
-    EXPECT_EQ(start, frame.size());
+TEST(PageFrame, LinesHaveTheirExactLengths) {
+  // The frame of the page written for an empty source. Lengths before the
+  // line ends are widened to CR LF: the whitespace of every frame line is
+  // fixed.
+  const int lengths[] = {122, 13, 16, 26, 85, 11, 72, 16, 32, 69, 8, 29, 51, 7, 8, 2, 9, 27, 9, 9, 7, 66, 66, 15};
+  testfiles::ScratchFolder folder;
+  const std::string source = folder.file("empty.c");
+  testfiles::writeBytes(source, "");
+  HtmlConverter converter;
+  ASSERT_EQ(converter.convert(source.c_str(), testfiles::resource("pelkor.tok").c_str(), 0), 1);
+  const std::string page = testfiles::readBytes(source + ".html");
+  std::string frame;
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    if (page[i] != '\r') frame += page[i];
+  }
+  // Blocks that end in an empty line count it with their last line.
+  std::size_t start = 0;
+  for (int length : lengths) {
+    std::size_t end = frame.find('\n', start) + 1;
+    while (end < frame.size() && frame[end] == '\n' && length > static_cast<int>(end - start)) ++end;
+    EXPECT_EQ(static_cast<int>(end - start), length) << frame.substr(start, end - start);
+    start = end;
+  }
+  EXPECT_EQ(start, frame.size());
 }
 
 }  // namespace

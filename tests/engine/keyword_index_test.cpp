@@ -13,110 +13,105 @@
 namespace {
 
 struct IndexedLists {
-    KeywordList keywords;
-    KeywordList classNames;
+  KeywordList keywords;
+  KeywordList classNames;
 };
 
-void read(IndexedLists& lists, const std::string& text, int javaMode)
-{
-    TextReader reader;
-    reader.openBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    readKeywordText(lists.keywords, lists.classNames, reader, javaMode);
+void read(IndexedLists& lists, const std::string& text, int javaMode) {
+  TextReader reader;
+  reader.openBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  readKeywordText(lists.keywords, lists.classNames, reader, javaMode);
 }
 
 // Each entry, each entry with its last byte changed or cut, and each entry
 // with a byte added: hits and misses on both sides of every bucket edge.
-std::vector<std::string> probesFor(const KeywordList& list)
-{
-    std::vector<std::string> probes = {"a", "z", "_", "Z", "\x7f", "\xff", "\x80x"};
-    for (int i = 0; i < list.count; ++i) {
-        std::string entry = list.items[i];
-        probes.push_back(entry);
-        probes.push_back(entry + "_");
-        if (!entry.empty()) {
-            probes.push_back(entry.substr(0, entry.size() - 1));
-            std::string before = entry;
-            before.back() = static_cast<char>(before.back() - 1);
-            probes.push_back(before);
-            std::string after = entry;
-            after.back() = static_cast<char>(after.back() + 1);
-            probes.push_back(after);
-            // The same length, the same ends, another middle.
-            if (entry.size() > 2) {
-                std::string middle = entry;
-                middle[entry.size() / 2] = static_cast<char>(middle[entry.size() / 2] ^ 1);
-                probes.push_back(middle);
-            }
-        }
+std::vector<std::string> probesFor(const KeywordList& list) {
+  std::vector<std::string> probes = {"a", "z", "_", "Z", "\x7f", "\xff", "\x80x"};
+  for (int i = 0; i < list.count; ++i) {
+    std::string entry = list.items[i];
+    probes.push_back(entry);
+    probes.push_back(entry + "_");
+    if (!entry.empty()) {
+      probes.push_back(entry.substr(0, entry.size() - 1));
+      std::string before = entry;
+      before.back() = static_cast<char>(before.back() - 1);
+      probes.push_back(before);
+      std::string after = entry;
+      after.back() = static_cast<char>(after.back() + 1);
+      probes.push_back(after);
+      // The same length, the same ends, another middle.
+      if (entry.size() > 2) {
+        std::string middle = entry;
+        middle[entry.size() / 2] = static_cast<char>(middle[entry.size() / 2] ^ 1);
+        probes.push_back(middle);
+      }
     }
-    return probes;
+  }
+  return probes;
 }
 
-void expectSameAnswers(const KeywordList& list)
-{
-    FirstByteIndex index;
-    indexFirstBytes(list, index);
-    const WordTable table(list);
-    for (const std::string& probe : probesFor(list)) {
-        if (probe.empty())
-            continue;  // a word is never empty
-        const bool expected = contains(list, probe.c_str()) != 0;
-        EXPECT_EQ(contains(list, index, probe.c_str()) != 0, expected) << probe;
-        EXPECT_EQ(table.contains(probe.data(), probe.size(), WordTable::hashOf(probe.data(), probe.size())), expected)
-            << probe;
-    }
+void expectSameAnswers(const KeywordList& list) {
+  FirstByteIndex index;
+  indexFirstBytes(list, index);
+  const WordTable table(list);
+  for (const std::string& probe : probesFor(list)) {
+    if (probe.empty()) continue;  // a word is never empty
+    const bool expected = contains(list, probe.c_str()) != 0;
+    EXPECT_EQ(contains(list, index, probe.c_str()) != 0, expected) << probe;
+    EXPECT_EQ(table.contains(probe.data(), probe.size(), WordTable::hashOf(probe.data(), probe.size())), expected)
+        << probe;
+  }
 }
 
-TEST(FirstByteIndex, AnswersAsThePlainSearchDoes)
-{
-    struct Case {
-        const char* name;
-        std::string text;
-        int javaMode;
-    };
-    const Case cases[] = {
-        {"C keywords", std::string(CHROMARK_SOURCE_DIR) + "/resources/pelkor.tok", 0},
-        {"Java lists", std::string(CHROMARK_SOURCE_DIR) + "/resources/tumbrel.tok", 1},
-    };
-    for (const Case& c : cases) {
-        IndexedLists lists;
-        TextReader reader;
-        ASSERT_TRUE(reader.open(c.text.c_str())) << c.name;
-        readKeywordText(lists.keywords, lists.classNames, reader, c.javaMode);
-        ASSERT_GT(lists.keywords.count, 0) << c.name;
-        SCOPED_TRACE(c.name);
-        expectSameAnswers(lists.keywords);
-        expectSameAnswers(lists.classNames);
-    }
-}
-
-TEST(FirstByteIndex, HandlesEmptyListsAndEntriesAtTheEndsOfTheByteRange)
-{
-    const char* const texts[] = {
-        "",
-        // An entry of spaces alone is empty; bytes 1, 127, 128 and 255 open
-        // the first and last buckets.
-        "   \n\x01one\n\x7f" "del\n\x80high\n\xffmax\nsolo\n",
-        // One bucket holding everything.
-        "aa\nab\nac\nad\nae\naf\nag\nah\nai\naj\n",
-        // Lengths around the hash's loads of 4 and 8 bytes, long entries
-        // alike at both ends, and more entries than a table of 16 slots holds.
-        "abc\nabcd\nabcdefg\nabcdefgh\nabcdefghi\nlong_prefix_A_long_suffix\nlong_prefix_B_long_suffix\n"
-        "e01\ne02\ne03\ne04\ne05\ne06\ne07\ne08\ne09\ne10\ne11\ne12\ne13\ne14\ne15\ne16\ne17\n",
-    };
-    for (const char* text : texts) {
-        IndexedLists lists;
-        read(lists, text, 0);
-        SCOPED_TRACE(text);
-        expectSameAnswers(lists.keywords);
-    }
+TEST(FirstByteIndex, AnswersAsThePlainSearchDoes) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int javaMode;
+  };
+  const Case cases[] = {
+      {"C keywords", std::string(CHROMARK_SOURCE_DIR) + "/resources/pelkor.tok", 0},
+      {"Java lists", std::string(CHROMARK_SOURCE_DIR) + "/resources/tumbrel.tok", 1},
+  };
+  for (const Case& c : cases) {
     IndexedLists lists;
-    read(lists, "\xffmax\n\x01one\n", 0);
-    FirstByteIndex index;
-    indexFirstBytes(lists.keywords, index);
-    EXPECT_NE(contains(lists.keywords, index, "\xffmax"), 0);
-    EXPECT_NE(contains(lists.keywords, index, "\x01one"), 0);
-    EXPECT_EQ(contains(lists.keywords, index, "max"), 0);
+    TextReader reader;
+    ASSERT_TRUE(reader.open(c.text.c_str())) << c.name;
+    readKeywordText(lists.keywords, lists.classNames, reader, c.javaMode);
+    ASSERT_GT(lists.keywords.count, 0) << c.name;
+    SCOPED_TRACE(c.name);
+    expectSameAnswers(lists.keywords);
+    expectSameAnswers(lists.classNames);
+  }
+}
+
+TEST(FirstByteIndex, HandlesEmptyListsAndEntriesAtTheEndsOfTheByteRange) {
+  const char* const texts[] = {
+      "",
+      // An entry of spaces alone is empty; bytes 1, 127, 128 and 255 open
+      // the first and last buckets.
+      "   \n\x01one\n\x7f"
+      "del\n\x80high\n\xffmax\nsolo\n",
+      // One bucket holding everything.
+      "aa\nab\nac\nad\nae\naf\nag\nah\nai\naj\n",
+      // Lengths around the hash's loads of 4 and 8 bytes, long entries
+      // alike at both ends, and more entries than a table of 16 slots holds.
+      "abc\nabcd\nabcdefg\nabcdefgh\nabcdefghi\nlong_prefix_A_long_suffix\nlong_prefix_B_long_suffix\n"
+      "e01\ne02\ne03\ne04\ne05\ne06\ne07\ne08\ne09\ne10\ne11\ne12\ne13\ne14\ne15\ne16\ne17\n",
+  };
+  for (const char* text : texts) {
+    IndexedLists lists;
+    read(lists, text, 0);
+    SCOPED_TRACE(text);
+    expectSameAnswers(lists.keywords);
+  }
+  IndexedLists lists;
+  read(lists, "\xffmax\n\x01one\n", 0);
+  FirstByteIndex index;
+  indexFirstBytes(lists.keywords, index);
+  EXPECT_NE(contains(lists.keywords, index, "\xffmax"), 0);
+  EXPECT_NE(contains(lists.keywords, index, "\x01one"), 0);
+  EXPECT_EQ(contains(lists.keywords, index, "max"), 0);
 }
 
 }  // namespace

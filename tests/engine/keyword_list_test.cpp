@@ -12,94 +12,92 @@
 
 namespace {
 
-std::vector<std::string> entriesOf(const KeywordList& list)
-{
-    return std::vector<std::string>(list.items, list.items + list.count);
+std::vector<std::string> entriesOf(const KeywordList& list) {
+  return std::vector<std::string>(list.items, list.items + list.count);
 }
 
 struct Lists {
-    std::vector<std::string> keywords;
-    std::vector<std::string> classNames;
+  std::vector<std::string> keywords;
+  std::vector<std::string> classNames;
 };
 
-Lists readText(const std::string& text, int javaMode)
-{
-    KeywordList keywords;
-    KeywordList classNames;
-    TextReader reader;
-    reader.openBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    readKeywordText(keywords, classNames, reader, javaMode);
-    return {entriesOf(keywords), entriesOf(classNames)};
+Lists readText(const std::string& text, int javaMode) {
+  KeywordList keywords;
+  KeywordList classNames;
+  TextReader reader;
+  reader.openBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  readKeywordText(keywords, classNames, reader, javaMode);
+  return {entriesOf(keywords), entriesOf(classNames)};
 }
 
-TEST(CompareEntries, OrdersBytesAsUnsignedValues)
-{
-    struct Row {
-        const char* a;
-        const char* b;
-        int order;
-    };
-    const Row rows[] = {
-        {"int", "int", 0},   {"", "", 0},         {"A", "_", -1},      {"_", "a", -1},
-        {"Z", "a", -1},      {"ab", "a", 1},      {"", "a", -1},       {"\xB0", "z", 1},
-        {"a", "\xB0", -1},   {"abc", "abd", -1},  {"//class", "A", -1},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(compareEntries(row.a, row.b), row.order) << row.a << " vs " << row.b;
-        EXPECT_EQ(compareEntries(row.b, row.a), -row.order) << row.b << " vs " << row.a;
-    }
+TEST(CompareEntries, OrdersBytesAsUnsignedValues) {
+  struct Row {
+    const char* a;
+    const char* b;
+    int order;
+  };
+  const Row rows[] = {
+      {"int", "int", 0}, {"", "", 0},      {"A", "_", -1},    {"_", "a", -1},     {"Z", "a", -1},       {"ab", "a", 1},
+      {"", "a", -1},     {"\xB0", "z", 1}, {"a", "\xB0", -1}, {"abc", "abd", -1}, {"//class", "A", -1},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(compareEntries(row.a, row.b), row.order) << row.a << " vs " << row.b;
+    EXPECT_EQ(compareEntries(row.b, row.a), -row.order) << row.b << " vs " << row.a;
+  }
 }
 
-TEST(TrimSpaces, RemovesSpacesOnlyAtBothEnds)
-{
-    struct Row {
-        std::string line;
-        std::string entry;
-    };
-    const Row rows[] = {
-        {"  int  ", "int"},   {"int", "int"},       {"   ", ""},          {"", ""},
-        {"\tint", "\tint"},   {"int\t ", "int\t"},  {" a b ", "a b"},    {" Adjustable ", "Adjustable"},
-        {" " + std::string(255, 'k') + "   ", std::string(255, 'k')},
-    };
-    for (const Row& row : rows) {
-        std::vector<char> line(row.line.begin(), row.line.end());
-        line.push_back('\0');
-        EXPECT_TRUE(trimSpaces(line.data())) << '"' << row.line << '"';
-        EXPECT_EQ(std::string(line.data()), row.entry) << '"' << row.line << '"';
-    }
-}
-
-TEST(TrimSpaces, RefusesAnEntryLongerThan255AndLeavesTheLineAlone)
-{
-    std::string text = "  " + std::string(256, 'k') + "  ";
-    std::vector<char> line(text.begin(), text.end());
+TEST(TrimSpaces, RemovesSpacesOnlyAtBothEnds) {
+  struct Row {
+    std::string line;
+    std::string entry;
+  };
+  const Row rows[] = {
+      {"  int  ", "int"},
+      {"int", "int"},
+      {"   ", ""},
+      {"", ""},
+      {"\tint", "\tint"},
+      {"int\t ", "int\t"},
+      {" a b ", "a b"},
+      {" Adjustable ", "Adjustable"},
+      {" " + std::string(255, 'k') + "   ", std::string(255, 'k')},
+  };
+  for (const Row& row : rows) {
+    std::vector<char> line(row.line.begin(), row.line.end());
     line.push_back('\0');
-    EXPECT_FALSE(trimSpaces(line.data()));
-    EXPECT_EQ(std::string(line.data()), text);
+    EXPECT_TRUE(trimSpaces(line.data())) << '"' << row.line << '"';
+    EXPECT_EQ(std::string(line.data()), row.entry) << '"' << row.line << '"';
+  }
 }
 
-TEST(Contains, FindsExactEntriesOnly)
-{
-    KeywordList keywords;
-    KeywordList unused;
-    TextReader reader;
-    const std::string text = "while\nint\n_asm\nInt2\nclass\n";
-    reader.openBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    readKeywordText(keywords, unused, reader, 0);
+TEST(TrimSpaces, RefusesAnEntryLongerThan255AndLeavesTheLineAlone) {
+  std::string text = "  " + std::string(256, 'k') + "  ";
+  std::vector<char> line(text.begin(), text.end());
+  line.push_back('\0');
+  EXPECT_FALSE(trimSpaces(line.data()));
+  EXPECT_EQ(std::string(line.data()), text);
+}
 
-    for (const char* word : {"while", "int", "_asm", "Int2", "class"})
-        EXPECT_NE(contains(keywords, word), 0) << word;
-    for (const char* word : {"Int", "in", "int2", "classes", "", "asm", "whilE"})
-        EXPECT_EQ(contains(keywords, word), 0) << word;
-    EXPECT_EQ(contains(unused, "int"), 0);
+TEST(Contains, FindsExactEntriesOnly) {
+  KeywordList keywords;
+  KeywordList unused;
+  TextReader reader;
+  const std::string text = "while\nint\n_asm\nInt2\nclass\n";
+  reader.openBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  readKeywordText(keywords, unused, reader, 0);
+
+  for (const char* word : {"while", "int", "_asm", "Int2", "class"}) EXPECT_NE(contains(keywords, word), 0) << word;
+  for (const char* word : {"Int", "in", "int2", "classes", "", "asm", "whilE"})
+    EXPECT_EQ(contains(keywords, word), 0) << word;
+  EXPECT_EQ(contains(unused, "int"), 0);
 }
 
 struct ReaderCase {
-    const char* what;
-    std::string text;
-    int javaMode;
-    std::vector<std::string> keywords;
-    std::vector<std::string> classNames;
+  const char* what;
+  std::string text;
+  int javaMode;
+  std::vector<std::string> keywords;
+  std::vector<std::string> classNames;
 };
 
 const ReaderCase readerCases[] = {
@@ -112,13 +110,21 @@ const ReaderCase readerCases[] = {
     {"empty lines are skipped", "\r\n\n\r\nint\r\n\r\n", 0, {"int"}, {}},
     {"entries may repeat", "if\nif\n", 0, {"if", "if"}, {}},
     {"a lone CR stays in the entry", "a\rb\n", 0, {"a\rb"}, {}},
-    {"Ctrl-Z ends the file", "a\n\x1a" "b\n", 0, {"a"}, {}},
+    {"Ctrl-Z ends the file",
+     "a\n\x1a"
+     "b\n",
+     0,
+     {"a"},
+     {}},
     {"Java: the separator splits the lists", "b\na\n//class\nZ\nY\n", 1, {"a", "b"}, {"Y", "Z"}},
     {"Java: spaces around the separator", "a\n  //class \nZ\n", 1, {"a"}, {"Z"}},
     {"Java: a second separator is not stored", "a\n//class\nZ\n//class\nY\n", 1, {"a"}, {"Y", "Z"}},
     {"Java: no separator, no class names", "a\nb\n", 1, {"a", "b"}, {}},
-    {"C/C++: the separator is an ordinary entry", "b\na\n//class\nZ\n  //class \nY\n", 0,
-     {"//class", "//class", "Y", "Z", "a", "b"}, {}},
+    {"C/C++: the separator is an ordinary entry",
+     "b\na\n//class\nZ\n  //class \nY\n",
+     0,
+     {"//class", "//class", "Y", "Z", "a", "b"},
+     {}},
     {"empty file", "", 1, {}, {}},
     {"255 characters fit", std::string(255, 'k') + "\n", 0, {std::string(255, 'k')}, {}},
     {"longer entries are dropped", std::string(256, 'k') + "\nint\n", 0, {"int"}, {}},
@@ -127,48 +133,42 @@ const ReaderCase readerCases[] = {
     {"a 511-character line leaves its line break behind", std::string(511, 'k') + "\nx\n", 0, {"x"}, {}},
 };
 
-void PrintTo(const ReaderCase& row, std::ostream* os)
-{
-    *os << row.what;
-}
+void PrintTo(const ReaderCase& row, std::ostream* os) { *os << row.what; }
 
 class KeywordReader : public ::testing::TestWithParam<ReaderCase> {};
 
-TEST_P(KeywordReader, FillsBothLists)
-{
-    const ReaderCase& row = GetParam();
-    Lists lists = readText(row.text, row.javaMode);
-    EXPECT_EQ(lists.keywords, row.keywords) << row.what;
-    EXPECT_EQ(lists.classNames, row.classNames) << row.what;
+TEST_P(KeywordReader, FillsBothLists) {
+  const ReaderCase& row = GetParam();
+  Lists lists = readText(row.text, row.javaMode);
+  EXPECT_EQ(lists.keywords, row.keywords) << row.what;
+  EXPECT_EQ(lists.classNames, row.classNames) << row.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeywordReader, ::testing::ValuesIn(readerCases),
                          [](const auto& info) { return testfiles::caseName(info.param.what); });
 
-TEST(KeywordReader, StartsFromEmptyListsEachTime)
-{
-    KeywordList keywords;
-    KeywordList classNames;
-    const std::string first = "a\n//class\nB\n";
-    const std::string second = "c\n";
-    TextReader reader;
-    reader.openBytes(reinterpret_cast<const unsigned char*>(first.data()), first.size());
-    readKeywordText(keywords, classNames, reader, 1);
-    reader.openBytes(reinterpret_cast<const unsigned char*>(second.data()), second.size());
-    readKeywordText(keywords, classNames, reader, 1);
-    EXPECT_EQ(entriesOf(keywords), std::vector<std::string>{"c"});
-    EXPECT_TRUE(entriesOf(classNames).empty());
+TEST(KeywordReader, StartsFromEmptyListsEachTime) {
+  KeywordList keywords;
+  KeywordList classNames;
+  const std::string first = "a\n//class\nB\n";
+  const std::string second = "c\n";
+  TextReader reader;
+  reader.openBytes(reinterpret_cast<const unsigned char*>(first.data()), first.size());
+  readKeywordText(keywords, classNames, reader, 1);
+  reader.openBytes(reinterpret_cast<const unsigned char*>(second.data()), second.size());
+  readKeywordText(keywords, classNames, reader, 1);
+  EXPECT_EQ(entriesOf(keywords), std::vector<std::string>{"c"});
+  EXPECT_TRUE(entriesOf(classNames).empty());
 }
 
-TEST(KeywordReader, GrowsPastManyMultiplesOfEight)
-{
-    std::string text;
-    std::vector<std::string> expected;
-    for (int i = 100; i < 141; ++i) {
-        text += "w" + std::to_string(i) + "\r\n";
-        expected.push_back("w" + std::to_string(i));
-    }
-    EXPECT_EQ(readText(text, 0).keywords, expected);
+TEST(KeywordReader, GrowsPastManyMultiplesOfEight) {
+  std::string text;
+  std::vector<std::string> expected;
+  for (int i = 100; i < 141; ++i) {
+    text += "w" + std::to_string(i) + "\r\n";
+    expected.push_back("w" + std::to_string(i));
+  }
+  EXPECT_EQ(readText(text, 0).keywords, expected);
 }
 
 }  // namespace

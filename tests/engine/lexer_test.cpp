@@ -31,15 +31,12 @@ const std::string BAR = "<font color=#008000>&#124;</font>";
 const std::string Keywords = "int\r\nreturn\r\nclass\r\n//class\r\nString\r\n";
 
 struct LexerCase {
-    const char* what;
-    std::string source;
-    std::string body;
+  const char* what;
+  std::string source;
+  std::string body;
 };
 
-std::string repeated(char c, int count)
-{
-    return std::string(static_cast<std::size_t>(count), c);
-}
+std::string repeated(char c, int count) { return std::string(static_cast<std::size_t>(count), c); }
 
 const LexerCase cases[] = {
     {"the worked line", "int x = 1;\n", KW + "int" + BOLD_END + SP + "x" + SP + EQ + SP + NUM + "1" + END + ";" + BR},
@@ -66,12 +63,9 @@ const LexerCase cases[] = {
     {"line comment after a directive", "#a//c\nx", DIR + "#a" + BOLD_END + CMT + "//c" + CMT_END + BR + "x"},
     {"slash inside a directive", "#a/b c", DIR + "#a/b" + BOLD_END + SP + "c"},
     {"second directive after blanks", "#a #b\n", DIR + "#a" + BOLD_END + SP + DIR + "#b" + BOLD_END + BR},
-    {"backslash carries the directive over the line break", "#a\\\nb c",
-     DIR + "#a\\" + BR + "b" + BOLD_END + SP + "c"},
-    {"blanks between backslash and line break", "#a\\ \nb c",
-     DIR + "#a\\" + SP + BR + "b" + BOLD_END + SP + "c"},
-    {"a blank after the carried line break ends the directive", "#a\\\n b",
-     DIR + "#a\\" + BR + BOLD_END + SP + "b"},
+    {"backslash carries the directive over the line break", "#a\\\nb c", DIR + "#a\\" + BR + "b" + BOLD_END + SP + "c"},
+    {"blanks between backslash and line break", "#a\\ \nb c", DIR + "#a\\" + SP + BR + "b" + BOLD_END + SP + "c"},
+    {"a blank after the carried line break ends the directive", "#a\\\n b", DIR + "#a\\" + BR + BOLD_END + SP + "b"},
     {"directive after a number's line break", "1\n#a", NUM + "1" + END + BR + DIR + "#a"},
     {"directive after a word's line break", "x\n#a", "x" + BR + DIR + "#a"},
 
@@ -102,36 +96,30 @@ const LexerCase cases[] = {
     {"open spans stay open at the end", "/* a", CMT + "/*" + SP + "a"},
 };
 
-void PrintTo(const LexerCase& row, std::ostream* os)
-{
-    *os << row.what;
-}
+void PrintTo(const LexerCase& row, std::ostream* os) { *os << row.what; }
 
 class LexerTable : public ::testing::TestWithParam<LexerCase> {};
 
-TEST_P(LexerTable, WritesTheExpectedBody)
-{
-    const LexerCase& row = GetParam();
-    EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor(row.source, Keywords, 1)), row.body) << row.what;
+TEST_P(LexerTable, WritesTheExpectedBody) {
+  const LexerCase& row = GetParam();
+  EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor(row.source, Keywords, 1)), row.body) << row.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LexerTable, ::testing::ValuesIn(cases),
                          [](const auto& info) { return testfiles::caseName(info.param.what); });
 
-TEST(Lexer, CutsA600LetterRunInto512PlainOneAnd87)
-{
-    // The 87-letter tail is a keyword, so its markup shows where the cut fell.
-    const std::string tail = repeated('a', 87);
-    const std::string body = testfiles::bodyOf(testfiles::pageFor(repeated('a', 600), tail + "\r\n", 0));
-    EXPECT_EQ(body, repeated('a', 512) + "a" + KW + tail + BOLD_END);
+TEST(Lexer, CutsA600LetterRunInto512PlainOneAnd87) {
+  // The 87-letter tail is a keyword, so its markup shows where the cut fell.
+  const std::string tail = repeated('a', 87);
+  const std::string body = testfiles::bodyOf(testfiles::pageFor(repeated('a', 600), tail + "\r\n", 0));
+  EXPECT_EQ(body, repeated('a', 512) + "a" + KW + tail + BOLD_END);
 }
 
-TEST(Lexer, TheLanguageOnlySplitsTheKeywordFile)
-{
-    // Read in C/C++ mode every entry is a keyword, "//class" included (it can
-    // never match a word).
-    EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("String", Keywords, 0)), KW + "String" + BOLD_END);
-    EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("String", Keywords, 1)), CLS + "String" + END);
+TEST(Lexer, TheLanguageOnlySplitsTheKeywordFile) {
+  // Read in C/C++ mode every entry is a keyword, "//class" included (it can
+  // never match a word).
+  EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("String", Keywords, 0)), KW + "String" + BOLD_END);
+  EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("String", Keywords, 1)), CLS + "String" + END);
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ void pumpAll(fw::Dialog& dialog) {
 TEST(MessageTable, FirstMatchingEntryWinsAndRangesNameTheControl) {
   TestDialog dialog;
   ASSERT_TRUE(dialog.Create());
-  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(kFirst, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, kFirst)));
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(kFirst, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(::GetDlgItem(dialog, kFirst)));
   dialog.SendMessage(WM_COMMAND, MAKEWPARAM(311, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, 311)));
   EXPECT_EQ(dialog.calls, (std::vector<std::string>{"first", "range 311"}));
   dialog.DestroyWindow();

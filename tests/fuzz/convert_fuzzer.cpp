@@ -22,127 +22,113 @@
 namespace {
 
 struct Scratch {
-    std::filesystem::path folder;
-    std::string source;
-    std::string page;
-    std::string keywordFile[2];
+  std::filesystem::path folder;
+  std::string source;
+  std::string page;
+  std::string keywordFile[2];
 
-    // Under TMPDIR: scripts/fuzz.sh points it at a memory file system, where
-    // the page written and emptied again on every run costs no disk work.
-    Scratch()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "chromark-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        folder = pattern;
-        source = (folder / "source.c").string();
-        page = source + ".html";
-        keywordFile[0] = (folder / "pelkor.tok").string();
-        keywordFile[1] = (folder / "tumbrel.tok").string();
-        for (int javaMode = 0; javaMode < 2; ++javaMode) {
-            KeywordData data = builtInKeywords(javaMode);
-            write(keywordFile[javaMode], std::string_view(reinterpret_cast<const char*>(data.bytes), data.size));
-        }
+  // Under TMPDIR: scripts/fuzz.sh points it at a memory file system, where
+  // the page written and emptied again on every run costs no disk work.
+  Scratch() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "chromark-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    folder = pattern;
+    source = (folder / "source.c").string();
+    page = source + ".html";
+    keywordFile[0] = (folder / "pelkor.tok").string();
+    keywordFile[1] = (folder / "tumbrel.tok").string();
+    for (int javaMode = 0; javaMode < 2; ++javaMode) {
+      KeywordData data = builtInKeywords(javaMode);
+      write(keywordFile[javaMode], std::string_view(reinterpret_cast<const char*>(data.bytes), data.size));
     }
-    ~Scratch()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
+  }
+  ~Scratch() {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  }
 
-    static void write(const std::string& path, std::string_view bytes)
-    {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
-            std::abort();
-        std::fclose(file);
-    }
+  static void write(const std::string& path, std::string_view bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
+    std::fclose(file);
+  }
 
-    static std::string read(const std::string& path)
-    {
-        std::string bytes;
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr)
-            std::abort();
-        char block[65536];
-        std::size_t count;
-        while ((count = std::fread(block, 1, sizeof block, file)) > 0)
-            bytes.append(block, count);
-        std::fclose(file);
-        return bytes;
-    }
+  static std::string read(const std::string& path) {
+    std::string bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) std::abort();
+    char block[65536];
+    std::size_t count;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, count);
+    std::fclose(file);
+    return bytes;
+  }
 };
 
 // The scratch folder lives as long as the process and goes with it.
-Scratch& scratch()
-{
-    static Scratch folder;
-    return folder;
+Scratch& scratch() {
+  static Scratch folder;
+  return folder;
 }
 
-[[noreturn]] void finding(const char* what, const std::string& detail)
-{
-    std::fprintf(stderr, "FINDING: %s: %s\n", what, detail.c_str());
-    std::abort();
+[[noreturn]] void finding(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "FINDING: %s: %s\n", what, detail.c_str());
+  std::abort();
 }
 
 struct KeywordSet {
-    KeywordList keywords;
-    KeywordList classNames;
+  KeywordList keywords;
+  KeywordList classNames;
 
-    explicit KeywordSet(int javaMode)
-    {
-        TextReader text;
-        KeywordData data = builtInKeywords(javaMode);
-        text.openBytes(data.bytes, data.size);
-        readKeywordText(keywords, classNames, text, javaMode);
-    }
+  explicit KeywordSet(int javaMode) {
+    TextReader text;
+    KeywordData data = builtInKeywords(javaMode);
+    text.openBytes(data.bytes, data.size);
+    readKeywordText(keywords, classNames, text, javaMode);
+  }
 };
 
 // The same page through writePage, with lists read once for the process.
-std::string pageInMemory(std::string_view source, int javaMode)
-{
-    static const KeywordSet sets[2] = {KeywordSet(0), KeywordSet(1)};
-    const KeywordList& keywords = sets[javaMode].keywords;
-    const KeywordList& classNames = sets[javaMode].classNames;
-    HtmlConverter converter;
-    TextReader reader;
-    reader.openBytes(reinterpret_cast<const unsigned char*>(source.data()), source.size());
-    std::string page;
-    TextWriter writer;
-    writer.attach(&page);
-    converter.writePage(reader, keywords, classNames, writer);
-    writer.close();
-    return page;
+std::string pageInMemory(std::string_view source, int javaMode) {
+  static const KeywordSet sets[2] = {KeywordSet(0), KeywordSet(1)};
+  const KeywordList& keywords = sets[javaMode].keywords;
+  const KeywordList& classNames = sets[javaMode].classNames;
+  HtmlConverter converter;
+  TextReader reader;
+  reader.openBytes(reinterpret_cast<const unsigned char*>(source.data()), source.size());
+  std::string page;
+  TextWriter writer;
+  writer.attach(&page);
+  converter.writePage(reader, keywords, classNames, writer);
+  writer.close();
+  return page;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    // In Java the input comes after a run of spaces at the start of the first
-    // line (which leaves the lexer where it starts), long enough that the
-    // page of the input itself begins a few bytes before the writer's first
-    // 64 KiB block ends: what the input makes of the block's edge is tested
-    // too, not only what fits well inside it.
-    static const std::string blockEdgePadding(10820, ' ');
-    Scratch& files = scratch();
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
-    HtmlConverter converter;
-    for (int javaMode = 0; javaMode < 2; ++javaMode) {
-        const std::string source = javaMode == 1 ? blockEdgePadding + std::string(input) : std::string(input);
-        Scratch::write(files.source, source);
-        if (converter.convert(files.source.c_str(), files.keywordFile[javaMode].c_str(), javaMode) != 1)
-            finding("convert", "the page was not created");
-        std::string page = Scratch::read(files.page);
-        std::string text;
-        std::string why;
-        if (!pagetext::readPage(page, text, why))
-            finding("page markup", why);
-        if (text != pagetext::shownText(pagetext::readAsText(source)))
-            finding("page text", "the page does not give the source back");
-        if (pageInMemory(source, javaMode) != page)
-            finding("writePage", "the page made in memory differs from the one on disk");
-    }
-    return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // In Java the input comes after a run of spaces at the start of the first
+  // line (which leaves the lexer where it starts), long enough that the
+  // page of the input itself begins a few bytes before the writer's first
+  // 64 KiB block ends: what the input makes of the block's edge is tested
+  // too, not only what fits well inside it.
+  static const std::string blockEdgePadding(10820, ' ');
+  Scratch& files = scratch();
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  HtmlConverter converter;
+  for (int javaMode = 0; javaMode < 2; ++javaMode) {
+    const std::string source = javaMode == 1 ? blockEdgePadding + std::string(input) : std::string(input);
+    Scratch::write(files.source, source);
+    if (converter.convert(files.source.c_str(), files.keywordFile[javaMode].c_str(), javaMode) != 1)
+      finding("convert", "the page was not created");
+    std::string page = Scratch::read(files.page);
+    std::string text;
+    std::string why;
+    if (!pagetext::readPage(page, text, why)) finding("page markup", why);
+    if (text != pagetext::shownText(pagetext::readAsText(source)))
+      finding("page text", "the page does not give the source back");
+    if (pageInMemory(source, javaMode) != page)
+      finding("writePage", "the page made in memory differs from the one on disk");
+  }
+  return 0;
 }

@@ -24,108 +24,95 @@
 namespace {
 
 struct Lists {
-    std::vector<std::string> keywords;
-    std::vector<std::string> classNames;
+  std::vector<std::string> keywords;
+  std::vector<std::string> classNames;
 };
 
-Lists expectedLists(std::string_view bytes, int javaMode)
-{
-    std::string text = pagetext::readAsText(bytes);
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : text) {
-        line += c;
-        if (c == '\n' || line.size() == 511) {
-            lines.push_back(line);
-            line.clear();
-        }
+Lists expectedLists(std::string_view bytes, int javaMode) {
+  std::string text = pagetext::readAsText(bytes);
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    line += c;
+    if (c == '\n' || line.size() == 511) {
+      lines.push_back(line);
+      line.clear();
     }
-    if (!line.empty())
-        lines.push_back(line);
+  }
+  if (!line.empty()) lines.push_back(line);
 
-    Lists lists;
-    std::vector<std::string>* filling = &lists.keywords;
-    for (std::string entry : lines) {
-        entry = entry.substr(0, entry.find('\0'));
-        if (!entry.empty() && entry.back() == '\n')
-            entry.pop_back();
-        if (entry.empty())
-            continue;
-        std::size_t first = entry.find_first_not_of(' ');
-        entry = first == std::string::npos ? std::string() : entry.substr(first, entry.find_last_not_of(' ') - first + 1);
-        if (entry.size() > 255)
-            continue;
-        if (javaMode != 0 && entry == "//class") {
-            filling = &lists.classNames;
-            continue;
-        }
-        filling->push_back(entry);
+  Lists lists;
+  std::vector<std::string>* filling = &lists.keywords;
+  for (std::string entry : lines) {
+    entry = entry.substr(0, entry.find('\0'));
+    if (!entry.empty() && entry.back() == '\n') entry.pop_back();
+    if (entry.empty()) continue;
+    std::size_t first = entry.find_first_not_of(' ');
+    entry = first == std::string::npos ? std::string() : entry.substr(first, entry.find_last_not_of(' ') - first + 1);
+    if (entry.size() > 255) continue;
+    if (javaMode != 0 && entry == "//class") {
+      filling = &lists.classNames;
+      continue;
     }
-    // std::string compares its bytes as unsigned values, the order of the lists.
-    std::sort(lists.keywords.begin(), lists.keywords.end());
-    std::sort(lists.classNames.begin(), lists.classNames.end());
-    return lists;
+    filling->push_back(entry);
+  }
+  // std::string compares its bytes as unsigned values, the order of the lists.
+  std::sort(lists.keywords.begin(), lists.keywords.end());
+  std::sort(lists.classNames.begin(), lists.classNames.end());
+  return lists;
 }
 
-[[noreturn]] void finding(const char* what, int javaMode)
-{
-    std::fprintf(stderr, "FINDING: %s (javaMode %d)\n", what, javaMode);
-    std::abort();
+[[noreturn]] void finding(const char* what, int javaMode) {
+  std::fprintf(stderr, "FINDING: %s (javaMode %d)\n", what, javaMode);
+  std::abort();
 }
 
-void checkList(const KeywordList& list, const std::vector<std::string>& expected, int javaMode)
-{
-    std::vector<std::string> entries(list.items, list.items + list.count);
-    if (entries != expected)
-        finding("the entries differ from the plain reading", javaMode);
-    FirstByteIndex index;
-    indexFirstBytes(list, index);
-    // Both lookups, the whole list and the entries with the word's first
-    // byte, against the plain reading.
-    auto lookUp = [&](const std::string& word) {
-        bool listed = std::binary_search(expected.begin(), expected.end(), word);
-        if ((contains(list, word.c_str()) != 0) != listed)
-            finding("contains is wrong", javaMode);
-        if ((contains(list, index, word.c_str()) != 0) != listed)
-            finding("contains through the first-byte index is wrong", javaMode);
-    };
-    lookUp("");
-    for (const std::string& entry : expected) {
-        lookUp(entry);
-        // One character more or less is an entry only if the file says so.
-        lookUp(entry + "_");
-        if (!entry.empty())
-            lookUp(entry.substr(0, entry.size() - 1));
-    }
+void checkList(const KeywordList& list, const std::vector<std::string>& expected, int javaMode) {
+  std::vector<std::string> entries(list.items, list.items + list.count);
+  if (entries != expected) finding("the entries differ from the plain reading", javaMode);
+  FirstByteIndex index;
+  indexFirstBytes(list, index);
+  // Both lookups, the whole list and the entries with the word's first
+  // byte, against the plain reading.
+  auto lookUp = [&](const std::string& word) {
+    bool listed = std::binary_search(expected.begin(), expected.end(), word);
+    if ((contains(list, word.c_str()) != 0) != listed) finding("contains is wrong", javaMode);
+    if ((contains(list, index, word.c_str()) != 0) != listed)
+      finding("contains through the first-byte index is wrong", javaMode);
+  };
+  lookUp("");
+  for (const std::string& entry : expected) {
+    lookUp(entry);
+    // One character more or less is an entry only if the file says so.
+    lookUp(entry + "_");
+    if (!entry.empty()) lookUp(entry.substr(0, entry.size() - 1));
+  }
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    for (int javaMode = 0; javaMode < 2; ++javaMode) {
-        KeywordList keywords;
-        KeywordList classNames;
-        TextReader text;
-        // C/C++ reads the bytes in place, as the converter reads its built-in
-        // lists; Java reads them through a C stream, as from a file.
-        std::FILE* stream = nullptr;
-        if (javaMode == 1 && size > 0) {
-            stream = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
-            if (stream == nullptr)
-                std::abort();
-            text.attach(stream);
-        } else {
-            text.openBytes(data, size);
-        }
-        readKeywordText(keywords, classNames, text, javaMode);
-        text.close();
-        if (stream != nullptr)
-            std::fclose(stream);
-        Lists expected = expectedLists(bytes, javaMode);
-        checkList(keywords, expected.keywords, javaMode);
-        checkList(classNames, expected.classNames, javaMode);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (int javaMode = 0; javaMode < 2; ++javaMode) {
+    KeywordList keywords;
+    KeywordList classNames;
+    TextReader text;
+    // C/C++ reads the bytes in place, as the converter reads its built-in
+    // lists; Java reads them through a C stream, as from a file.
+    std::FILE* stream = nullptr;
+    if (javaMode == 1 && size > 0) {
+      stream = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+      if (stream == nullptr) std::abort();
+      text.attach(stream);
+    } else {
+      text.openBytes(data, size);
     }
-    return 0;
+    readKeywordText(keywords, classNames, text, javaMode);
+    text.close();
+    if (stream != nullptr) std::fclose(stream);
+    Lists expected = expectedLists(bytes, javaMode);
+    checkList(keywords, expected.keywords, javaMode);
+    checkList(classNames, expected.classNames, javaMode);
+  }
+  return 0;
 }

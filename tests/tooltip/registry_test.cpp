@@ -110,7 +110,7 @@ TEST_F(RegistryTest, ADescriptorReadAndWrittenBackLeavesTheToolAsItWas) {
   ToolDescriptor before{};
   ASSERT_TRUE(tip.getToolInfo(&before, win(buttonA), 0));
   const char* stored = before.lpszText;
-  EXPECT_NE(stored, text);  // the tool keeps its own copy
+  EXPECT_NE(stored, text);   // the tool keeps its own copy
   tip.setToolInfo(&before);  // the descriptor points into the tool's own text
   ToolDescriptor after{};
   ASSERT_TRUE(tip.getToolInfo(&after, win(buttonA), 0));
@@ -280,7 +280,7 @@ TEST_F(RegistryTest, AMovedControlIsLookedForAtItsOldPlace) {
   // Half a button to the right: only where old and new places overlap does
   // pointing still find the tool.
   ::MoveWindow(buttonA, kPlaceA.left + 60, kPlaceA.top, 120, 30, TRUE);
-  EXPECT_EQ(tip.toolFromPoint({100, 35}), toolA);   // old and new
+  EXPECT_EQ(tip.toolFromPoint({100, 35}), toolA);    // old and new
   EXPECT_EQ(tip.toolFromPoint({160, 35}), nullptr);  // new only
   EXPECT_EQ(tip.toolFromPoint({40, 35}), nullptr);   // old only: nobody's there
   EXPECT_TRUE(sameRect(toolA->rect, kPlaceA));

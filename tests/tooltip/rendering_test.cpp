@@ -35,9 +35,7 @@ class Snapshot {
   COLORREF at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 
   static bool isBlack(COLORREF c) { return c == RGB(0, 0, 0); }
-  static bool isBlueish(COLORREF c) {
-    return GetBValue(c) > GetRValue(c) + 60 && GetBValue(c) > GetGValue(c) + 60;
-  }
+  static bool isBlueish(COLORREF c) { return GetBValue(c) > GetRValue(c) + 60 && GetBValue(c) > GetGValue(c) + 60; }
   template <class Pred>
   int count(RECT area, Pred pred) const {
     int n = 0;
@@ -116,10 +114,9 @@ TEST(ExtractSegmentTest, Cases) {
     int n;
     const char* expected;
   } const cases[] = {
-      {"A\rB", 0, "A"},    {"A\rB", 1, "B"},     {"A\rB", 2, ""},       {"A\rB", -1, ""},
-      {"\rB", 0, ""},      {"\rB", 1, "B"},      {"A\r", 0, "A"},       {"A\r", 1, ""},
-      {"A\rB\rC", 2, "C"}, {"A\r\rC", 1, ""},    {"no cut", 0, "no cut"}, {"no cut", 1, ""},
-      {"", 0, ""},         {"", 3, ""},
+      {"A\rB", 0, "A"},        {"A\rB", 1, "B"},  {"A\rB", 2, ""}, {"A\rB", -1, ""},    {"\rB", 0, ""},
+      {"\rB", 1, "B"},         {"A\r", 0, "A"},   {"A\r", 1, ""},  {"A\rB\rC", 2, "C"}, {"A\r\rC", 1, ""},
+      {"no cut", 0, "no cut"}, {"no cut", 1, ""}, {"", 0, ""},     {"", 3, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ToolTipWindow::extractSegment(c.text, c.n, '\r'), c.expected)
@@ -257,9 +254,9 @@ TEST_F(RenderingTest, ThePageMarkerPointsToTheOtherPage) {
   auto blackIn = [&](bool rightSide) {
     PadMetrics m = padMetrics();
     Snapshot shot(tip.GetSafeHwnd());
-    RECT side = rightSide ? RECT{m.textBox.right - m.pad.cx, m.textBox.top, m.textBox.right + 1,
-                                 m.textBox.top + m.pad.cy}
-                          : RECT{m.textBox.left, m.textBox.top, m.textBox.left + m.pad.cx, m.textBox.top + m.pad.cy};
+    RECT side = rightSide
+                    ? RECT{m.textBox.right - m.pad.cx, m.textBox.top, m.textBox.right + 1, m.textBox.top + m.pad.cy}
+                    : RECT{m.textBox.left, m.textBox.top, m.textBox.left + m.pad.cx, m.textBox.top + m.pad.cy};
     return shot.count(side, Snapshot::isBlack);
   };
   EXPECT_GT(blackIn(true), 0);

@@ -92,10 +92,18 @@ class TimingTest : public TipTest, public ::testing::WithParamInterface<Row> {
 
   void run(Step step) {
     switch (step) {
-      case S::MoveA: moveTo(centreOf(kPlaceA)); break;
-      case S::MoveAElsewhere: moveTo({kPlaceA.left + 5, kPlaceA.top + 5}); break;
-      case S::MoveB: moveTo(centreOf(kPlaceB)); break;
-      case S::MoveNowhere: moveTo(kNowhere); break;
+      case S::MoveA:
+        moveTo(centreOf(kPlaceA));
+        break;
+      case S::MoveAElsewhere:
+        moveTo({kPlaceA.left + 5, kPlaceA.top + 5});
+        break;
+      case S::MoveB:
+        moveTo(centreOf(kPlaceB));
+        break;
+      case S::MoveNowhere:
+        moveTo(kNowhere);
+        break;
       case S::MoveOverTip: {
         ASSERT_TRUE(tipVisible());
         RECT r = tipRect();
@@ -115,11 +123,21 @@ class TimingTest : public TipTest, public ::testing::WithParamInterface<Row> {
         relayMove(screenPoint(centreOf(kPlaceB)));
         break;
       }
-      case S::Tick1: tick(1); break;
-      case S::Tick2: tick(2); break;
-      case S::TickOther: tick(7); break;
-      case S::Key: relay(WM_KEYDOWN, 'X'); break;
-      case S::Click: relay(WM_LBUTTONDOWN, MK_LBUTTON); break;
+      case S::Tick1:
+        tick(1);
+        break;
+      case S::Tick2:
+        tick(2);
+        break;
+      case S::TickOther:
+        tick(7);
+        break;
+      case S::Key:
+        relay(WM_KEYDOWN, 'X');
+        break;
+      case S::Click:
+        relay(WM_LBUTTONDOWN, MK_LBUTTON);
+        break;
       case S::Harmless:
         for (UINT code : {UINT{WM_LBUTTONUP}, UINT{WM_RBUTTONUP}, UINT{WM_MBUTTONUP}, UINT{WM_MOUSEWHEEL},
                           UINT{WM_NCMOUSEMOVE}, UINT{WM_NCLBUTTONUP}, UINT{WM_SETFOCUS}, UINT{WM_PAINT}}) {
@@ -203,12 +221,13 @@ TEST_F(TimingScenarioTest, APointerOnTheTipKeepsItBeyondTheAutoPopTime) {
 }
 
 TEST_F(TimingScenarioTest, EveryMessageOfTheHideListDismisses) {
-  const UINT codes[] = {WM_KEYDOWN,       WM_KEYUP,          WM_CHAR,           WM_DEADCHAR,
-                        WM_SYSKEYDOWN,    WM_SYSKEYUP,       WM_SYSCHAR,        WM_SYSDEADCHAR,
-                        0x108,            WM_LBUTTONDBLCLK,  WM_RBUTTONDOWN,    WM_RBUTTONDBLCLK,
-                        WM_MBUTTONDOWN,   WM_MBUTTONDBLCLK,  WM_NCLBUTTONDOWN,  WM_NCLBUTTONDBLCLK,
-                        WM_NCRBUTTONDOWN, WM_NCRBUTTONDBLCLK, WM_NCMBUTTONDOWN, WM_NCMBUTTONDBLCLK,
-                        WM_LBUTTONDOWN};
+  const UINT codes[] = {WM_KEYDOWN,         WM_KEYUP,           WM_CHAR,
+                        WM_DEADCHAR,        WM_SYSKEYDOWN,      WM_SYSKEYUP,
+                        WM_SYSCHAR,         WM_SYSDEADCHAR,     0x108,
+                        WM_LBUTTONDBLCLK,   WM_RBUTTONDOWN,     WM_RBUTTONDBLCLK,
+                        WM_MBUTTONDOWN,     WM_MBUTTONDBLCLK,   WM_NCLBUTTONDOWN,
+                        WM_NCLBUTTONDBLCLK, WM_NCRBUTTONDOWN,   WM_NCRBUTTONDBLCLK,
+                        WM_NCMBUTTONDOWN,   WM_NCMBUTTONDBLCLK, WM_LBUTTONDOWN};
   for (UINT code : codes) {
     SCOPED_TRACE(code);
     // Away and back, so that the same tool may show again.
@@ -300,8 +319,8 @@ TEST_F(TimingScenarioTest, ClickingTheTipNeverActivatesIt) {
   int tipActivated = 0;
   ASSERT_TRUE(::SetWindowSubclass(host.GetSafeHwnd(), countActivations, WA_INACTIVE,
                                   reinterpret_cast<DWORD_PTR>(&ownerDeactivated)));
-  ASSERT_TRUE(::SetWindowSubclass(tip.GetSafeHwnd(), countActivations, WA_ACTIVE,
-                                  reinterpret_cast<DWORD_PTR>(&tipActivated)));
+  ASSERT_TRUE(
+      ::SetWindowSubclass(tip.GetSafeHwnd(), countActivations, WA_ACTIVE, reinterpret_cast<DWORD_PTR>(&tipActivated)));
   POINT onTip = centreOf(tipRect());
   ::SetCursorPos(onTip.x, onTip.y);
   ASSERT_EQ(::WindowFromPoint(onTip), tip.GetSafeHwnd());

@@ -62,10 +62,9 @@ class HostWindow : public fw::Window {
   std::vector<WPARAM> requestIds;
 
   bool create(int x, int y, int width, int height) {
-    const char* className = RegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW),
-                                             reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    if (!CreateEx(0, className, "tooltip test", WS_POPUP | WS_CLIPCHILDREN, x, y, width, height, nullptr,
-                  nullptr)) {
+    const char* className =
+        RegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    if (!CreateEx(0, className, "tooltip test", WS_POPUP | WS_CLIPCHILDREN, x, y, width, height, nullptr, nullptr)) {
       return false;
     }
     // Shown without activation: Wine then leaves the window to itself rather
@@ -77,8 +76,7 @@ class HostWindow : public fw::Window {
   HWND addChild(const char* className, const char* text, DWORD style, RECT place, int id) {
     return ::CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
                              place.right - place.left, place.bottom - place.top, GetSafeHwnd(),
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleA(nullptr),
-                             nullptr);
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleA(nullptr), nullptr);
   }
 
  protected:

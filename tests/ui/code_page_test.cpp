@@ -62,10 +62,17 @@ TEST_F(CodePageTest, CaptionsReachTheScreenAsWritten) {
     const wchar_t* text;
   };
   const Caption captions[] = {
-      {IDOK, L"HTML 파일로 변환"},     {IDC_OPEN_FILES, L"파일 열기"}, {IDC_ABOUT_BUTTON, L"Chromark 정보"},
-      {IDC_SELECT_ALL, L"모두 선택"},  {IDC_CLOSE_FILES, L"파일 닫기"}, {IDC_MODE_FILES, L"파일에서"},
-      {IDC_MODE_TYPED, L"직접입력"},   {IDC_CONVERT_TEXT, L"HTML로 변환"}, {IDC_LANG_JAVA, L"자바"},
-      {IDC_LANG_CPP, L"C/C++"},       {IDCANCEL, L"Exit"},
+      {IDOK, L"HTML 파일로 변환"},
+      {IDC_OPEN_FILES, L"파일 열기"},
+      {IDC_ABOUT_BUTTON, L"Chromark 정보"},
+      {IDC_SELECT_ALL, L"모두 선택"},
+      {IDC_CLOSE_FILES, L"파일 닫기"},
+      {IDC_MODE_FILES, L"파일에서"},
+      {IDC_MODE_TYPED, L"직접입력"},
+      {IDC_CONVERT_TEXT, L"HTML로 변환"},
+      {IDC_LANG_JAVA, L"자바"},
+      {IDC_LANG_CPP, L"C/C++"},
+      {IDCANCEL, L"Exit"},
   };
   for (const Caption& caption : captions) EXPECT_EQ(wideText(item(caption.id)), caption.text) << caption.id;
   std::vector<std::wstring> groups;

@@ -43,9 +43,9 @@ TEST_F(MainDialogTest, StartsInDirectInputModeWithJavaAndThePlaceholderText) {
     bool enabled;
   };
   const Row rows[] = {
-      {IDC_SOURCE_EDIT, true, true},   {IDC_FILE_LIST, false, true}, {IDC_CONVERT_TEXT, true, true},
-      {IDC_SELECT_ALL, true, false},   {IDC_OPEN_FILES, true, false}, {IDOK, true, false},
-      {IDC_CLOSE_FILES, true, false},  {IDCANCEL, true, true},
+      {IDC_SOURCE_EDIT, true, true},  {IDC_FILE_LIST, false, true},  {IDC_CONVERT_TEXT, true, true},
+      {IDC_SELECT_ALL, true, false},  {IDC_OPEN_FILES, true, false}, {IDOK, true, false},
+      {IDC_CLOSE_FILES, true, false}, {IDCANCEL, true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);

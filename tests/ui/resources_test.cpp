@@ -227,15 +227,16 @@ TEST(Resources, AboutTemplateIsEnglishClassicWithItsSixControls) {
   EXPECT_EQ(dialog.caption, "About Chromark");
   EXPECT_EQ(dialog.pointSize, 8);
   EXPECT_EQ(dialog.font, "MS Sans Serif");
-  expectControls(dialog.controls,
-                 {
-                     {kChild | SS_ICON, 0, 11, 17, 20, 20, -1, "Static", "#128"},
-                     {kChild | SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, 40, 10, 119, 8, -1, "Static", "Chromark Version 0.6"},
-                     {kChild | SS_LEFT | WS_GROUP, 0, 40, 25, 119, 8, -1, "Static", "C, C++ and Java to HTML"},
-                     {kChild | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 0, 178, 7, 50, 14, IDOK, "Button", "OK"},
-                     {kChild | SS_LEFT | WS_GROUP, 0, 135, 27, 90, 8, -1, "Static", "http://www.example.com/"},
-                     {kChild | SS_LEFT | WS_GROUP, 0, 163, 38, 61, 8, -1, "Static", "Chromark team"},
-                 });
+  expectControls(
+      dialog.controls,
+      {
+          {kChild | SS_ICON, 0, 11, 17, 20, 20, -1, "Static", "#128"},
+          {kChild | SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, 40, 10, 119, 8, -1, "Static", "Chromark Version 0.6"},
+          {kChild | SS_LEFT | WS_GROUP, 0, 40, 25, 119, 8, -1, "Static", "C, C++ and Java to HTML"},
+          {kChild | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 0, 178, 7, 50, 14, IDOK, "Button", "OK"},
+          {kChild | SS_LEFT | WS_GROUP, 0, 135, 27, 90, 8, -1, "Static", "http://www.example.com/"},
+          {kChild | SS_LEFT | WS_GROUP, 0, 163, 38, 61, 8, -1, "Static", "Chromark team"},
+      });
 }
 
 TEST(Resources, AboutItemTextIsEnglishString101) {

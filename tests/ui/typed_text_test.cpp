@@ -52,7 +52,7 @@ DWORD attributesOf(const std::string& path) { return ::GetFileAttributesW(longPa
 
 // Every folder of an absolute path, made where missing.
 bool makeFolders(const std::string& path) {
-  for (size_t slash = path.find('\\', 3); ; slash = path.find('\\', slash + 1)) {
+  for (size_t slash = path.find('\\', 3);; slash = path.find('\\', slash + 1)) {
     std::string part = path.substr(0, slash);
     if (!::CreateDirectoryW(longPath(part).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
     if (slash == std::string::npos) return true;
@@ -165,11 +165,7 @@ class TypedTextTest : public MainDialogTest {
 
 TEST_F(TypedTextTest, TooLittleTextGetsTheNoticeAndNothingElse) {
   const char* texts[] = {
-      "",
-      "   \r\n\t \r\n\r\n   ",
-      "  123456789  ",
-      "\v\f123456789\r\n\v\f",
-      "\r\n가나다라\r\n",
+      "", "   \r\n\t \r\n\r\n   ", "  123456789  ", "\v\f123456789\r\n\v\f", "\r\n가나다라\r\n",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);

@@ -19,117 +19,108 @@
 namespace {
 
 struct Search {
-    const wchar_t* title;
-    HWND found;
+  const wchar_t* title;
+  HWND found;
 };
 
-BOOL CALLBACK matchTitle(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<Search*>(param);
-    if (!IsWindowVisible(window))
-        return TRUE;
-    wchar_t text[512];
-    if (GetWindowTextW(window, text, 512) > 0 && std::wcsstr(text, search->title)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
+BOOL CALLBACK matchTitle(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<Search*>(param);
+  if (!IsWindowVisible(window)) return TRUE;
+  wchar_t text[512];
+  if (GetWindowTextW(window, text, 512) > 0 && std::wcsstr(text, search->title)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
 }
 
-HWND findWindow(const wchar_t* title)
-{
-    Search search{title, nullptr};
-    EnumWindows(matchTitle, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+HWND findWindow(const wchar_t* title) {
+  Search search{title, nullptr};
+  EnumWindows(matchTitle, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 struct ControlSearch {
-    int id;
-    HWND found;
+  int id;
+  HWND found;
 };
 
-BOOL CALLBACK matchId(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<ControlSearch*>(param);
-    if (GetDlgCtrlID(window) == search->id) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
+BOOL CALLBACK matchId(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<ControlSearch*>(param);
+  if (GetDlgCtrlID(window) == search->id) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
 }
 
 // A dialog's controls are its direct children; a control inside a group or
 // another child window is still found among the descendants.
-HWND findControl(HWND window, int id)
-{
-    if (HWND control = GetDlgItem(window, id))
-        return control;
-    ControlSearch search{id, nullptr};
-    EnumChildWindows(window, matchId, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+HWND findControl(HWND window, int id) {
+  if (HWND control = GetDlgItem(window, id)) return control;
+  ControlSearch search{id, nullptr};
+  EnumChildWindows(window, matchId, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
-int waitWindow(const wchar_t* title, DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    while (!findWindow(title)) {
-        if (GetTickCount() - start >= timeoutMs) {
-            std::fwprintf(stderr, L"wintool: no window titled \"%ls\" after %lu ms\n", title, timeoutMs);
-            return 1;
-        }
-        Sleep(100);
+int waitWindow(const wchar_t* title, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  while (!findWindow(title)) {
+    if (GetTickCount() - start >= timeoutMs) {
+      std::fwprintf(stderr, L"wintool: no window titled \"%ls\" after %lu ms\n", title, timeoutMs);
+      return 1;
     }
-    return 0;
+    Sleep(100);
+  }
+  return 0;
 }
 
-int hoverControl(const wchar_t* title, int id)
-{
-    HWND window = findWindow(title);
-    if (!window) {
-        std::fwprintf(stderr, L"wintool: no window titled \"%ls\"\n", title);
-        return 1;
-    }
-    HWND control = findControl(window, id);
-    RECT rect;
-    if (!control || !GetWindowRect(control, &rect)) {
-        std::fwprintf(stderr, L"wintool: the window has no control %d\n", id);
-        return 1;
-    }
-    const int x = (rect.left + rect.right) / 2;
-    const int y = (rect.top + rect.bottom) / 2;
-    // Arrive from a neighbouring pixel, so that the control sees the pointer
-    // move even when it already stood on the centre.
-    SetCursorPos(x - 1, y);
-    Sleep(50);
-    SetCursorPos(x, y);
-    return 0;
+int hoverControl(const wchar_t* title, int id) {
+  HWND window = findWindow(title);
+  if (!window) {
+    std::fwprintf(stderr, L"wintool: no window titled \"%ls\"\n", title);
+    return 1;
+  }
+  HWND control = findControl(window, id);
+  RECT rect;
+  if (!control || !GetWindowRect(control, &rect)) {
+    std::fwprintf(stderr, L"wintool: the window has no control %d\n", id);
+    return 1;
+  }
+  const int x = (rect.left + rect.right) / 2;
+  const int y = (rect.top + rect.bottom) / 2;
+  // Arrive from a neighbouring pixel, so that the control sees the pointer
+  // move even when it already stood on the centre.
+  SetCursorPos(x - 1, y);
+  Sleep(50);
+  SetCursorPos(x, y);
+  return 0;
 }
 
-int closeWindow(const wchar_t* title)
-{
-    HWND window = findWindow(title);
-    if (!window) {
-        std::fwprintf(stderr, L"wintool: no window titled \"%ls\"\n", title);
-        return 1;
-    }
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    return 0;
+int closeWindow(const wchar_t* title) {
+  HWND window = findWindow(title);
+  if (!window) {
+    std::fwprintf(stderr, L"wintool: no window titled \"%ls\"\n", title);
+    return 1;
+  }
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  return 0;
 }
 
-int usage()
-{
-    std::fputs("usage: wintool wait-window TITLE TIMEOUT_MS\n"
-               "       wintool hover-control TITLE CONTROL_ID\n"
-               "       wintool close TITLE\n"
-               "       wintool hold-desktop READY_FILE\n", stderr);
-    return 2;
+int usage() {
+  std::fputs(
+      "usage: wintool wait-window TITLE TIMEOUT_MS\n"
+      "       wintool hover-control TITLE CONTROL_ID\n"
+      "       wintool close TITLE\n"
+      "       wintool hold-desktop READY_FILE\n",
+      stderr);
+  return 2;
 }
 
-bool parseNumber(const wchar_t* text, long& value)
-{
-    wchar_t* end = nullptr;
-    value = std::wcstol(text, &end, 10);
-    return end != text && *end == L'\0';
+bool parseNumber(const wchar_t* text, long& value) {
+  wchar_t* end = nullptr;
+  value = std::wcstol(text, &end, 10);
+  return end != text && *end == L'\0';
 }
 
 }  // namespace
@@ -139,37 +130,29 @@ bool parseNumber(const wchar_t* text, long& value)
 // a broadcast never waits on us. Without it every window program started
 // afterwards would start the desktop anew and wait for it to wind down.
 // The file `readyFile` is created once the desktop is up.
-int holdDesktop(const wchar_t* readyFile)
-{
-    HWND window = CreateWindowExW(0, L"STATIC", L"wintool desktop holder", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!window)
-        return 1;
-    HANDLE ready = CreateFileW(readyFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (ready != INVALID_HANDLE_VALUE)
-        CloseHandle(ready);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0)
-        DispatchMessageW(&message);
-    return 0;
+int holdDesktop(const wchar_t* readyFile) {
+  HWND window = CreateWindowExW(0, L"STATIC", L"wintool desktop holder", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  if (!window) return 1;
+  HANDLE ready = CreateFileW(readyFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (ready != INVALID_HANDLE_VALUE) CloseHandle(ready);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  return 0;
 }
 
-int main()
-{
-    int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (!argv || argc < 3)
-        return usage();
-    const std::wstring command = argv[1];
-    const wchar_t* title = argv[2];
-    long number = 0;
-    if (command == L"wait-window" && argc == 4 && parseNumber(argv[3], number) && number >= 0)
-        return waitWindow(title, static_cast<DWORD>(number));
-    if (command == L"hover-control" && argc == 4 && parseNumber(argv[3], number))
-        return hoverControl(title, static_cast<int>(number));
-    if (command == L"hold-desktop" && argc == 3)
-        return holdDesktop(argv[2]);
-    if (command == L"close" && argc == 3)
-        return closeWindow(title);
-    return usage();
+int main() {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (!argv || argc < 3) return usage();
+  const std::wstring command = argv[1];
+  const wchar_t* title = argv[2];
+  long number = 0;
+  if (command == L"wait-window" && argc == 4 && parseNumber(argv[3], number) && number >= 0)
+    return waitWindow(title, static_cast<DWORD>(number));
+  if (command == L"hover-control" && argc == 4 && parseNumber(argv[3], number))
+    return hoverControl(title, static_cast<int>(number));
+  if (command == L"hold-desktop" && argc == 3) return holdDesktop(argv[2]);
+  if (command == L"close" && argc == 3) return closeWindow(title);
+  return usage();
 }

@@ -1,9 +1,8 @@
-  #  define A \
-   B
-#endif/*x*/y
-#include<a/b.h>
-#if a //c
-#pragma once  
- a = b /
+#define A B
+#endif /*x*/ y
+#include <a/b.h>
+#if a  // c
+#pragma once
+a = b /
 #endif
-/
+    /
