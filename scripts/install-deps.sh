@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 fonts-wine xvfb xauth x11-utils xdotool locales fonts-nanum imagemagick
   chromium fonts-liberation python3
-  clang libclang-rt-dev ccache
+  clang libclang-rt-dev clang-format ccache
   nsis lintian dpkg-dev groff zip unzip fakeroot bsdutils
 )
 
