@@ -25,13 +25,8 @@ die() { echo "release.sh: $*" >&2; exit 1; }
 say() { echo "release.sh: $*" >&2; }
 
 # build PRESET TARGET...: configures and builds quietly, shows the log on failure.
-build() {
-  local preset=$1 log="$build_root/$1.release-build.log"
-  shift
-  { (cd "$here" && cmake --preset "$preset" -B "$build_root/$preset" -Wno-dev) &&
-    cmake --build "$build_root/$preset" -j2 --target "$@"; } >"$log" 2>&1 ||
-    { tail -n 40 "$log" >&2; die "the $preset build failed (full log: $log)"; }
-}
+source "$here/scripts/build-preset.sh"
+build() { build_preset release-build "$@"; }
 
 # The version a build was configured with, from its CMake cache.
 configured_version() {
