@@ -56,6 +56,27 @@ const PageWriter::EscapeTable& PageWriter::escapeTable() {
   return table;
 }
 
+PageRun PageWriter::makeRun(const RunStops& stops) {
+  const EscapeTable& escapes = escapeTable();
+  PageRun run{};
+  for (int c = 0; c < 256; ++c) {
+    PageRun::Entry& entry = run.entries_[c];
+    const Escape& escape = escapes.escapes[escapes.indexOf[c]];
+    if (stops[c]) {
+      entry.length = PageRun::Stop;
+    } else if (escapes.indexOf[c] == 0) {
+      entry.bytes[0] = static_cast<char>(c);
+      entry.length = 1;
+    } else if (escape.length <= sizeof entry.bytes) {
+      std::memcpy(entry.bytes, escape.bytes, escape.length);
+      entry.length = escape.length;
+    } else {
+      entry.length = PageRun::Long;
+    }
+  }
+  return run;
+}
+
 void PageWriter::writeDocumentHead(bool utf8) {
   writeLines(out_, markup::DocumentHead);
   out_.write(utf8 ? markup::CharsetUtf8 : markup::CharsetEucKr);

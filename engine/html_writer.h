@@ -16,6 +16,24 @@
 // Which bytes end a run given to PageWriter::putRun: true for each.
 using RunStops = std::array<bool, 256>;
 
+// A run's stops joined with the page writer's escapes: for each byte, the
+// text it becomes, so that putRun copies every byte the same way, with no
+// branch on whether it is escaped (in a comment, every space is). Made once
+// by PageWriter::makeRun.
+class PageRun {
+  friend class PageWriter;
+  // The byte's text in the first `length` bytes, copied 16 bytes at a time.
+  struct Entry {
+    char bytes[15];
+    unsigned char length;
+  };
+  // Lengths that are not a text: the end of the run, and an escape longer
+  // than an entry holds (the marked characters).
+  static constexpr unsigned char Stop = 0;
+  static constexpr unsigned char Long = 255;
+  Entry entries_[256];
+};
+
 class PageWriter {
  public:
   explicit PageWriter(TextWriter& out) : out_(out), escapes_(escapeTable()) {}
@@ -33,10 +51,11 @@ class PageWriter {
   // One source character with its escaping.
   void putChar(int c);
   // The source bytes from `from` on, each exactly as putChar writes it, up
-  // to the first byte that stops says ends the run, or to end; returns where
-  // it stopped. Comments, literals and the text between tokens go out this
-  // way a run at a time.
-  const unsigned char* putRun(const unsigned char* from, const unsigned char* end, const RunStops& stops);
+  // to the first byte that ends the run, or to end; returns where it
+  // stopped. Comments, literals and the text between tokens go out this way
+  // a run at a time.
+  const unsigned char* putRun(const unsigned char* from, const unsigned char* end, const PageRun& run);
+  static PageRun makeRun(const RunStops& stops);
   // A finished word, at most 512 characters. Word characters (letters,
   // digits, underscores) are all written as themselves, so the word goes
   // out in one piece rather than through putChar.
@@ -117,9 +136,9 @@ inline void PageWriter::putChar(int c) {
 }
 
 inline const unsigned char* PageWriter::putRun(const unsigned char* from, const unsigned char* end,
-                                               const RunStops& stops) {
+                                               const PageRun& run) {
   constexpr std::size_t Widest = sizeof(Escape::bytes);
-  while (from != end && !stops[*from]) {
+  while (from != end && run.entries_[*from].length != PageRun::Stop) {
     // A chunk that fits the room even if every byte is escaped: inside it
     // no byte needs a check of the buffer's end.
     if (out_.room() < 64 * Widest) out_.reserve(TextWriter::MaxReserve);
@@ -129,16 +148,17 @@ inline const unsigned char* PageWriter::putRun(const unsigned char* from, const 
     const unsigned char* chunkEnd = from + count;
     unsigned char* to = out_.reserve(0);
     for (; from != chunkEnd; ++from) {
-      const unsigned char c = *from;
-      if (stops[c]) break;
-      const unsigned index = escapes_.indexOf[c];
-      if (index == 0) {
-        *to++ = c;
-      } else {
-        const Escape& escape = escapes_.escapes[index];
+      const PageRun::Entry& entry = run.entries_[*from];
+      std::memcpy(to, &entry, sizeof entry);
+      const unsigned length = entry.length;
+      if (length - 1 >= sizeof entry.bytes) [[unlikely]] {
+        if (length == PageRun::Stop) break;
+        const Escape& escape = escapes_.escapes[escapes_.indexOf[*from]];
         std::memcpy(to, escape.bytes, Widest);
         to += escape.length;
+        continue;
       }
+      to += length;
     }
     out_.commit(to);
     if (from != chunkEnd) break;

@@ -84,34 +84,35 @@ constexpr CommentSite InDirective{true, State::Directive, State::DirectiveBlockC
 // that state, and at CR and Ctrl-Z, which only the reader may translate.
 // Comments, literals, indentation and the text between tokens are most of a
 // source, and this spares them the switch and the reader one character at a
-// time.
+// time. Each run is joined with the page writer's escapes once, when the
+// program starts.
 template <typename EndsRun>
-constexpr RunStops runStops(EndsRun endsRun) {
+PageRun makeRun(EndsRun endsRun) {
   RunStops stops{};
   for (int c = 0; c < 256; ++c) stops[c] = c == CarriageReturn || c == CtrlZ || endsRun(c);
-  return stops;
+  return PageWriter::makeRun(stops);
 }
 
 // Block comments: the "*" that may begin the end.
-constexpr RunStops BlockCommentRun = runStops([](int c) { return c == Star; });
+const PageRun BlockCommentRun = makeRun([](int c) { return c == Star; });
 // Line comments: the line break.
-constexpr RunStops LineCommentRun = runStops([](int c) { return c == LineFeed; });
+const PageRun LineCommentRun = makeRun([](int c) { return c == LineFeed; });
 // Literals: the closing quote and the backslash.
-constexpr RunStops CharLiteralRun = runStops([](int c) { return c == Apostrophe || c == Backslash; });
-constexpr RunStops StringLiteralRun = runStops([](int c) { return c == Quote || c == Backslash; });
+const PageRun CharLiteralRun = makeRun([](int c) { return c == Apostrophe || c == Backslash; });
+const PageRun StringLiteralRun = makeRun([](int c) { return c == Quote || c == Backslash; });
 // Blanks at the start of a line.
-constexpr RunStops IndentRun = runStops([](int c) { return !isBlank(c); });
+const PageRun IndentRun = makeRun([](int c) { return !isBlank(c); });
 // Text between tokens in Normal: anything but a line break, a "/" and the
 // characters that start a token.
-constexpr RunStops BetweenTokensRun = runStops(
+const PageRun BetweenTokensRun = makeRun(
     [](int c) { return c == LineFeed || c == Slash || isDigit(c) || isWordStart(c) || c == Apostrophe || c == Quote; });
 
 // Preprocessor words: what ends the word, a "/" and a backslash.
-constexpr RunStops DirectiveRun =
-    runStops([](int c) { return c == LineFeed || c == Space || c == Tab || c == Slash || c == Backslash; });
+const PageRun DirectiveRun =
+    makeRun([](int c) { return c == LineFeed || c == Space || c == Tab || c == Slash || c == Backslash; });
 
-void putRun(TextReader& source, PageWriter page, const RunStops& stops) {
-  source.skipTo(page.putRun(source.buffered(), source.bufferEnd(), stops));
+void putRun(TextReader& source, PageWriter page, const PageRun& run) {
+  source.skipTo(page.putRun(source.buffered(), source.bufferEnd(), run));
 }
 
 // A character or string literal: the quote that ends it, its two states and
@@ -120,7 +121,7 @@ struct Literal {
   int quote;
   State body;
   State escape;
-  const RunStops& run;
+  const PageRun& run;
 };
 
 constexpr Literal SingleQuoted{Apostrophe, State::CharLiteral, State::CharEscape, CharLiteralRun};

@@ -69,11 +69,12 @@ TEST(PutRun, WritesAsPutCharDoesUpToTheFirstStop) {
   for (const Row& row : rows) {
     RunStops stops{};
     if (row.stop >= 0) stops[row.stop] = true;
+    const PageRun pageRun = PageWriter::makeRun(stops);
     const auto* from = reinterpret_cast<const unsigned char*>(row.bytes.data());
     const auto* end = from + row.bytes.size();
     const std::size_t expectedLength = row.stop >= 0 ? row.bytes.find(static_cast<char>(row.stop)) : row.bytes.size();
     const unsigned char* stoppedAt = nullptr;
-    const std::string run = written([&](PageWriter& page) { stoppedAt = page.putRun(from, end, stops); });
+    const std::string run = written([&](PageWriter& page) { stoppedAt = page.putRun(from, end, pageRun); });
     const std::string oneByOne = written([&](PageWriter& page) {
       for (std::size_t i = 0; i < expectedLength; ++i) page.putChar(static_cast<unsigned char>(row.bytes[i]));
     });
