@@ -7,6 +7,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
+
 namespace charclass {
 
 enum : std::uint8_t {
@@ -31,6 +35,34 @@ constexpr bool isDigit(int c) { return (table[c] & Digit) != 0; }
 constexpr bool isWordStart(int c) { return (table[c] & (Letter | Underscore)) != 0; }
 constexpr bool isWordChar(int c) { return (table[c] & (Letter | Digit | Underscore)) != 0; }
 constexpr bool isBlank(int c) { return (table[c] & Blank) != 0; }
+
+// Where the word characters from `from` on end: the first byte that is not
+// one, or end. Identifiers are most of a source's words, so on x86 (where
+// every 64-bit processor has SSE2) sixteen bytes are classified at a time;
+// the bytes found are the same either way.
+inline const unsigned char* skipWordChars(const unsigned char* from, const unsigned char* end) {
+#if defined(__SSE2__) && defined(__GNUC__)
+  // Each range as one signed comparison: the range is moved to start at
+  // -128. A letter in either case is a lower-case one with bit 5 set.
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const __m128i letterShift = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
+  const __m128i letterLimit = _mm_set1_epi8(-128 + 26);
+  const __m128i digitShift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+  const __m128i digitLimit = _mm_set1_epi8(-128 + 10);
+  const __m128i underscore = _mm_set1_epi8('_');
+  while (end - from >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(bytes, caseBit), letterShift), letterLimit);
+    const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(bytes, digitShift), digitLimit);
+    const __m128i word = _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi8(bytes, underscore));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xFFFF;
+    if (others != 0) return from + __builtin_ctz(others);
+    from += 16;
+  }
+#endif
+  while (from != end && isWordChar(*from)) ++from;
+  return from;
+}
 
 // 'A' to 'Z' as 'a' to 'z', every other byte as it is: no locale decides.
 constexpr int asciiLower(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }

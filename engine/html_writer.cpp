@@ -32,6 +32,30 @@ void PageWriter::writeCharReference(TextWriter& out, int c) {
   out.write(markup::CloseFont);
 }
 
+void PageWriter::escapeByRule(int c) {
+  switch (c) {
+    case chars::Tab:
+      out_.write(markup::Tab);
+      break;
+    case chars::LineFeed:
+      out_.write(markup::LineBreak);
+      break;
+    case chars::Space:
+      out_.write(markup::Space);
+      break;
+    case chars::Ampersand:
+    case chars::LessThan:
+    case chars::Equals:
+    case chars::GreaterThan:
+    case chars::VerticalBar:
+      writeCharReference(out_, c);
+      break;
+    default:
+      out_.put(c);
+      break;
+  }
+}
+
 const PageWriter::EscapeTable& PageWriter::escapeTable() {
   static const EscapeTable table = [] {
     EscapeTable made{};
@@ -40,7 +64,7 @@ const PageWriter::EscapeTable& PageWriter::escapeTable() {
       std::string text;
       TextWriter out;
       out.attach(&text);
-      PageWriter(out, made).putChar(c);
+      PageWriter(out, made).escapeByRule(c);
       out.close();
       if (text.size() == 1 && static_cast<unsigned char>(text[0]) == c) continue;
       // Sizes fixed in the header: a change of markup that outgrows
@@ -51,13 +75,15 @@ const PageWriter::EscapeTable& PageWriter::escapeTable() {
       std::memcpy(made.escapes[count].bytes, text.data(), text.size());
       ++count;
     }
+    made.anyByte = runOf(made, RunStops{});
     return made;
   }();
   return table;
 }
 
-PageRun PageWriter::makeRun(const RunStops& stops) {
-  const EscapeTable& escapes = escapeTable();
+PageRun PageWriter::makeRun(const RunStops& stops) { return runOf(escapeTable(), stops); }
+
+PageRun PageWriter::runOf(const EscapeTable& escapes, const RunStops& stops) {
   PageRun run{};
   for (int c = 0; c < 256; ++c) {
     PageRun::Entry& entry = run.entries_[c];

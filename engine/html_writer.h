@@ -96,9 +96,16 @@ class PageWriter {
   struct EscapeTable {
     unsigned char indexOf[256];
     Escape escapes[16];
+    // Every byte's text, for putChar: a run that nothing stops.
+    PageRun anyByte;
   };
-  // Made once, through putChar itself, so the two ways cannot disagree.
+  // Made once, through escapeByRule, so the ways of writing a character
+  // cannot disagree.
   static const EscapeTable& escapeTable();
+  static PageRun runOf(const EscapeTable& escapes, const RunStops& stops);
+  // The rule of escaping, one character at a time, as the table is made.
+  void escapeByRule(int c);
+  void putEscape(unsigned char index);
   PageWriter(TextWriter& out, const EscapeTable& escapes) : out_(out), escapes_(escapes) {}
 
   // Static, like everything the lexer calls out of line: a page writer that
@@ -109,30 +116,24 @@ class PageWriter {
   const EscapeTable& escapes_;
 };
 
-// putChar runs once for every source byte, so it lives here where the lexer
-// can inline it.
+// putChar runs for every character that no run takes, so it lives here where
+// the lexer can inline it.
 inline void PageWriter::putChar(int c) {
-  switch (c) {
-    case chars::Tab:
-      out_.write(markup::Tab);
-      break;
-    case chars::LineFeed:
-      out_.write(markup::LineBreak);
-      break;
-    case chars::Space:
-      out_.write(markup::Space);
-      break;
-    case chars::Ampersand:
-    case chars::LessThan:
-    case chars::Equals:
-    case chars::GreaterThan:
-    case chars::VerticalBar:
-      writeCharReference(out_, c);
-      break;
-    default:
-      out_.put(c);
-      break;
+  const PageRun::Entry& entry = escapes_.anyByte.entries_[c];
+  if (entry.length == PageRun::Long) [[unlikely]] {
+    putEscape(escapes_.indexOf[c]);
+    return;
   }
+  unsigned char* to = out_.reserve(sizeof entry);
+  std::memcpy(to, &entry, sizeof entry);
+  out_.commit(to + entry.length);
+}
+
+inline void PageWriter::putEscape(unsigned char index) {
+  const Escape& escape = escapes_.escapes[index];
+  unsigned char* to = out_.reserve(sizeof escape.bytes);
+  std::memcpy(to, escape.bytes, sizeof escape.bytes);
+  out_.commit(to + escape.length);
 }
 
 inline const unsigned char* PageWriter::putRun(const unsigned char* from, const unsigned char* end,
@@ -153,9 +154,9 @@ inline const unsigned char* PageWriter::putRun(const unsigned char* from, const 
       const unsigned length = entry.length;
       if (length - 1 >= sizeof entry.bytes) [[unlikely]] {
         if (length == PageRun::Stop) break;
-        const Escape& escape = escapes_.escapes[escapes_.indexOf[*from]];
-        std::memcpy(to, escape.bytes, Widest);
-        to += escape.length;
+        out_.commit(to);
+        putEscape(escapes_.indexOf[*from]);
+        to = out_.reserve(0);
         continue;
       }
       to += length;

@@ -148,20 +148,27 @@ int contains(const KeywordList& list, const FirstByteIndex& index, const char* w
   return containsBetween(list, word, index.start[first], index.start[first + 1]);
 }
 
-WordTable::WordTable(const KeywordList& list) {
+WordTable::WordTable(const KeywordList& keywords, const KeywordList& classNames) {
   // At most a quarter full, so that a probe for a word that is no entry
   // (most words of a source) meets an empty slot at once.
   std::size_t size = 16;
-  while (size < 4 * static_cast<std::size_t>(list.count)) size *= 2;
+  while (size < 4 * (static_cast<std::size_t>(keywords.count) + static_cast<std::size_t>(classNames.count))) size *= 2;
   slots_.resize(size);
   mask_ = size - 1;
+  add(keywords, Kind::Keyword);
+  add(classNames, Kind::ClassName);
+}
+
+void WordTable::add(const KeywordList& list, Kind kind) {
   for (std::int32_t i = 0; i < list.count; ++i) {
     const char* text = list.items[i];
     const std::size_t length = std::strlen(text);
+    // An empty entry is no word; an entry already there keeps its kind.
+    if (length == 0 || find(text, length) != Kind::None) continue;
     const std::uint32_t hash = hashOf(text, length);
     std::size_t at = hash & mask_;
     while (slots_[at].text != nullptr) at = (at + 1) & mask_;
-    slots_[at] = Slot{text, static_cast<std::uint32_t>(length), hash};
+    slots_[at] = Slot{text, static_cast<std::uint32_t>(length), hash, kind};
   }
 }
 

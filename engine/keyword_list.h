@@ -58,25 +58,30 @@ void indexFirstBytes(const KeywordList& list, FirstByteIndex& index);
 // share the word's first byte.
 int contains(const KeywordList& list, const FirstByteIndex& index, const char* word);
 
-// The entries of a list in a hash table, for the lexer's lookup of every
+// Both lists of a run in one hash table, for the lexer's lookup of every
 // word of a source: a word whose length is known is hashed once and compared
 // with the one or two entries of its slot, where the sorted search compares it
-// with several entries byte by byte. Gives the same answer as contains(list,
-// word). Made once per run; it points into the list, which must outlive it.
+// with several entries byte by byte. A word on both lists is a keyword, as
+// the lexer asks for the keywords first. Gives the same answers as
+// contains(keywords, word) and contains(classNames, word). Made once per run;
+// it points into the lists, which must outlive it.
 class WordTable {
  public:
-  explicit WordTable(const KeywordList& list);
-  // hash: hashOf(word, length), taken once for all the tables a word is
-  // looked up in.
-  bool contains(const char* word, std::size_t length, std::uint32_t hash) const;
-  static std::uint32_t hashOf(const char* text, std::size_t length);
+  enum class Kind : std::uint8_t { None, Keyword, ClassName };
+
+  WordTable(const KeywordList& keywords, const KeywordList& classNames);
+  Kind find(const char* word, std::size_t length) const;
 
  private:
   struct Slot {
     const char* text = nullptr;
     std::uint32_t length = 0;
     std::uint32_t hash = 0;
+    Kind kind = Kind::None;
   };
+
+  static std::uint32_t hashOf(const char* text, std::size_t length);
+  void add(const KeywordList& list, Kind kind);
 
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
@@ -84,38 +89,25 @@ class WordTable {
 
 // Both run for every word of a source, so they are here where the lexer can
 // inline them.
-inline bool WordTable::contains(const char* word, std::size_t length, std::uint32_t hash) const {
+inline WordTable::Kind WordTable::find(const char* word, std::size_t length) const {
+  const std::uint32_t hash = hashOf(word, length);
   for (std::size_t at = hash & mask_; slots_[at].text != nullptr; at = (at + 1) & mask_) {
     const Slot& slot = slots_[at];
-    if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, word, length) == 0) return true;
+    if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, word, length) == 0) return slot.kind;
   }
-  return false;
+  return Kind::None;
 }
 
 inline std::uint32_t WordTable::hashOf(const char* text, std::size_t length) {
-  // The first and the last bytes, in at most two loads that may overlap,
-  // whatever the length: a word in the middle of a long run of letters
-  // costs no more than a short one. Words that differ only in between share
-  // a hash, and the comparison tells them apart.
-  std::uint64_t head = 0;
-  std::uint64_t tail = 0;
-  if (length >= 8) {
-    std::memcpy(&head, text, 8);
-    std::memcpy(&tail, text + length - 8, 8);
-  } else if (length >= 4) {
-    std::uint32_t first;
-    std::uint32_t last;
-    std::memcpy(&first, text, 4);
-    std::memcpy(&last, text + length - 4, 4);
-    head = first;
-    tail = last;
-  } else if (length > 0) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    head = bytes[0] | static_cast<std::uint64_t>(bytes[length / 2]) << 8 |
-           static_cast<std::uint64_t>(bytes[length - 1]) << 16;
-  }
-  const std::uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ length;
-  return static_cast<std::uint32_t>(mixed >> 32) ^ static_cast<std::uint32_t>(mixed);
+  // The first, middle and last bytes and the length, the same few loads
+  // whatever the length, and no branch on it: a word in the middle of a long
+  // run of letters costs no more than a short one. Words that differ only
+  // elsewhere share a hash, and the comparison tells them apart.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const std::uint32_t key = bytes[0] | static_cast<std::uint32_t>(bytes[length / 2]) << 8 |
+                            static_cast<std::uint32_t>(bytes[length - 1]) << 16 |
+                            static_cast<std::uint32_t>(length) << 24;
+  return (key * 0x9E3779B1u) ^ static_cast<std::uint32_t>(length);
 }
 
 // Fills keywords and classNames from keyword-file text and sorts both. In Java

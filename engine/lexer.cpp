@@ -57,14 +57,6 @@ struct WordBuffer {
   }
 };
 
-// Both lists of a run, each in a hash table for the lookup of every word.
-struct Lists {
-  Lists(const KeywordList& keywords, const KeywordList& classNames) : keywords(keywords), classNames(classNames) {}
-
-  WordTable keywords;
-  WordTable classNames;
-};
-
 // Where a comment stands: in code, or in a preprocessor word, whose markup is
 // closed for the comment and opened again after a block comment.
 struct CommentSite {
@@ -107,6 +99,11 @@ const PageRun IndentRun = makeRun([](int c) { return !isBlank(c); });
 const PageRun BetweenTokensRun = makeRun(
     [](int c) { return c == LineFeed || c == Slash || isDigit(c) || isWordStart(c) || c == Apostrophe || c == Quote; });
 
+// Numbers: anything but a digit and a lower-case "x" before the ".", and
+// anything but a digit after it.
+const PageRun NumberRun = makeRun([](int c) { return !isDigit(c) && c != LowerCaseX; });
+const PageRun FractionRun = makeRun([](int c) { return !isDigit(c); });
+
 // Preprocessor words: what ends the word, a "/" and a backslash.
 const PageRun DirectiveRun =
     makeRun([](int c) { return c == LineFeed || c == Space || c == Tab || c == Slash || c == Backslash; });
@@ -128,18 +125,21 @@ constexpr Literal SingleQuoted{Apostrophe, State::CharLiteral, State::CharEscape
 constexpr Literal DoubleQuoted{Quote, State::StringLiteral, State::StringEscape, StringLiteralRun};
 
 // A finished word: keyword first, then class name, else plain text.
-void finishWord(WordBuffer& word, const Lists& lists, PageWriter page) {
-  const std::uint32_t hash = WordTable::hashOf(word.text, word.length);
-  if (lists.keywords.contains(word.text, word.length, hash)) {
-    page.openKeyword();
-    page.putWord(word.text, word.length);
-    page.closeBoldFont();
-  } else if (lists.classNames.contains(word.text, word.length, hash)) {
-    page.openClassName();
-    page.putWord(word.text, word.length);
-    page.closeFont();
-  } else {
-    page.putWord(word.text, word.length);
+void finishWord(const char* text, int length, const WordTable& lists, PageWriter page) {
+  switch (lists.find(text, length)) {
+    case WordTable::Kind::Keyword:
+      page.openKeyword();
+      page.putWord(text, length);
+      page.closeBoldFont();
+      break;
+    case WordTable::Kind::ClassName:
+      page.openClassName();
+      page.putWord(text, length);
+      page.closeFont();
+      break;
+    case WordTable::Kind::None:
+      page.putWord(text, length);
+      break;
   }
 }
 
@@ -147,16 +147,60 @@ void finishWord(WordBuffer& word, const Lists& lists, PageWriter page) {
 // the lexer.
 State afterToken(int c) { return c == LineFeed ? State::LineStart : State::Normal; }
 
+// A word whose first character has just been read. The rows of Word in one
+// go: a word that ends inside the reader's buffer, no longer than a word may
+// be and followed by a character the reader need not translate, is taken
+// whole from the buffer, finished, and the character after it written
+// unexamined; that character is returned. Any other word is left to Word,
+// started with its first character, and the result is EndOfText.
+int takeWord(WordBuffer& word, const WordTable& lists, TextReader& source, PageWriter page) {
+  // The first character came straight from the buffer (only CR and Ctrl-Z
+  // are translated), so it is the byte just before what the reader holds.
+  const unsigned char* start = source.buffered() - 1;
+  const unsigned char* end = source.bufferEnd();
+  const unsigned char* stop = charclass::skipWordChars(source.buffered(), end);
+  if (stop == end || stop - start > WordBuffer::Capacity || *stop == CarriageReturn || *stop == CtrlZ) {
+    word.start(*start);
+    return TextReader::EndOfText;
+  }
+  finishWord(reinterpret_cast<const char*>(start), static_cast<int>(stop - start), lists, page);
+  const int after = *stop;
+  source.skipTo(stop + 1);
+  page.putChar(after);
+  return after;
+}
+
+// Normal, from its row "anything else" on: the text between tokens and the
+// words in it, one after another, straight from the reader's buffer, until a
+// character of another row (line feed, "/", digit, quote) is next, or a word
+// is left to Word, or a line feed after a word leaves Normal. Most of the
+// code of a source goes through here.
+State inCode(WordBuffer& word, const WordTable& lists, TextReader& source, PageWriter page) {
+  for (;;) {
+    putRun(source, page, BetweenTokensRun);
+    const unsigned char* next = source.buffered();
+    if (next == source.bufferEnd() || !isWordStart(*next)) return State::Normal;
+    // The row "word start", as if the reader had handed the character out.
+    source.skipTo(next + 1);
+    const int after = takeWord(word, lists, source, page);
+    if (after == TextReader::EndOfText) return State::Word;
+    if (after == LineFeed) return State::LineStart;
+  }
+}
+
 // The token start of Normal and LineStart.
-State startToken(int c, WordBuffer& word, TextReader& source, PageWriter page) {
+State startToken(int c, WordBuffer& word, const WordTable& lists, TextReader& source, PageWriter page) {
   if (isDigit(c)) {
     page.openNumber();
     page.putChar(c);
+    putRun(source, page, NumberRun);
     return State::Number;
   }
   if (isWordStart(c)) {
-    word.start(c);
-    return State::Word;
+    const int after = takeWord(word, lists, source, page);
+    if (after == TextReader::EndOfText) return State::Word;
+    if (after == LineFeed) return State::LineStart;
+    return inCode(word, lists, source, page);
   }
   if (c == Apostrophe) {
     page.openCharLiteral();
@@ -169,8 +213,7 @@ State startToken(int c, WordBuffer& word, TextReader& source, PageWriter page) {
     return State::StringLiteral;
   }
   page.putChar(c);
-  putRun(source, page, BetweenTokensRun);
-  return State::Normal;
+  return inCode(word, lists, source, page);
 }
 
 // The character after a held-back "/": a line or a block comment begins, or
@@ -245,13 +288,14 @@ State endNumber(int c, PageWriter page) {
 
 // In a number before its ".": digits and lower-case "x" go on, one "." leads
 // to the fraction.
-State inNumber(int c, PageWriter page) {
+State inNumber(int c, TextReader& source, PageWriter page) {
   if (c == Dot) {
     page.putChar(c);
     return State::Fraction;
   }
   if (isDigit(c) || c == LowerCaseX) {
     page.putChar(c);
+    putRun(source, page, NumberRun);
     return State::Number;
   }
   return endNumber(c, page);
@@ -264,16 +308,15 @@ void collectWord(int c, WordBuffer& word, TextReader& source) {
   const unsigned char* from = source.buffered();
   const unsigned char* end = source.bufferEnd();
   if (end - from > WordBuffer::Capacity - word.length) end = from + (WordBuffer::Capacity - word.length);
-  const unsigned char* at = from;
-  while (at != end && isWordChar(*at)) ++at;
+  const unsigned char* at = charclass::skipWordChars(from, end);
   word.append(from, at);
   source.skipTo(at);
 }
 
 // The character that ends a word, written unexamined. A full word ends here
 // too, and the word character that found it full is plain text.
-State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page) {
-  finishWord(word, lists, page);
+State endWord(int c, WordBuffer& word, const WordTable& lists, PageWriter page) {
+  finishWord(word.text, word.length, lists, page);
   page.putChar(c);
   return afterToken(c);
 }
@@ -285,7 +328,7 @@ State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page) {
 // the busiest of them, such as the bodies of comments, as calls.
 [[gnu::flatten]] void runLexer(TextReader& source, const KeywordList& keywords, const KeywordList& classNames,
                                PageWriter page) {
-  const Lists lists(keywords, classNames);
+  const WordTable lists(keywords, classNames);
   State state = State::LineStart;
   WordBuffer word;
 
@@ -298,7 +341,7 @@ State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page) {
         } else if (c == Slash) {
           state = State::Slash;
         } else {
-          state = startToken(c, word, source, page);
+          state = startToken(c, word, lists, source, page);
         }
         break;
       case State::LineStart:  // in code, only blanks so far on this line
@@ -312,7 +355,7 @@ State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page) {
         } else if (c == Slash) {
           state = State::Slash;
         } else {
-          state = startToken(c, word, source, page);
+          state = startToken(c, word, lists, source, page);
         }
         break;
       case State::Slash:  // a "/" in code, held back
@@ -367,13 +410,15 @@ State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page) {
         state = State::StringLiteral;
         break;
       case State::Number:  // the digits of a number
-        state = inNumber(c, page);
+        state = inNumber(c, source, page);
         break;
       case State::Fraction:  // the digits after a number's "."
-        if (isDigit(c))
+        if (isDigit(c)) {
           page.putChar(c);
-        else
+          putRun(source, page, FractionRun);
+        } else {
           state = endNumber(c, page);
+        }
         break;
       case State::Word:  // collecting a word, none of it written yet
         if (isWordChar(c) && !word.isFull())
@@ -386,7 +431,7 @@ State endWord(int c, WordBuffer& word, const Lists& lists, PageWriter page) {
 
   // End of input: write what was held back. Open spans stay open.
   if (state == State::Word)
-    finishWord(word, lists, page);
+    finishWord(word.text, word.length, lists, page);
   else if (state == State::Slash || state == State::DirectiveSlash)
     page.putChar(Slash);
 }

@@ -53,17 +53,29 @@ std::vector<std::string> probesFor(const KeywordList& list) {
 void expectSameAnswers(const KeywordList& list) {
   FirstByteIndex index;
   indexFirstBytes(list, index);
-  const WordTable table(list);
   for (const std::string& probe : probesFor(list)) {
-    if (probe.empty()) continue;  // a word is never empty
     const bool expected = contains(list, probe.c_str()) != 0;
     EXPECT_EQ(contains(list, index, probe.c_str()) != 0, expected) << probe;
-    EXPECT_EQ(table.contains(probe.data(), probe.size(), WordTable::hashOf(probe.data(), probe.size())), expected)
-        << probe;
   }
 }
 
-TEST(FirstByteIndex, AnswersAsThePlainSearchDoes) {
+// The hash table of both lists: a keyword where the keywords hold the word
+// (whether or not the class names do too), else a class name where they
+// hold it, else nothing.
+void expectSameKinds(const KeywordList& keywords, const KeywordList& classNames) {
+  const WordTable table(keywords, classNames);
+  std::vector<std::string> probes = probesFor(keywords);
+  for (std::string& probe : probesFor(classNames)) probes.push_back(std::move(probe));
+  for (const std::string& probe : probes) {
+    if (probe.empty()) continue;  // a word is never empty
+    const WordTable::Kind expected = contains(keywords, probe.c_str()) != 0     ? WordTable::Kind::Keyword
+                                     : contains(classNames, probe.c_str()) != 0 ? WordTable::Kind::ClassName
+                                                                                : WordTable::Kind::None;
+    EXPECT_EQ(table.find(probe.data(), probe.size()), expected) << probe;
+  }
+}
+
+TEST(KeywordLookup, AnswersAsThePlainSearchDoes) {
   struct Case {
     const char* name;
     std::string text;
@@ -82,10 +94,11 @@ TEST(FirstByteIndex, AnswersAsThePlainSearchDoes) {
     SCOPED_TRACE(c.name);
     expectSameAnswers(lists.keywords);
     expectSameAnswers(lists.classNames);
+    expectSameKinds(lists.keywords, lists.classNames);
   }
 }
 
-TEST(FirstByteIndex, HandlesEmptyListsAndEntriesAtTheEndsOfTheByteRange) {
+TEST(KeywordLookup, HandlesEmptyListsAndEntriesAtTheEndsOfTheByteRange) {
   const char* const texts[] = {
       "",
       // An entry of spaces alone is empty; bytes 1, 127, 128 and 255 open
@@ -104,6 +117,11 @@ TEST(FirstByteIndex, HandlesEmptyListsAndEntriesAtTheEndsOfTheByteRange) {
     read(lists, text, 0);
     SCOPED_TRACE(text);
     expectSameAnswers(lists.keywords);
+    expectSameKinds(lists.keywords, lists.classNames);
+    // The same entries as class names, behind a keyword list of their own.
+    IndexedLists both;
+    read(both, std::string("abc\nsolo\nzz\n//class\n") + text, 1);
+    expectSameKinds(both.keywords, both.classNames);
   }
   IndexedLists lists;
   read(lists, "\xffmax\n\x01one\n", 0);

@@ -49,6 +49,10 @@ const LexerCase cases[] = {
     {"Korean bytes pass unchanged", "// \xC7\xD1\xB1\xDB\n", CMT + "//" + SP + "\xC7\xD1\xB1\xDB" + CMT_END + BR},
     {"a high byte ends a word", "int\xB0x", KW + "int" + BOLD_END + "\xB0x"},
     {"a lone CR is written as it is", "\r#x", "\r" + DIR + "#x"},
+    {"CR LF after a word is one line break", "int\r\nx", KW + "int" + BOLD_END + BR + "x"},
+    {"a lone CR after a word is written as it is", "int\rx", KW + "int" + BOLD_END + "\rx"},
+    {"Ctrl-Z after a word ends the text", std::string("int\x1Areturn"), KW + "int" + BOLD_END},
+    {"CR LF after a number is one line break", "12\r\nx", NUM + "12" + END + BR + "x"},
 
     {"directive after blanks", "   #define X 1\n",
      SP + SP + SP + DIR + "#define" + BOLD_END + SP + "X" + SP + NUM + "1" + END + BR},
@@ -68,6 +72,7 @@ const LexerCase cases[] = {
     {"a blank after the carried line break ends the directive", "#a\\\n b", DIR + "#a\\" + BR + BOLD_END + SP + "b"},
     {"directive after a number's line break", "1\n#a", NUM + "1" + END + BR + DIR + "#a"},
     {"directive after a word's line break", "x\n#a", "x" + BR + DIR + "#a"},
+    {"directive after a later word's line break", "a; x\n#a", "a;" + SP + "x" + BR + DIR + "#a"},
 
     {"line comment closes before the line break", "// c\nx", CMT + "//" + SP + "c" + CMT_END + BR + "x"},
     {"block comment at line start", "  /* c */", SP + SP + CMT + "/*" + SP + "c" + SP + "*/" + CMT_END},
@@ -78,6 +83,8 @@ const LexerCase cases[] = {
     {"digit after a number's slash is a number", "1/2;", NUM + "1" + END + "/" + NUM + "2" + END + ";"},
 
     {"hex letters end a number", "0x1F", NUM + "0x1" + END + "F"},
+    {"digits and lower-case x go on until the fraction ends", "0x12x3.45.6 x",
+     NUM + "0x12x3.45" + END + "." + NUM + "6" + END + SP + "x"},
     {"an upper-case X ends a number", "0X1;", NUM + "0" + END + "X" + NUM + "1" + END + ";"},
     {"one fraction point only", "1.5.3;", NUM + "1.5" + END + "." + NUM + "3" + END + ";"},
     {"a point starts no number", ".5", "." + NUM + "5"},
