@@ -101,7 +101,7 @@ std::string temporaryNameFor(const std::string& path) {
 #ifdef _WIN32
   const unsigned process = static_cast<unsigned>(_getpid());
 #else
-  const unsigned process = static_cast<unsigned>(getpid());
+  static const unsigned process = static_cast<unsigned>(getpid());
 #endif
   static std::atomic<unsigned> counter{0};
   char suffix[48];
@@ -193,6 +193,17 @@ void findSources(const std::string& folder, std::vector<std::string>& found) {
   while (dirent* entry = readdir(directory)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
+    // Most file systems say in the entry what it is, which spares a look at
+    // every file of a large tree; a link, or an entry that does not say, is
+    // looked at as below.
+    if (entry->d_type == DT_DIR) {
+      folders.push_back(name);
+      continue;
+    }
+    if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) {
+      if (entry->d_type == DT_REG && isSourceName(name)) files.push_back(name);
+      continue;
+    }
     std::string path = joined(folder, name);
     struct stat status;
     if (lstat(path.c_str(), &status) != 0) continue;

@@ -10,6 +10,9 @@
 #include <fcntl.h>
 #include <io.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
@@ -21,6 +24,13 @@ int main(int argc, char** argv) {
       _setmode(_fileno(stdout), _O_BINARY);
     }
   }
+#endif
+#ifdef __GLIBC__
+  // Every page takes two 64 KiB buffers and gives them back. Left to itself,
+  // glibc returns that memory to the system after each page and has it
+  // mapped in again, page fault by page fault, for the next; over a tree of
+  // thousands of small files that is a few percent of the run.
+  mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 #endif
   return runConverter(argc, argv, stdin, stdout, stderr);
 }

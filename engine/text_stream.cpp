@@ -31,15 +31,19 @@ bool TextReader::open(const char* path) {
   // Windows refuses to open a folder as a file; elsewhere the open works
   // and only the reads fail. A folder is no text on any system.
   struct stat status;
-  if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+  const bool known = fstat(fileno(file), &status) == 0;
+  if (known && S_ISDIR(status.st_mode)) {
     std::fclose(file);
     errorCode_ = EISDIR;
     ended_ = true;
     return false;
   }
-#endif
   // A regular file can be read twice; a pipe given by name cannot.
-  attach(file, std::fseek(file, 0, SEEK_CUR) == 0);
+  const bool canRewind = known ? S_ISREG(status.st_mode) : std::fseek(file, 0, SEEK_CUR) == 0;
+#else
+  const bool canRewind = std::fseek(file, 0, SEEK_CUR) == 0;
+#endif
+  attach(file, canRewind);
   ownsFile_ = true;
   return true;
 }
@@ -75,10 +79,12 @@ bool TextReader::refill() {
   if (ended_ || file_ == nullptr) return false;
   errno = 0;
   std::size_t count = std::fread(buffer_.get(), 1, BufferSize, file_);
-  if (count == 0) {
+  if (count < BufferSize) {
+    // fread gives less than asked only at the end of the file or on an
+    // error; asking again would cost a read that finds nothing.
     ended_ = true;
     if (std::ferror(file_)) errorCode_ = currentError();
-    return false;
+    if (count == 0) return false;
   }
   next_ = buffer_.get();
   end_ = next_ + count;
