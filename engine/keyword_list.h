@@ -104,10 +104,12 @@ inline std::uint32_t WordTable::hashOf(const char* text, std::size_t length) {
   // run of letters costs no more than a short one. Words that differ only
   // elsewhere share a hash, and the comparison tells them apart.
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  const std::uint32_t key = bytes[0] | static_cast<std::uint32_t>(bytes[length / 2]) << 8 |
+  const std::uint64_t key = bytes[0] | static_cast<std::uint32_t>(bytes[length / 2]) << 8 |
                             static_cast<std::uint32_t>(bytes[length - 1]) << 16 |
                             static_cast<std::uint32_t>(length) << 24;
-  return (key * 0x9E3779B1u) ^ static_cast<std::uint32_t>(length);
+  // The top half of a 64-bit product: each of its bits depends on every
+  // bit of the key (the low bits of a product depend only on the low bits).
+  return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
 // Fills keywords and classNames from keyword-file text and sorts both. In Java
