@@ -26,10 +26,12 @@ int main(int argc, char** argv) {
   }
 #endif
 #ifdef __GLIBC__
-  // Every page takes two 64 KiB buffers and gives them back. Left to itself,
-  // glibc returns that memory to the system after each page and has it
-  // mapped in again, page fault by page fault, for the next; over a tree of
-  // thousands of small files that is a few percent of the run.
+  // Every page takes its reader's and its writer's buffers (320 KiB) and
+  // gives them back. Left to itself, glibc returns that memory to the system
+  // after each page and has it mapped in again, page fault by page fault,
+  // for the next; over a tree of thousands of small files that is a few
+  // percent of the run. (Setting one threshold fixes the other, so both.)
+  mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 #endif
   return runConverter(argc, argv, stdin, stdout, stderr);

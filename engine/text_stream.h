@@ -154,7 +154,9 @@ class TextWriter {
  private:
   static constexpr int LineFeed = 10;
   static constexpr int CarriageReturn = 13;
-  static constexpr std::size_t BufferSize = 64 * 1024;
+  // Pages are three or four times the size of their sources: a larger block
+  // than the reader's halves the writes.
+  static constexpr std::size_t BufferSize = 256 * 1024;
 
   void putByte(int c) {
     if (next_ == end_) flush();
