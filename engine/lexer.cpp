@@ -170,37 +170,22 @@ int takeWord(WordBuffer& word, const WordTable& lists, TextReader& source, PageW
   return after;
 }
 
-// Whether the reader's next character, not yet handed out, starts a word.
-bool wordStartNext(const TextReader& source) {
-  return source.buffered() != source.bufferEnd() && isWordStart(*source.buffered());
-}
-
 // Normal, from its row "anything else" on: the text between tokens and the
 // words in it, one after another, straight from the reader's buffer, until a
 // character of another row (line feed, "/", digit, quote) is next, or a word
-// is left to Word. A line feed after a word leads to LineStart, whose blanks
-// and word start are taken the same way. Most of the code of a source goes
-// through here.
+// is left to Word, or a line feed after a word leaves Normal. Most of the
+// code of a source goes through here.
 State inCode(WordBuffer& word, const WordTable& lists, TextReader& source, PageWriter page) {
   for (;;) {
     putRun(source, page, BetweenTokensRun);
-    if (!wordStartNext(source)) return State::Normal;
+    const unsigned char* next = source.buffered();
+    if (next == source.bufferEnd() || !isWordStart(*next)) return State::Normal;
     // The row "word start", as if the reader had handed the character out.
-    source.skipTo(source.buffered() + 1);
+    source.skipTo(next + 1);
     const int after = takeWord(word, lists, source, page);
     if (after == TextReader::EndOfText) return State::Word;
-    if (after == LineFeed) {
-      putRun(source, page, IndentRun);
-      if (!wordStartNext(source)) return State::LineStart;
-    }
+    if (after == LineFeed) return State::LineStart;
   }
-}
-
-// LineStart after a line break or a blank: the blanks as a run, then a word
-// start, if one is next, taken as above.
-State atLineStart(WordBuffer& word, const WordTable& lists, TextReader& source, PageWriter page) {
-  putRun(source, page, IndentRun);
-  return wordStartNext(source) ? inCode(word, lists, source, page) : State::LineStart;
 }
 
 // The token start of Normal and LineStart.
@@ -352,7 +337,7 @@ State endWord(int c, WordBuffer& word, const WordTable& lists, PageWriter page) 
       case State::Normal:  // in code
         if (c == LineFeed) {
           page.putChar(c);
-          state = atLineStart(word, lists, source, page);
+          state = State::LineStart;
         } else if (c == Slash) {
           state = State::Slash;
         } else {
@@ -366,7 +351,7 @@ State endWord(int c, WordBuffer& word, const WordTable& lists, PageWriter page) 
           state = State::Directive;
         } else if (isBlank(c)) {
           page.putChar(c);
-          state = atLineStart(word, lists, source, page);
+          putRun(source, page, IndentRun);
         } else if (c == Slash) {
           state = State::Slash;
         } else {
@@ -386,7 +371,7 @@ State endWord(int c, WordBuffer& word, const WordTable& lists, PageWriter page) 
         if (c == LineFeed) {
           page.closeComment();
           page.putChar(c);
-          state = atLineStart(word, lists, source, page);
+          state = State::LineStart;
         } else {
           page.putChar(c);
           putRun(source, page, LineCommentRun);
