@@ -3,15 +3,27 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr unsigned char ContinuationLow = 0x80;
 constexpr unsigned char ContinuationHigh = 0xBF;
 constexpr std::uint64_t HighBits = 0x8080808080808080ull;
 
-// Where the run of ASCII bytes from `from` ends; eight bytes a step, since
-// sources are mostly ASCII and this runs over every byte of them.
+// Where the run of ASCII bytes from `from` ends; sixteen bytes a step on x86
+// (SSE2), eight elsewhere, since sources are mostly ASCII and this runs over
+// every byte of them.
 const unsigned char* skipAscii(const unsigned char* from, const unsigned char* end) {
+#if defined(__SSE2__)
+  while (end - from >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    if (_mm_movemask_epi8(bytes) != 0) break;
+    from += 16;
+  }
+#endif
   while (end - from >= 8) {
     std::uint64_t word;
     std::memcpy(&word, from, sizeof word);
