@@ -11,6 +11,7 @@
 
 #include "engine/char_classes.h"
 #include "engine/html_markup.h"
+#include "engine/short_bytes.h"
 #include "engine/text_stream.h"
 
 // Which bytes end a run given to PageWriter::putRun: true for each.
@@ -61,7 +62,7 @@ class PageWriter {
   // out in one piece rather than through putChar.
   void putWord(const char* text, std::size_t length) {
     unsigned char* to = out_.reserve(length);
-    std::memcpy(to, text, length);
+    shortbytes::copy(to, text, length);
     out_.commit(to + length);
   }
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/short_bytes.h"
+
 class TextReader;
 
 // A sorted array of owned entry strings. The array grows 8 slots at a time;
@@ -93,7 +95,7 @@ inline WordTable::Kind WordTable::find(const char* word, std::size_t length) con
   const std::uint32_t hash = hashOf(word, length);
   for (std::size_t at = hash & mask_; slots_[at].text != nullptr; at = (at + 1) & mask_) {
     const Slot& slot = slots_[at];
-    if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, word, length) == 0) return slot.kind;
+    if (slot.hash == hash && slot.length == length && shortbytes::equal(slot.text, word, length)) return slot.kind;
   }
   return Kind::None;
 }
