@@ -4,9 +4,10 @@
 //
 //     <wall seconds> <processor seconds> <peak resident KiB>
 //
-// The benchmark script calls it for every row of its table. The peak comes
-// from the kernel's own account of the child (wait4), so it needs no
-// sampling and misses no short peak.
+// The benchmark script calls it for every row of its table; with commands
+// joined by "--then" it runs them in turns and prints a line for each. The
+// peak comes from the kernel's own account of the child (wait4), so it needs
+// no sampling and misses no short peak.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr const char* Usage = "usage: chromark-measure RUNS COMMAND [ARGUMENT...]\n";
+constexpr const char* Usage = "usage: chromark-measure RUNS COMMAND [ARGUMENT...] [--then COMMAND [ARGUMENT...]]...\n";
 
 struct Run {
   double wallSeconds;
@@ -88,16 +89,32 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stderr);
     return 2;
   }
-  std::vector<double> wall;
-  std::vector<double> processor;
-  long peakKib = 0;
-  for (int i = 0; i < runs; ++i) {
-    Run run{};
-    if (!runOnce(argv + 2, run)) return 1;
-    wall.push_back(run.wallSeconds);
-    processor.push_back(run.processorSeconds);
-    peakKib = std::max(peakKib, run.peakKib);
+  // Several commands, split at "--then", take turns run by run, so that a
+  // change in the machine's load or in its page cache during the
+  // measurement falls on all of them alike; one line of figures each.
+  std::vector<char**> commands{argv + 2};
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--then") != 0) continue;
+    argv[i] = nullptr;
+    if (i + 1 >= argc) {
+      std::fputs(Usage, stderr);
+      return 2;
+    }
+    commands.push_back(argv + i + 1);
   }
-  std::printf("%.4f %.4f %ld\n", median(wall), median(processor), peakKib);
+  std::vector<std::vector<double>> wall(commands.size());
+  std::vector<std::vector<double>> processor(commands.size());
+  std::vector<long> peakKib(commands.size(), 0);
+  for (int i = 0; i < runs; ++i) {
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+      Run run{};
+      if (!runOnce(commands[c], run)) return 1;
+      wall[c].push_back(run.wallSeconds);
+      processor[c].push_back(run.processorSeconds);
+      peakKib[c] = std::max(peakKib[c], run.peakKib);
+    }
+  }
+  for (std::size_t c = 0; c < commands.size(); ++c)
+    std::printf("%.4f %.4f %ld\n", median(wall[c]), median(processor[c]), peakKib[c]);
   return 0;
 }

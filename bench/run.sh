@@ -16,7 +16,7 @@
 #
 # Settings, from the environment:
 #   CHROMARK_BENCH_BUILD   build folder (default: build/bench)
-#   CHROMARK_BENCH_RUNS    runs per measurement of our converter and the floor (default 5)
+#   CHROMARK_BENCH_RUNS    runs per measurement of our converter and the floor (default 9)
 #   CHROMARK_BENCH_PEER_RUNS  runs per peer measurement (default 3)
 #   CHROMARK_BENCH_SLICE_KIB  size of the slice the peers convert (default 1024)
 #   CHROMARK_BENCH_WIN_BUILD  build folder of the Windows benchmark (default: build/bench-win64)
@@ -35,7 +35,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${CHROMARK_BENCH_BUILD:-$ROOT/build/bench}
 CORPUS=$ROOT/bench/corpus
 OUT=$ROOT/bench/out
-RUNS=${CHROMARK_BENCH_RUNS:-5}
+RUNS=${CHROMARK_BENCH_RUNS:-9}
 PEER_RUNS=${CHROMARK_BENCH_PEER_RUNS:-3}
 SLICE_KIB=${CHROMARK_BENCH_SLICE_KIB:-1024}
 WIN_BUILD=${CHROMARK_BENCH_WIN_BUILD:-$ROOT/build/bench-win64}
@@ -226,12 +226,18 @@ measure_peers() {
     measure "$lang.pygmentize" "$PEER_RUNS" "$PYGMENTIZE" -l "$lang" -f html -o "$out.py.html" "$input"
 }
 
-# The tree's floor: every source read and a page-sized file written beside
-# it; the pages are there from the converter's runs before.
-measure_tree_floor() {
-    local name=$1 tree=$2
-    measure "$name" "$RUNS" "$TREE_FLOOR" "$tree"
+# A tree with -j 1 and -j 2, and its floor: every source read and a
+# page-sized file written beside it (the pages are there from a conversion
+# before). The three take turns run by run, as the large sources do.
+measure_tree() {
+    local where=$1 tree=$2
+    local figures
+    figures=$("$MEASURE" "$RUNS" "$CONVERT" -q --c -j 1 "$tree" --then "$CONVERT" -q --c -j 2 "$tree" \
+        --then "$TREE_FLOOR" "$tree") || die "the header tree ($where) failed"
     find "$tree" -name '*.floor' -delete
+    { read -r WALL[headers.$where.j1] CPU[headers.$where.j1] PEAK[headers.$where.j1]
+      read -r WALL[headers.$where.j2] CPU[headers.$where.j2] PEAK[headers.$where.j2]
+      read -r WALL[headers.$where.floor] CPU[headers.$where.floor] PEAK[headers.$where.floor]; } <<<"$figures"
 }
 
 # Where the time of one -j 1 run over the tree goes in the kernel: the
@@ -242,11 +248,20 @@ syscall_summary() {
         "$OUT/strace.txt" | head -n 5
 }
 
-# The floor: read the source and write a file the size of our page, with cat.
-measure_floor() {
-    local name=$1 source=$2 page=$3
-    measure "$name" "$RUNS" sh -c 'cat "$1" >/dev/null && cat "$2" >"$3"' floor "$source" "$page" "$OUT/floor.html"
+# Our converter on one source, and its floor: read the source and write a
+# file the size of our page, with cat. The two take turns run by run, so that
+# the state of the machine (other work, the page cache writing out) weighs on
+# both alike; the page is there from a conversion before.
+measure_with_floor() {
+    local lang=$1 language=$2 source=$3
+    "$CONVERT" -q "$language" "$source"
+    local figures
+    figures=$("$MEASURE" "$RUNS" "$CONVERT" "$language" "$source" \
+        --then sh -c 'cat "$1" >/dev/null && cat "$2" >"$3"' floor "$source" "$source.html" "$OUT/floor.html") ||
+        die "$lang failed"
     rm -f "$OUT/floor.html"
+    { read -r WALL[$lang.ours] CPU[$lang.ours] PEAK[$lang.ours]
+      read -r WALL[$lang.floor] CPU[$lang.floor] PEAK[$lang.floor]; } <<<"$figures"
 }
 
 # --- The dialog's batch under Wine ------------------------------------------
@@ -368,16 +383,13 @@ main() {
     local load_before
     load_before=$(cut -d' ' -f1-3 /proc/loadavg)
     say "bench: C corpus"
-    measure c.ours "$RUNS" "$CONVERT" --c "$CORPUS/c/headers.h"
-    measure_floor c.floor "$CORPUS/c/headers.h" "$CORPUS/c/headers.h.html"
+    measure_with_floor c --c "$CORPUS/c/headers.h"
     measure_peers c "$CORPUS/c/slice.h"
     say "bench: Java corpus"
-    measure java.ours "$RUNS" "$CONVERT" --java "$CORPUS/java/library.java"
-    measure_floor java.floor "$CORPUS/java/library.java" "$CORPUS/java/library.java.html"
+    measure_with_floor java --java "$CORPUS/java/library.java"
     measure_peers java "$CORPUS/java/slice.java"
     say "bench: java.util"
-    measure util.ours "$RUNS" "$CONVERT" --java "$CORPUS/util/util.java"
-    measure_floor util.floor "$CORPUS/util/util.java" "$CORPUS/util/util.java.html"
+    measure_with_floor util --java "$CORPUS/util/util.java"
     say "bench: tree of $TREE_FILES files"
     wait_for_quiet
     local load_tree
@@ -396,9 +408,7 @@ main() {
         # A first run makes the pages, so that every measured run replaces
         # pages that are there, as a run over a converted tree does.
         "$CONVERT" -q --c "$tree"
-        measure "headers.$where.j1" "$RUNS" "$CONVERT" -q --c -j 1 "$tree"
-        measure "headers.$where.j2" "$RUNS" "$CONVERT" -q --c -j 2 "$tree"
-        measure_tree_floor "headers.$where.floor" "$tree"
+        measure_tree "$where" "$tree"
     done
     local syscalls=""
     command -v strace >/dev/null && syscalls=$(syscall_summary "$CORPUS/headers")
@@ -424,8 +434,8 @@ main() {
         echo "peers: $(source-highlight --version | head -n1 | tr -s ' ');" \
             "$(highlight --version | grep -m1 -i 'highlight version' | sed 's/^ *//');" \
             "$($PYGMENTIZE -V | sed 's/, (c).*//')"
-        echo "Seconds are medians of $RUNS runs (peers: $PEER_RUNS); the peers convert a ${SLICE_KIB} KiB slice" \
-            "from the start of each corpus and their time is scaled per MiB."
+        echo "Seconds are medians of $RUNS runs (peers: $PEER_RUNS); the converter and its floor take turns run by run;" \
+            "the peers convert a ${SLICE_KIB} KiB slice from the start of each corpus and their time is scaled per MiB."
         corpus_rows c "C corpus: system headers" "$(mib_of "$CORPUS/c/headers.h")" "$(mib_of "$CORPUS/c/slice.h")"
         corpus_rows java "Java corpus: $JDK_SOURCE_PACKAGE, java.base" \
             "$(mib_of "$CORPUS/java/library.java")" "$(mib_of "$CORPUS/java/slice.java")"
