@@ -152,15 +152,24 @@ State afterToken(int c) { return c == LineFeed ? State::LineStart : State::Norma
 // be and followed by a character the reader need not translate, is taken
 // whole from the buffer, finished, and the character after it written
 // unexamined; that character is returned. Any other word is left to Word,
-// started with its first character, and the result is EndOfText.
+// with the characters found so far, and the result is EndOfText.
 int takeWord(WordBuffer& word, const WordTable& lists, TextReader& source, PageWriter page) {
   // The first character came straight from the buffer (only CR and Ctrl-Z
   // are translated), so it is the byte just before what the reader holds.
   const unsigned char* start = source.buffered() - 1;
+  // The scan goes no further than a word may be long, plus the character
+  // after it: an endless run of letters is looked at once, not once for
+  // every word it is cut into.
   const unsigned char* end = source.bufferEnd();
+  if (end - start > WordBuffer::Capacity + 1) end = start + WordBuffer::Capacity + 1;
   const unsigned char* stop = charclass::skipWordChars(source.buffered(), end);
-  if (stop == end || stop - start > WordBuffer::Capacity || *stop == CarriageReturn || *stop == CtrlZ) {
+  if (stop == end || *stop == CarriageReturn || *stop == CtrlZ) {
+    // Word goes on from what was found: the word characters up to the
+    // stop, as many as the word has room for.
+    if (stop - start > WordBuffer::Capacity) stop = start + WordBuffer::Capacity;
     word.start(*start);
+    word.append(start + 1, stop);
+    source.skipTo(stop);
     return TextReader::EndOfText;
   }
   finishWord(reinterpret_cast<const char*>(start), static_cast<int>(stop - start), lists, page);
