@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engine/html_converter.h"
@@ -57,14 +58,31 @@ TEST(PutRun, WritesAsPutCharDoesUpToTheFirstStop) {
   for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
   std::string wide;
   for (int i = 0; i < 20000; ++i) wide += "|\n a";
+  // Mostly letters, as comments are, with the bytes that are not copied as
+  // they are at every distance from each other: long stretches go sixteen
+  // bytes at a time on some processors, across the writer's chunks.
+  std::string prose;
+  std::uint32_t seed = 12345;
+  while (prose.size() < 300000) {
+    seed = seed * 1103515245u + 12345u;
+    const std::size_t stretch = (seed >> 16) % 40;
+    for (std::size_t i = 0; i < stretch; ++i) prose += static_cast<char>('a' + (seed >> (i % 16)) % 26);
+    prose += " \t\n&<=>|\\\"'!#(+,-./\x80\xff"[(seed >> 8) % 22];
+  }
   struct Row {
     const char* name;
     std::string bytes;
     int stop;  // -1: none
   };
   const Row rows[] = {
-      {"every byte", every, -1}, {"stopped at '*'", "a <*b", '*'}, {"stopped at once", "*abc", '*'},
-      {"empty", "", -1},         {"many buffers", wide, -1},       {"many buffers, then a stop", wide + "*tail", '*'},
+      {"every byte", every, -1},
+      {"stopped at '*'", "a <*b", '*'},
+      {"stopped at once", "*abc", '*'},
+      {"empty", "", -1},
+      {"many buffers", wide, -1},
+      {"many buffers, then a stop", wide + "*tail", '*'},
+      {"prose", prose, -1},
+      {"prose, then a stop", prose + "*tail", '*'},
   };
   for (const Row& row : rows) {
     RunStops stops{};
