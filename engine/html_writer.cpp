@@ -4,6 +4,7 @@
 
 #include "engine/html_writer.h"
 
+#include <array>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -101,6 +102,42 @@ PageRun PageWriter::runOf(const EscapeTable& escapes, const RunStops& stops) {
     }
   }
   return run;
+}
+
+const PageWriter::WordMarkup* PageWriter::wordMarkup() {
+  // Made through the markup operations themselves, so the two ways of
+  // writing a word's markup cannot differ.
+  static const auto table = [] {
+    std::array<WordMarkup, 3> made{};
+    const auto written = [&made](void (PageWriter::*write)(), char* to, unsigned char& length, std::size_t room) {
+      std::string text;
+      TextWriter out;
+      out.attach(&text);
+      PageWriter page(out, escapeTable());
+      if (write != nullptr) (page.*write)();
+      out.close();
+      // Sizes fixed in the header, as for the escapes.
+      if (text.size() > room) std::abort();
+      std::memcpy(to, text.data(), text.size());
+      length = static_cast<unsigned char>(text.size());
+    };
+    const struct {
+      WordKind kind;
+      void (PageWriter::*open)();
+      void (PageWriter::*close)();
+    } kinds[] = {
+        {WordKind::Plain, nullptr, nullptr},
+        {WordKind::Keyword, &PageWriter::openKeyword, &PageWriter::closeBoldFont},
+        {WordKind::ClassName, &PageWriter::openClassName, &PageWriter::closeFont},
+    };
+    for (const auto& kind : kinds) {
+      WordMarkup& markup = made[static_cast<unsigned>(kind.kind)];
+      written(kind.open, markup.open, markup.openLength, sizeof markup.open);
+      written(kind.close, markup.close, markup.closeLength, sizeof markup.close);
+    }
+    return made;
+  }();
+  return table.data();
 }
 
 void PageWriter::writeDocumentHead(bool utf8) {

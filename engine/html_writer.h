@@ -37,7 +37,7 @@ class PageRun {
 
 class PageWriter {
  public:
-  explicit PageWriter(TextWriter& out) : out_(out), escapes_(escapeTable()) {}
+  explicit PageWriter(TextWriter& out) : out_(out), escapes_(escapeTable()), wordMarkups_(wordMarkup()) {}
 
   // The frame, in the order a page is written: document head, table head,
   // openCode, the body, closeCode, table tail, document tail. utf8: the
@@ -57,14 +57,15 @@ class PageWriter {
   // a run at a time.
   const unsigned char* putRun(const unsigned char* from, const unsigned char* end, const PageRun& run);
   static PageRun makeRun(const RunStops& stops);
-  // A finished word, at most 512 characters. Word characters (letters,
-  // digits, underscores) are all written as themselves, so the word goes
-  // out in one piece rather than through putChar.
-  void putWord(const char* text, std::size_t length) {
-    unsigned char* to = out_.reserve(length);
-    shortbytes::copy(to, text, length);
-    out_.commit(to + length);
-  }
+  // A finished word, at most 512 characters, in the markup of its kind:
+  // plain, a keyword (openKeyword, the word, closeBoldFont) or a class name
+  // (openClassName, the word, closeFont). Word characters (letters, digits,
+  // underscores) are all written as themselves, so the word goes out in one
+  // piece rather than through putChar, and its markup, whatever the kind,
+  // in one fixed-size copy on each side: which kind a word is cannot be
+  // foreseen, and a branch on it would often go the wrong way.
+  enum class WordKind : unsigned char { Plain, Keyword, ClassName };
+  void putWord(WordKind kind, const char* text, std::size_t length);
 
   // The markup around each kind of token.
   void openComment() { out_.write(markup::OpenComment); }
@@ -107,7 +108,16 @@ class PageWriter {
   // The rule of escaping, one character at a time, as the table is made.
   void escapeByRule(int c);
   void putEscape(unsigned char index);
-  PageWriter(TextWriter& out, const EscapeTable& escapes) : out_(out), escapes_(escapes) {}
+  PageWriter(TextWriter& out, const EscapeTable& escapes) : out_(out), escapes_(escapes), wordMarkups_(nullptr) {}
+
+  // The markup around a word of each kind, as it reaches the file.
+  struct WordMarkup {
+    char open[31];
+    unsigned char openLength;
+    char close[15];
+    unsigned char closeLength;
+  };
+  static const WordMarkup* wordMarkup();
 
   // Static, like everything the lexer calls out of line: a page writer that
   // never has its address taken stays in a register through the lexer's loop.
@@ -115,6 +125,7 @@ class PageWriter {
 
   TextWriter& out_;
   const EscapeTable& escapes_;
+  const WordMarkup* wordMarkups_;
 };
 
 // putChar runs for every character that no run takes, so it lives here where
@@ -128,6 +139,17 @@ inline void PageWriter::putChar(int c) {
   unsigned char* to = out_.reserve(sizeof entry);
   std::memcpy(to, &entry, sizeof entry);
   out_.commit(to + entry.length);
+}
+
+inline void PageWriter::putWord(WordKind kind, const char* text, std::size_t length) {
+  const WordMarkup& markup = wordMarkups_[static_cast<unsigned>(kind)];
+  unsigned char* to = out_.reserve(sizeof markup.open + length + sizeof markup.close);
+  std::memcpy(to, markup.open, sizeof markup.open);
+  to += markup.openLength;
+  shortbytes::copy(to, text, length);
+  to += length;
+  std::memcpy(to, markup.close, sizeof markup.close);
+  out_.commit(to + markup.closeLength);
 }
 
 inline void PageWriter::putEscape(unsigned char index) {

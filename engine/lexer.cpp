@@ -124,23 +124,16 @@ struct Literal {
 constexpr Literal SingleQuoted{Apostrophe, State::CharLiteral, State::CharEscape, CharLiteralRun};
 constexpr Literal DoubleQuoted{Quote, State::StringLiteral, State::StringEscape, StringLiteralRun};
 
+// The markup of each kind of word the table finds.
+constexpr PageWriter::WordKind kindOf[] = {PageWriter::WordKind::Plain, PageWriter::WordKind::Keyword,
+                                           PageWriter::WordKind::ClassName};
+static_assert(static_cast<unsigned>(WordTable::Kind::None) == 0 &&
+              static_cast<unsigned>(WordTable::Kind::Keyword) == 1 &&
+              static_cast<unsigned>(WordTable::Kind::ClassName) == 2);
+
 // A finished word: keyword first, then class name, else plain text.
 void finishWord(const char* text, int length, const WordTable& lists, PageWriter page) {
-  switch (lists.find(text, length)) {
-    case WordTable::Kind::Keyword:
-      page.openKeyword();
-      page.putWord(text, length);
-      page.closeBoldFont();
-      break;
-    case WordTable::Kind::ClassName:
-      page.openClassName();
-      page.putWord(text, length);
-      page.closeFont();
-      break;
-    case WordTable::Kind::None:
-      page.putWord(text, length);
-      break;
-  }
+  page.putWord(kindOf[static_cast<unsigned>(lists.find(text, length))], text, length);
 }
 
 // Where a character that ends a number or a word, written unexamined, leaves
