@@ -378,6 +378,9 @@ main() {
     make_java_corpus
     make_tree
     make_header_tree
+    # The inputs just made (a few hundred MiB) are written out first, so that
+    # the disk's writing of them does not fall into the first measurements.
+    sync
 
     wait_for_quiet
     local load_before
