@@ -202,15 +202,19 @@ wait_for_quiet() {
     done
 }
 
-# measure NAME RUNS COMMAND...: wall seconds, processor seconds and peak KiB
-# into WALL[NAME], CPU[NAME], PEAK[NAME].
+# measure "NAME..." RUNS COMMAND... [--then COMMAND...]...: wall seconds,
+# processor seconds and peak KiB of each command into WALL[NAME], CPU[NAME],
+# PEAK[NAME], one name for each command; several commands take turns run by
+# run.
 declare -A WALL CPU PEAK
 measure() {
-    local name=$1 runs=$2
+    local names=$1 runs=$2
     shift 2
-    local figures
-    figures=$("$MEASURE" "$runs" "$@") || die "$name failed"
-    read -r WALL[$name] CPU[$name] PEAK[$name] <<<"$figures"
+    local figures name
+    figures=$("$MEASURE" "$runs" "$@") || die "$names failed"
+    for name in $names; do
+        read -r WALL[$name] CPU[$name] PEAK[$name]
+    done <<<"$figures"
 }
 
 mib_of() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.3f", b / 1048576 }'; }
@@ -231,13 +235,9 @@ measure_peers() {
 # before). The three take turns run by run, as the large sources do.
 measure_tree() {
     local where=$1 tree=$2
-    local figures
-    figures=$("$MEASURE" "$RUNS" "$CONVERT" -q --c -j 1 "$tree" --then "$CONVERT" -q --c -j 2 "$tree" \
-        --then "$TREE_FLOOR" "$tree") || die "the header tree ($where) failed"
+    measure "headers.$where.j1 headers.$where.j2 headers.$where.floor" "$RUNS" "$CONVERT" -q --c -j 1 "$tree" \
+        --then "$CONVERT" -q --c -j 2 "$tree" --then "$TREE_FLOOR" "$tree"
     find "$tree" -name '*.floor' -delete
-    { read -r WALL[headers.$where.j1] CPU[headers.$where.j1] PEAK[headers.$where.j1]
-      read -r WALL[headers.$where.j2] CPU[headers.$where.j2] PEAK[headers.$where.j2]
-      read -r WALL[headers.$where.floor] CPU[headers.$where.floor] PEAK[headers.$where.floor]; } <<<"$figures"
 }
 
 # Where the time of one -j 1 run over the tree goes in the kernel: the
@@ -255,13 +255,9 @@ syscall_summary() {
 measure_with_floor() {
     local lang=$1 language=$2 source=$3
     "$CONVERT" -q "$language" "$source"
-    local figures
-    figures=$("$MEASURE" "$RUNS" "$CONVERT" "$language" "$source" \
-        --then sh -c 'cat "$1" >/dev/null && cat "$2" >"$3"' floor "$source" "$source.html" "$OUT/floor.html") ||
-        die "$lang failed"
+    measure "$lang.ours $lang.floor" "$RUNS" "$CONVERT" "$language" "$source" \
+        --then sh -c 'cat "$1" >/dev/null && cat "$2" >"$3"' floor "$source" "$source.html" "$OUT/floor.html"
     rm -f "$OUT/floor.html"
-    { read -r WALL[$lang.ours] CPU[$lang.ours] PEAK[$lang.ours]
-      read -r WALL[$lang.floor] CPU[$lang.floor] PEAK[$lang.floor]; } <<<"$figures"
 }
 
 # --- The dialog's batch under Wine ------------------------------------------

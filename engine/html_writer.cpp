@@ -16,7 +16,26 @@ void writeLines(TextWriter& out, const char* const (&lines)[N]) {
   for (const char* line : lines) out.write(line);
 }
 
+// Text into a place of fixed size in the tables. A change of markup that
+// outgrows it stops the program at once rather than writing past it.
+unsigned char copyFixed(const std::string& text, char* to, std::size_t room) {
+  if (text.size() > room) std::abort();
+  std::memcpy(to, text.data(), text.size());
+  return static_cast<unsigned char>(text.size());
+}
+
 }  // namespace
+
+template <typename Write>
+std::string PageWriter::textOf(const EscapeTable& escapes, Write write) {
+  std::string text;
+  TextWriter out;
+  out.attach(&text);
+  PageWriter page(out, escapes);
+  write(page);
+  out.close();
+  return text;
+}
 
 void PageWriter::writeCharReference(TextWriter& out, int c) {
   // The marked characters are all below 1000, so at most three digits.
@@ -62,18 +81,11 @@ const PageWriter::EscapeTable& PageWriter::escapeTable() {
     EscapeTable made{};
     unsigned char count = 1;
     for (int c = 0; c < 256; ++c) {
-      std::string text;
-      TextWriter out;
-      out.attach(&text);
-      PageWriter(out, made).escapeByRule(c);
-      out.close();
+      const std::string text = textOf(made, [c](PageWriter& page) { page.escapeByRule(c); });
       if (text.size() == 1 && static_cast<unsigned char>(text[0]) == c) continue;
-      // Sizes fixed in the header: a change of markup that outgrows
-      // them stops the program at once rather than writing past them.
-      if (text.size() > sizeof(Escape::bytes) || count == std::size(made.escapes)) std::abort();
+      if (count == std::size(made.escapes)) std::abort();
       made.indexOf[c] = count;
-      made.escapes[count].length = static_cast<unsigned char>(text.size());
-      std::memcpy(made.escapes[count].bytes, text.data(), text.size());
+      made.escapes[count].length = copyFixed(text, made.escapes[count].bytes, sizeof(Escape::bytes));
       ++count;
     }
     made.anyByte = runOf(made, RunStops{});
@@ -109,17 +121,10 @@ const PageWriter::WordMarkup* PageWriter::wordMarkup() {
   // writing a word's markup cannot differ.
   static const auto table = [] {
     std::array<WordMarkup, 3> made{};
-    const auto written = [&made](void (PageWriter::*write)(), char* to, unsigned char& length, std::size_t room) {
-      std::string text;
-      TextWriter out;
-      out.attach(&text);
-      PageWriter page(out, escapeTable());
-      if (write != nullptr) (page.*write)();
-      out.close();
-      // Sizes fixed in the header, as for the escapes.
-      if (text.size() > room) std::abort();
-      std::memcpy(to, text.data(), text.size());
-      length = static_cast<unsigned char>(text.size());
+    const auto written = [](void (PageWriter::*write)()) {
+      return textOf(escapeTable(), [write](PageWriter& page) {
+        if (write != nullptr) (page.*write)();
+      });
     };
     const struct {
       WordKind kind;
@@ -132,8 +137,8 @@ const PageWriter::WordMarkup* PageWriter::wordMarkup() {
     };
     for (const auto& kind : kinds) {
       WordMarkup& markup = made[static_cast<unsigned>(kind.kind)];
-      written(kind.open, markup.open, markup.openLength, sizeof markup.open);
-      written(kind.close, markup.close, markup.closeLength, sizeof markup.close);
+      markup.openLength = copyFixed(written(kind.open), markup.open, sizeof markup.open);
+      markup.closeLength = copyFixed(written(kind.close), markup.close, sizeof markup.close);
     }
     return made;
   }();

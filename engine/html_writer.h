@@ -8,9 +8,11 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "engine/char_classes.h"
 #include "engine/html_markup.h"
+#include "engine/keyword_list.h"
 #include "engine/short_bytes.h"
 #include "engine/text_stream.h"
 
@@ -64,7 +66,6 @@ class PageWriter {
   // piece rather than through putChar, and its markup, whatever the kind,
   // in one fixed-size copy on each side: which kind a word is cannot be
   // foreseen, and a branch on it would often go the wrong way.
-  enum class WordKind : unsigned char { Plain, Keyword, ClassName };
   void putWord(WordKind kind, const char* text, std::size_t length);
 
   // The markup around each kind of token.
@@ -118,6 +119,10 @@ class PageWriter {
     unsigned char closeLength;
   };
   static const WordMarkup* wordMarkup();
+  // What a page writer over the escapes given writes, as it reaches the
+  // file: how the tables are made.
+  template <typename Write>
+  static std::string textOf(const EscapeTable& escapes, Write write);
 
   // Static, like everything the lexer calls out of line: a page writer that
   // never has its address taken stays in a register through the lexer's loop.

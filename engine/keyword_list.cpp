@@ -155,16 +155,16 @@ WordTable::WordTable(const KeywordList& keywords, const KeywordList& classNames)
   while (size < 4 * (static_cast<std::size_t>(keywords.count) + static_cast<std::size_t>(classNames.count))) size *= 2;
   slots_.resize(size);
   mask_ = size - 1;
-  add(keywords, Kind::Keyword);
-  add(classNames, Kind::ClassName);
+  add(keywords, WordKind::Keyword);
+  add(classNames, WordKind::ClassName);
 }
 
-void WordTable::add(const KeywordList& list, Kind kind) {
+void WordTable::add(const KeywordList& list, WordKind kind) {
   for (std::int32_t i = 0; i < list.count; ++i) {
     const char* text = list.items[i];
     const std::size_t length = std::strlen(text);
     // An empty entry is no word; an entry already there keeps its kind.
-    if (length == 0 || find(text, length) != Kind::None) continue;
+    if (length == 0 || find(text, length) != WordKind::Plain) continue;
     const std::uint32_t hash = hashOf(text, length);
     std::size_t at = hash & mask_;
     while (slots_[at].text != nullptr) at = (at + 1) & mask_;

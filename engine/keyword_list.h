@@ -12,6 +12,10 @@
 
 class TextReader;
 
+// What a word of a source is, as the lexer looks it up and the page writer
+// marks it up.
+enum class WordKind : std::uint8_t { Plain, Keyword, ClassName };
+
 // A sorted array of owned entry strings. The array grows 8 slots at a time;
 // its capacity is tracked by whoever fills it.
 struct KeywordList {
@@ -69,21 +73,19 @@ int contains(const KeywordList& list, const FirstByteIndex& index, const char* w
 // it points into the lists, which must outlive it.
 class WordTable {
  public:
-  enum class Kind : std::uint8_t { None, Keyword, ClassName };
-
   WordTable(const KeywordList& keywords, const KeywordList& classNames);
-  Kind find(const char* word, std::size_t length) const;
+  WordKind find(const char* word, std::size_t length) const;
 
  private:
   struct Slot {
     const char* text = nullptr;
     std::uint32_t length = 0;
     std::uint32_t hash = 0;
-    Kind kind = Kind::None;
+    WordKind kind = WordKind::Plain;
   };
 
   static std::uint32_t hashOf(const char* text, std::size_t length);
-  void add(const KeywordList& list, Kind kind);
+  void add(const KeywordList& list, WordKind kind);
 
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
@@ -91,13 +93,13 @@ class WordTable {
 
 // Both run for every word of a source, so they are here where the lexer can
 // inline them.
-inline WordTable::Kind WordTable::find(const char* word, std::size_t length) const {
+inline WordKind WordTable::find(const char* word, std::size_t length) const {
   const std::uint32_t hash = hashOf(word, length);
   for (std::size_t at = hash & mask_; slots_[at].text != nullptr; at = (at + 1) & mask_) {
     const Slot& slot = slots_[at];
     if (slot.hash == hash && slot.length == length && shortbytes::equal(slot.text, word, length)) return slot.kind;
   }
-  return Kind::None;
+  return WordKind::Plain;
 }
 
 inline std::uint32_t WordTable::hashOf(const char* text, std::size_t length) {

@@ -124,16 +124,9 @@ struct Literal {
 constexpr Literal SingleQuoted{Apostrophe, State::CharLiteral, State::CharEscape, CharLiteralRun};
 constexpr Literal DoubleQuoted{Quote, State::StringLiteral, State::StringEscape, StringLiteralRun};
 
-// The markup of each kind of word the table finds.
-constexpr PageWriter::WordKind kindOf[] = {PageWriter::WordKind::Plain, PageWriter::WordKind::Keyword,
-                                           PageWriter::WordKind::ClassName};
-static_assert(static_cast<unsigned>(WordTable::Kind::None) == 0 &&
-              static_cast<unsigned>(WordTable::Kind::Keyword) == 1 &&
-              static_cast<unsigned>(WordTable::Kind::ClassName) == 2);
-
 // A finished word: keyword first, then class name, else plain text.
 void finishWord(const char* text, int length, const WordTable& lists, PageWriter page) {
-  page.putWord(kindOf[static_cast<unsigned>(lists.find(text, length))], text, length);
+  page.putWord(lists.find(text, length), text, length);
 }
 
 // Where a character that ends a number or a word, written unexamined, leaves
@@ -199,9 +192,9 @@ State startToken(int c, WordBuffer& word, const WordTable& lists, TextReader& so
     return State::Number;
   }
   if (isWordStart(c)) {
-    const int after = takeWord(word, lists, source, page);
-    if (after == TextReader::EndOfText) return State::Word;
-    if (after == LineFeed) return State::LineStart;
+    // Handed back (it is the byte just before what the reader holds, as
+    // takeWord says), so that inCode takes the word and the code after it.
+    source.skipTo(source.buffered() - 1);
     return inCode(word, lists, source, page);
   }
   if (c == Apostrophe) {

@@ -68,9 +68,9 @@ void expectSameKinds(const KeywordList& keywords, const KeywordList& classNames)
   for (std::string& probe : probesFor(classNames)) probes.push_back(std::move(probe));
   for (const std::string& probe : probes) {
     if (probe.empty()) continue;  // a word is never empty
-    const WordTable::Kind expected = contains(keywords, probe.c_str()) != 0     ? WordTable::Kind::Keyword
-                                     : contains(classNames, probe.c_str()) != 0 ? WordTable::Kind::ClassName
-                                                                                : WordTable::Kind::None;
+    const WordKind expected = contains(keywords, probe.c_str()) != 0     ? WordKind::Keyword
+                              : contains(classNames, probe.c_str()) != 0 ? WordKind::ClassName
+                                                                         : WordKind::Plain;
     EXPECT_EQ(table.find(probe.data(), probe.size()), expected) << probe;
   }
 }
