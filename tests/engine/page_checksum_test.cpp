@@ -193,7 +193,7 @@ TEST_F(PageChecksumTest, GeneratedCSourcesGiveTheRecordedPages) {
   };
   const Case cases[] = {
       {"small.c", 1, 4000, "efd2de20f363f0c7fc98ae6bf01e024b93ff05d4da7ccefabf7807a52a38e875"},
-      {"large.c", 2, 600000, "8af1c7085bb64a9ab649be5c2cbdbe67b336e66488c4a67681ba518bb975f433"},
+      {"large.c", 2, 600000, "84f0d6838dc0b63748201d401882a1e785e63e0c42bb0d9c76ea45442d3d77cc"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(pageChecksum(c.name, codeCorpus(c.seed, c.size, CWords), Language::C), c.sha256) << c.name;
@@ -202,15 +202,15 @@ TEST_F(PageChecksumTest, GeneratedCSourcesGiveTheRecordedPages) {
 TEST_F(PageChecksumTest, GeneratedJavaSourceGivesTheRecordedPagesInBothModes) {
   const std::string java = codeCorpus(3, 300000, JavaWords);
   EXPECT_EQ(pageChecksum("Generated.java", java, Language::Java),
-            "e04584d4de848975d34aa434d42e3499b9fb092016c75089ca72d569e3c0a76f");
+            "8ca4d8ac53db28e7b958c82aba37f926703eaa6b689683ab4cc7534665a4d968");
   // The same text read with the C/C++ list: no class names, other keywords.
   EXPECT_EQ(pageChecksum("Generated.java", java, Language::C),
-            "f2c1fb96df397807984cb3ba55824e68e7277db2b480462a2e4a0deae6894b0a");
+            "f3ce8ad31f9cfc675faab038ba33bf680f5cbcd010e27221e95d0a0fa613b1dd");
 }
 
 TEST_F(PageChecksumTest, RawBytesGiveTheRecordedPage) {
   EXPECT_EQ(pageChecksum("noise.h", noiseCorpus(4, 300000), Language::C),
-            "55bca27804f2fb00a6224741d13469980c52cbac02fc660bf4cc36749a01bfa5");
+            "958df546cc4f9aaf6edab10ee2f4c8e2b7a07c3bb3924ce2fcb6531c1266ea78");
 }
 
 TEST_F(PageChecksumTest, EmptySourceGivesTheRecordedPage) {

@@ -31,7 +31,18 @@ enum class State {
   Number,
   Fraction,
   Word,
+  RawString,
+  RawStringEnd,
+  TextBlock,
+  TextBlockEscape,
+  TextBlockQuote,
+  TextBlockTwoQuotes,
 };
+
+// The longest raw-string delimiter, and the most blanks between a text
+// block's opening quotes and its line break.
+constexpr std::size_t MaxDelimiter = 16;
+constexpr std::size_t MaxTextBlockBlanks = 256;
 
 // The classes of docs/lexer.md, spelled out rather than taken from the
 // engine's table.
@@ -39,6 +50,11 @@ bool isDigit(int c) { return c >= '0' && c <= '9'; }
 bool isWordStart(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isWordChar(int c) { return isWordStart(c) || isDigit(c); }
 bool isBlank(int c) { return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' '; }
+bool isDelimiterChar(int c) { return c >= 0x21 && c <= 0x7E && c != '(' && c != ')' && c != '\\'; }
+bool isCharPrefix(const std::string& word) { return word == "L" || word == "u" || word == "U" || word == "u8"; }
+bool isRawPrefix(const std::string& word) {
+  return word == "R" || word == "LR" || word == "uR" || word == "UR" || word == "u8R";
+}
 
 // Text mode: a CR LF pair is one LF, and a Ctrl-Z ends the text.
 std::string textOf(std::string_view bytes) {
@@ -111,6 +127,9 @@ class Lexer {
           put('/');
           put(c);
           state_ = c == '/' ? State::LineComment : State::BlockComment;
+        } else if (c == '"') {
+          put('/');
+          openString(false);
         } else {
           put('/');
           put(c);
@@ -216,6 +235,9 @@ class Lexer {
           state_ = State::Fraction;
         } else if (isDigit(c) || c == 'x') {
           put(c);
+        } else if (c == '"') {
+          page_.closeFont();
+          openString(false);
         } else {
           page_.closeFont();
           put(c);
@@ -225,6 +247,9 @@ class Lexer {
       case State::Fraction:
         if (isDigit(c)) {
           put(c);
+        } else if (c == '"') {
+          page_.closeFont();
+          openString(false);
         } else {
           page_.closeFont();
           put(c);
@@ -234,13 +259,108 @@ class Lexer {
       case State::Word:
         if (isWordChar(c) && word_.size() < 512) {
           word_ += static_cast<char>(c);
+        } else if (c == '"') {
+          finishWord();
+          openString(language_ == Language::C && isRawPrefix(word_));
+        } else if (c == '\'' && language_ == Language::C && isCharPrefix(word_)) {
+          finishWord();
+          page_.openCharLiteral();
+          put(c);
+          state_ = State::CharLiteral;
         } else {
           finishWord();
           put(c);
           state_ = afterToken(c);
         }
         break;
+      case State::RawString:
+        put(c);
+        if (c == ')') {
+          matched_ = 0;
+          state_ = State::RawStringEnd;
+        }
+        break;
+      case State::RawStringEnd:
+        put(c);
+        if (matched_ == delimiter_.size() && c == '"') {
+          page_.closeFont();
+          state_ = State::Normal;
+        } else if (matched_ < delimiter_.size() && c == delimiter_[matched_]) {
+          ++matched_;
+        } else if (c == ')') {
+          matched_ = 0;
+        } else {
+          state_ = State::RawString;
+        }
+        break;
+      case State::TextBlock:
+        put(c);
+        if (c == '"')
+          state_ = State::TextBlockQuote;
+        else if (c == '\\')
+          state_ = State::TextBlockEscape;
+        break;
+      case State::TextBlockEscape:
+        put(c);
+        state_ = State::TextBlock;
+        break;
+      case State::TextBlockQuote:
+        put(c);
+        state_ = c == '"' ? State::TextBlockTwoQuotes : c == '\\' ? State::TextBlockEscape : State::TextBlock;
+        break;
+      case State::TextBlockTwoQuotes:
+        put(c);
+        if (c == '"') {
+          page_.closeFont();
+          state_ = State::Normal;
+        } else {
+          state_ = c == '\\' ? State::TextBlockEscape : State::TextBlock;
+        }
+        break;
     }
+  }
+
+  // A "\"" examined in code, the one at text_[at_]: a raw string after a raw
+  // prefix in C/C++ when its delimiter is one, a text block in Java when
+  // the quotes and a line break follow, else an ordinary string.
+  void openString(bool afterRawPrefix) {
+    page_.openStringLiteral();
+    put('"');
+    if (afterRawPrefix && rawDelimiterFollows()) {
+      state_ = State::RawString;
+    } else if (language_ == Language::Java && textBlockFollows()) {
+      put('"');
+      put('"');
+      at_ += 2;
+      state_ = State::TextBlock;
+    } else {
+      state_ = State::StringLiteral;
+    }
+  }
+
+  // Up to 16 delimiter characters after the quote, then "(".
+  bool rawDelimiterFollows() {
+    std::string delimiter;
+    for (std::size_t i = at_ + 1; i < text_.size(); ++i) {
+      const int c = static_cast<unsigned char>(text_[i]);
+      if (c == '(') {
+        delimiter_ = delimiter;
+        return true;
+      }
+      if (!isDelimiterChar(c) || delimiter.size() == MaxDelimiter) return false;
+      delimiter += static_cast<char>(c);
+    }
+    return false;
+  }
+
+  // Two more quotes, at most 256 spaces, tabs and form feeds, a line break.
+  bool textBlockFollows() const {
+    if (text_.compare(at_ + 1, 2, "\"\"") != 0) return false;
+    std::size_t i = at_ + 3;
+    for (std::size_t blanks = 0; i < text_.size() && blanks < MaxTextBlockBlanks; ++i, ++blanks) {
+      if (text_[i] != ' ' && text_[i] != '\t' && text_[i] != '\f') break;
+    }
+    return i < text_.size() && (text_[i] == '\n' || text_[i] == '\r');
   }
 
   // The token start of Normal and LineStart.
@@ -257,9 +377,7 @@ class Lexer {
       put(c);
       state_ = State::CharLiteral;
     } else if (c == '"') {
-      page_.openStringLiteral();
-      put(c);
-      state_ = State::StringLiteral;
+      openString(false);
     } else {
       put(c);
       state_ = State::Normal;
@@ -291,6 +409,9 @@ class Lexer {
   std::set<std::string> classNames_;
   State state_ = State::LineStart;
   std::string word_;
+  // The raw string's delimiter, and how much of ")delimiter" was just read.
+  std::string delimiter_;
+  std::size_t matched_ = 0;
 };
 
 }  // namespace

@@ -76,6 +76,62 @@ TEST(ReferenceLexer, AgreesOnEveryFixtureAndTheFuzzCorpus) {
   for (const auto& file : files) expectSamePages(folder, file.string(), testfiles::readBytes(file.string()));
 }
 
+// Random text made of the pieces that raw strings, prefixed literals and
+// text blocks are made of, so that their rows meet each other and every
+// other row.
+std::string literalNoise(std::uint64_t seed, std::size_t size) {
+  static const char* const Pieces[] = {
+      "R",
+      "LR",
+      "u8R",
+      "uR",
+      "UR",
+      "L",
+      "u",
+      "u8",
+      "U",
+      "x",
+      "\"",
+      "\"\"\"",
+      "'",
+      "(",
+      ")",
+      ")x\"",
+      "xy",
+      "(a",
+      "\\",
+      "\n",
+      "\r\n",
+      "\r",
+      " ",
+      "\t",
+      "\f",
+      "/",
+      "1",
+      "#e",
+      "abcdefghijklmnop",
+      "abcdefghijklmnopq",
+      "\x1a",
+      "//",
+      "/*",
+      "*/",
+      "\"\"\"  \n",
+      ")\"",
+  };
+  generated::Random random(seed);
+  std::string text;
+  while (text.size() < size) text += Pieces[random.below(sizeof Pieces / sizeof Pieces[0])];
+  return text;
+}
+
+TEST(ReferenceLexer, AgreesOnRandomLiterals) {
+  testfiles::ScratchFolder folder;
+  for (std::uint64_t seed = 1; seed < 300; ++seed) {
+    const std::size_t size = seed % 60 == 0 ? 70000 + seed * 7 : seed % 113;
+    expectSamePages(folder, "random literals, seed " + std::to_string(seed), literalNoise(seed, size));
+  }
+}
+
 TEST(ReferenceLexer, AgreesOnRandomSources) {
   testfiles::ScratchFolder folder;
   // Small ones, where every state meets the start and the end of the text,
