@@ -201,6 +201,8 @@ bool takeRawDelimiter(RawDelimiter& raw, TextReader& source) {
 // spaces, tabs and form feeds, then a line break (LF, or CR alone or before
 // its LF).
 bool textBlockFollows(TextReader& source) {
+  // Most strings are not empty: their second character settles it.
+  if (source.buffered() != source.bufferEnd() && *source.buffered() != Quote) return false;
   source.lookAhead(MaxTextBlockBlanks + 3);
   const unsigned char* at = source.buffered();
   const unsigned char* end = source.bufferEnd();
@@ -246,10 +248,13 @@ State quoteAfterWord(int quote, Prefix prefix, Literals& literals, TextReader& s
 // go: a word that ends inside the reader's buffer, no longer than a word may
 // be and followed by a character the reader need not translate, is taken
 // whole from the buffer, finished, and the character after it written
-// unexamined; that character is returned. A quote after it is returned
-// unwritten, with what the word makes of it in prefix, for the caller to
-// examine. Any other word is left to Word, with the characters found so
+// unexamined; that character is returned. A quote after it is left
+// unwritten (the byte just before what the reader holds) for the caller to
+// examine, with what the word makes of it in prefix, and the result is
+// QuoteFollows. Any other word is left to Word, with the characters found so
 // far, and the result is EndOfText.
+constexpr int QuoteFollows = TextReader::EndOfText - 1;
+
 int takeWord(WordBuffer& word, const WordTable& lists, TextReader& source, PageWriter page, Prefix& prefix) {
   // The first character came straight from the buffer (only CR and Ctrl-Z
   // are translated), so it is the byte just before what the reader holds.
@@ -275,7 +280,7 @@ int takeWord(WordBuffer& word, const WordTable& lists, TextReader& source, PageW
   source.skipTo(stop + 1);
   if (isQuote(after)) [[unlikely]] {
     prefix = prefixOf(reinterpret_cast<const char*>(start), length);
-    return after;
+    return QuoteFollows;
   }
   page.putChar(after);
   return after;
@@ -295,10 +300,11 @@ State inCode(WordBuffer& word, const WordTable& lists, Literals& literals, TextR
     source.skipTo(next + 1);
     Prefix prefix = Prefix::None;
     const int after = takeWord(word, lists, source, page, prefix);
-    if (after == TextReader::EndOfText) return State::Word;
     if (after == LineFeed) return State::LineStart;
-    if (isQuote(after)) [[unlikely]] {
-      const State state = quoteAfterWord(after, prefix, literals, source, page);
+    // The two rare results in one test.
+    if (after < 0) [[unlikely]] {
+      if (after == TextReader::EndOfText) return State::Word;
+      const State state = quoteAfterWord(source.buffered()[-1], prefix, literals, source, page);
       if (state != State::Normal) return state;
     }
   }
