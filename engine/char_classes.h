@@ -19,6 +19,7 @@ enum : std::uint8_t {
   Underscore = 4,
   Blank = 8,
   QuoteMark = 16,
+  RawDelimiter = 32,
 };
 
 inline constexpr std::array<std::uint8_t, 256> table = [] {
@@ -32,6 +33,11 @@ inline constexpr std::array<std::uint8_t, 256> table = [] {
   // The two quotes, which a word or a number may be directly followed by.
   classes['"'] = QuoteMark;
   classes['\''] = QuoteMark;
+  // What a raw string's delimiter may hold: printable ASCII but for the
+  // parentheses and the backslash.
+  for (int c = 0x21; c <= 0x7E; ++c) {
+    if (c != '(' && c != ')' && c != '\\') classes[c] |= RawDelimiter;
+  }
   return classes;
 }();
 
@@ -40,6 +46,7 @@ constexpr bool isWordStart(int c) { return (table[c] & (Letter | Underscore)) !=
 constexpr bool isWordChar(int c) { return (table[c] & (Letter | Digit | Underscore)) != 0; }
 constexpr bool isBlank(int c) { return (table[c] & Blank) != 0; }
 constexpr bool isQuote(int c) { return (table[c] & QuoteMark) != 0; }
+constexpr bool isRawDelimiterChar(int c) { return (table[c] & RawDelimiter) != 0; }
 
 // Where the word characters from `from` on end: the first byte that is not
 // one, or end. Identifiers are most of a source's words, so on x86 (where

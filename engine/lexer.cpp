@@ -4,6 +4,7 @@
 
 #include "engine/lexer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -183,18 +184,17 @@ Prefix prefixOf(const char* text, int length) {
 bool takeRawDelimiter(RawDelimiter& raw, TextReader& source) {
   source.lookAhead(RawDelimiter::Capacity + 1);
   const unsigned char* at = source.buffered();
-  const unsigned char* end = source.bufferEnd();
-  for (int length = 0; at + length != end; ++length) {
-    const int c = at[length];
-    if (c == OpenParenthesis) {
-      std::memcpy(raw.text, at, static_cast<std::size_t>(length));
-      raw.length = length;
-      return true;
-    }
-    if (c < 0x21 || c > 0x7E || c == CloseParenthesis || c == Backslash || length == RawDelimiter::Capacity)
-      return false;
+  const std::size_t ahead = static_cast<std::size_t>(source.bufferEnd() - at);
+  // The "(" first: most quotes after an R have none within reach.
+  const void* parenthesis = std::memchr(at, OpenParenthesis, std::min<std::size_t>(ahead, RawDelimiter::Capacity + 1));
+  if (parenthesis == nullptr) return false;
+  const int length = static_cast<int>(static_cast<const unsigned char*>(parenthesis) - at);
+  for (int i = 0; i < length; ++i) {
+    if (!charclass::isRawDelimiterChar(at[i])) return false;
   }
-  return false;
+  std::memcpy(raw.text, at, static_cast<std::size_t>(length));
+  raw.length = length;
+  return true;
 }
 
 // After a quote in Java: two more quotes, then at most MaxTextBlockBlanks

@@ -213,6 +213,33 @@ TEST_F(PageChecksumTest, RawBytesGiveTheRecordedPage) {
             "958df546cc4f9aaf6edab10ee2f4c8e2b7a07c3bb3924ce2fcb6531c1266ea78");
 }
 
+// One fixture for each of the literal rules, in the shapes real code has
+// them: what the reference lexer agrees with, pinned.
+TEST_F(PageChecksumTest, LiteralFixturesGiveTheRecordedPages) {
+  struct Case {
+    const char* name;
+    Language language;
+    const char* sha256;
+  };
+  const Case cases[] = {
+      {"raw_regex.cpp", Language::C, "9bedbf8b364fa7227e7ce7c02306d32972f2629b442e76ee0c87eb74041961d6"},
+      {"raw_json.cpp", Language::C, "edc956e4aa5874ee4ead87780af826770ac92685e7103a49ebe4cfec3eb64435"},
+      {"literal_operator.cpp", Language::C, "0cc048362b2fa0b23770c255b48eb32ef1d778e1230e37571733ee28ddcab0f0"},
+      {"TextBlocks.java", Language::Java, "9ccbdbf8d675780522b8fbbb2651cc33f4cb4955df5fe54f15b88df28f9ef84c"},
+  };
+  for (const Case& c : cases) {
+    const std::string fixture = std::string(CHROMARK_SOURCE_DIR) + "/tests/engine/fixtures/" + c.name;
+    std::FILE* file = std::fopen(fixture.c_str(), "rb");
+    ASSERT_NE(file, nullptr) << fixture;
+    std::string bytes;
+    char block[4096];
+    std::size_t count;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, count);
+    std::fclose(file);
+    EXPECT_EQ(pageChecksum(c.name, bytes, c.language), c.sha256) << c.name;
+  }
+}
+
 TEST_F(PageChecksumTest, EmptySourceGivesTheRecordedPage) {
   EXPECT_EQ(pageChecksum("empty.c", "", Language::C),
             "39dcb31d712aa0edfb6ff5e3a008ce55946b48b6e7b99232c3ca4a29a012b508");
