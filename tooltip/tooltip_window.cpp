@@ -10,7 +10,18 @@
 
 namespace {
 
+// Every tip has been measured and drawn with exactly these four flags (0xA50):
+// they decide where its lines break and so its size. The value is pinned so
+// that a flag added or dropped in the field's initialiser, which would move
+// every help text's wrapping, cannot pass as a tidy-up.
 static_assert(DT_WORDBREAK + DT_EXPANDTABS + DT_EXTERNALLEADING + DT_NOPREFIX == 0xA50);
+
+// The keyboard range as the headers ended it when the tip's hide list was
+// made (WM_KEYLAST was 0x108 then; no message of its own has that number).
+// The list keeps its old end so that the keys that hide the tip stay the
+// same; WM_UNICHAR (0x109), where newer headers end the range, is left out,
+// as it always was.
+constexpr UINT kOldKeyLast = 0x108;
 
 // Text requests come from a popup without a control id; the answer may name a
 // string resource, which we load into a buffer of this many characters.
@@ -21,6 +32,8 @@ constexpr int kResourceTextChars = 512;
 constexpr char kPageSeparator = '\r';
 constexpr char kPagePad[] = "  ";
 constexpr int kPagePadLength = sizeof kPagePad - 1;
+
+bool isPaged(const std::string& text) { return text.find(kPageSeparator) != std::string::npos; }
 
 // NONCLIENTMETRICSA as it was before the padded-border field: every system
 // we run on accepts that size, and the status font sits at the same place.
@@ -47,7 +60,6 @@ COLORREF resolveColor(COLORREF color, int systemColor) {
 
 ToolTipWindow::~ToolTipWindow() {
   font.reset(nullptr);
-  currentTool = nullptr;
   tools.clear();
   if (GetSafeHwnd()) DestroyWindow();
 }
@@ -282,27 +294,32 @@ POINT ToolTipWindow::cursorInParent() const {
   return point;
 }
 
+bool ToolTipWindow::isCursorOnTool(const ToolInfo* tool) const {
+  if (!tool) return false;
+  return hitTest(fw::Window::FromHandle(tool->window), cursorInParent(), nullptr);
+}
+
+bool ToolTipWindow::isCursorOverTip() const {
+  HWND self = GetSafeHwnd();
+  if (timing.hidden() || !self || !::IsWindow(self) || !(GetStyle() & WS_VISIBLE)) return false;
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  RECT place{};
+  GetWindowRect(&place);
+  return ::PtInRect(&place, cursor) != FALSE;
+}
+
 void ToolTipWindow::relayEvent(MSG* message) {
   if (!message) return;
   switch (message->message) {
     case WM_MOUSEMOVE: {
       POINT point = message->pt;
       ::MapWindowPoints(nullptr, parentHandle(), &point, 1);
-      ToolInfo* tool = toolFromPoint(point);
-      if (!tool) {
-        // Passing over no tool after a hide is what lets the same tool's tip
-        // come back.
-        if (hidden) currentTool = nullptr;
-      } else if (!currentTool) {
-        activateTool(tool);
-      } else if (tool != currentTool && !isCursorOverTip()) {
-        activateTool(tool);
-      }
+      carryOut(timing.pointerMoved(toolFromPoint(point), isCursorOverTip()));
       break;
     }
     case WM_LBUTTONDOWN:
-      // A click on the tip itself is the tip's own business (it turns pages).
-      if (!isCursorOverTip()) hide();
+      carryOut(timing.buttonPressed(isCursorOverTip()));
       break;
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -312,7 +329,7 @@ void ToolTipWindow::relayEvent(MSG* message) {
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
     case WM_SYSDEADCHAR:
-    case 0x108:
+    case kOldKeyLast:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
@@ -324,78 +341,46 @@ void ToolTipWindow::relayEvent(MSG* message) {
     case WM_NCRBUTTONDBLCLK:
     case WM_NCMBUTTONDOWN:
     case WM_NCMBUTTONDBLCLK:
-      hide();
+      carryOut(timing.dismissed());
       break;
     default:
       break;
   }
 }
 
-void ToolTipWindow::activateTool(ToolInfo* tool) {
-  stopTimer(kShowTimer);
-  stopTimer(kPollTimer);
-  hide();
-  hidden = 0;
-  currentTool = tool;
-  startTimer(kShowTimer, initialDelay);
-}
-
-void ToolTipWindow::hide() {
-  // The timers keep running; each stops itself at its next tick.
-  ShowWindow(SW_HIDE);
-  hidden = 1;
-}
-
-bool ToolTipWindow::isCursorOnTool(const ToolInfo* tool) const {
-  if (!tool) return false;
-  return hitTest(fw::Window::FromHandle(tool->window), cursorInParent(), nullptr);
-}
-
-bool ToolTipWindow::isCursorOverTip() const {
-  HWND self = GetSafeHwnd();
-  if (hidden || !self || !::IsWindow(self) || !(GetStyle() & WS_VISIBLE)) return false;
-  POINT cursor{};
-  ::GetCursorPos(&cursor);
-  RECT place{};
-  GetWindowRect(&place);
-  return ::PtInRect(&place, cursor) != FALSE;
-}
-
 void ToolTipWindow::OnTimer(UINT_PTR id) {
-  if (!currentTool || hidden) {
-    stopTimer(id);
-    hide();
-    return;
-  }
+  // The default handling is not called: a timer of the tip's is the tip's.
   if (id == kShowTimer) {
-    // Fires once: the tip shows only if the pointer is still on the tool.
-    stopTimer(kShowTimer);
-    if (!isCursorOnTool(currentTool)) return;
-    POINT point{};
-    ::GetCursorPos(&point);
-    point.x += cursorOffset.x;
-    point.y += cursorOffset.y;
-    showAt(point, false);
-    shownTime = 0;
-    startTimer(kPollTimer, pollInterval);
+    carryOut(timing.showTimerTicked(isCursorOnTool(timing.currentTool())), id);
   } else if (id == kPollTimer) {
-    shownTime += static_cast<UINT>(pollInterval);
-    ToolInfo* pointed = toolFromPoint(cursorInParent());
-    if (pointed && pointed != currentTool) {
-      stopTimer(kPollTimer);
-      hide();
-      return;
-    }
-    if (isCursorOnTool(currentTool) && shownTime < autoPopTime) return;
-    // A pointer resting on the tip keeps it up for as long as it stays.
-    if (isCursorOverTip()) return;
-    stopTimer(kPollTimer);
-    hide();
+    carryOut(timing.pollTimerTicked(toolFromPoint(cursorInParent()), isCursorOnTool(timing.currentTool()),
+                                    isCursorOverTip(), static_cast<unsigned>(pollInterval), autoPopTime),
+             id);
+  } else {
+    carryOut(timing.otherTimerTicked(), id);
   }
+}
+
+void ToolTipWindow::carryOut(const TooltipTiming::Actions& actions, UINT_PTR tickedTimer) {
+  if (actions.stopShowTimer) stopTimer(kShowTimer);
+  if (actions.stopPollTimer) stopTimer(kPollTimer);
+  if (actions.stopTickedTimer) stopTimer(tickedTimer);
+  if (actions.hideTip) ShowWindow(SW_HIDE);
+  if (actions.showTip) showAtPointer();
+  if (actions.startShowTimer) startTimer(kShowTimer, initialDelay);
+  if (actions.startPollTimer) startTimer(kPollTimer, pollInterval);
+}
+
+void ToolTipWindow::showAtPointer() {
+  POINT point{};
+  ::GetCursorPos(&point);
+  point.x += cursorOffset.x;
+  point.y += cursorOffset.y;
+  showAt(point, false);
 }
 
 void ToolTipWindow::OnLButtonDown(UINT, POINT) {
-  if (!currentTool || hidden) return;
+  if (!timing.currentTool() || timing.hidden()) return;
   if (paged) {
     RECT place{};
     GetWindowRect(&place);
@@ -423,7 +408,9 @@ void ToolTipWindow::OnDestroy() {
 // ---------------------------------------------------------------------------
 // Text, size, place and paint
 
-std::string ToolTipWindow::getToolText(const ToolInfo* tool) {
+std::string ToolTipWindow::getToolText(const ToolInfo* tool) { return pageOf(toolText(tool)); }
+
+std::string ToolTipWindow::toolText(const ToolInfo* tool) {
   std::string text;
   if (tool && tool->callbackText == -1) {
     NMTTDISPINFOA request{};
@@ -445,9 +432,11 @@ std::string ToolTipWindow::getToolText(const ToolInfo* tool) {
   } else if (tool) {
     text = tool->text;
   }
+  return text;
+}
 
-  paged = text.find(kPageSeparator) != std::string::npos;
-  if (!paged) return text;
+std::string ToolTipWindow::pageOf(const std::string& text) const {
+  if (!isPaged(text)) return text;
   // Only the first two pages are ever shown; the pad leaves room for the
   // marker that points to the other page.
   if (secondPage) return kPagePad + extractSegment(text, 1, kPageSeparator);
@@ -512,12 +501,15 @@ RECT ToolTipWindow::placeRect(POINT point, const ToolInfo* tool, const RECT& siz
 }
 
 void ToolTipWindow::showAt(POINT point, bool secondPageWanted) {
-  if (!active || !currentTool) return;
+  const ToolInfo* tool = timing.currentTool();
+  if (!active || !tool) return;
   secondPage = secondPageWanted;
-  std::string text = getToolText(currentTool);
+  std::string text = toolText(tool);
+  paged = isPaged(text);
+  text = pageOf(text);
   if (text.empty()) return;
-  RECT size = calcTextRect(text, currentTool->width);
-  RECT place = placeRect(point, currentTool, size);
+  RECT size = calcTextRect(text, tool->width);
+  RECT place = placeRect(point, tool, size);
   ShowWindow(SW_HIDE);
   // Stays topmost from its creation; never takes activation.
   SetWindowPos(nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
@@ -526,18 +518,22 @@ void ToolTipWindow::showAt(POINT point, bool secondPageWanted) {
 
 void ToolTipWindow::OnPaint() {
   fw::ScopedPaintDC dc(GetSafeHwnd());
-  // Always validated; drawn only when there is something to say.
-  if (currentTool) {
-    std::string text = getToolText(currentTool);
-    if (!text.empty()) paintTip(dc.get(), text);
+  // Always validated; drawn only when there is something to say. The text is
+  // asked for afresh (a callback tool's parent may have changed it), and with
+  // it whether it is paged.
+  if (const ToolInfo* tool = timing.currentTool()) {
+    std::string text = toolText(tool);
+    paged = isPaged(text);
+    text = pageOf(text);
+    if (!text.empty()) paintTip(dc.get(), tool, text);
   }
 }
 
-void ToolTipWindow::paintTip(HDC dc, const std::string& text) {
+void ToolTipWindow::paintTip(HDC dc, const ToolInfo* tool, const std::string& text) {
   RECT client{};
   GetClientRect(&client);
-  fw::ScopedGdiObject<HBRUSH> background(::CreateSolidBrush(resolveColor(currentTool->backColor, COLOR_INFOBK)));
-  ::SetTextColor(dc, resolveColor(currentTool->textColor, COLOR_INFOTEXT));
+  fw::ScopedGdiObject<HBRUSH> background(::CreateSolidBrush(resolveColor(tool->backColor, COLOR_INFOBK)));
+  ::SetTextColor(dc, resolveColor(tool->textColor, COLOR_INFOTEXT));
   fw::ScopedSelectObject textFont(dc, font.get());
 
   // The box and its one-pixel black frame on the client edge.

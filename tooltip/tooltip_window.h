@@ -1,7 +1,8 @@
 // Our own tooltip: a small popup that shows a help text next to the pointer
 // once it has rested on a registered area of a control (a tool). It is not
 // the common-control tooltip; it keeps its own tools, runs its own timers and
-// measures, places and paints itself.
+// measures, places and paints itself. When it comes up and when it goes is
+// the business of its TooltipTiming (tooltip/tooltip_timing.h).
 //
 // The owning window hands every message it is about to dispatch to
 // relayEvent(); that is how the tip learns about pointer moves, clicks and
@@ -18,13 +19,12 @@
 
 #include "framework/gdi.h"
 #include "framework/window.h"
+#include "tooltip/tooltip_timing.h"
 
 // One registered tool. The tooltip owns its records and frees them when it
 // goes; a record is never removed on its own.
 class ToolInfo {
  public:
-  virtual ~ToolInfo() = default;
-
   UINT flags = 0;          // uFlags of the last setToolInfo; kept, never interpreted
   HWND window = nullptr;   // the control the tool belongs to
   UINT_PTR id = 0;         // the tool's number within its window
@@ -114,17 +114,15 @@ class ToolTipWindow : public fw::Window {
 
   // Timing: called with every message the parent is about to dispatch.
   void relayEvent(MSG* message);
-  void activateTool(ToolInfo* tool);
-  void hide();
-  bool isCursorOnTool(const ToolInfo* tool) const;
-  bool isCursorOverTip() const;
 
-  // Text and placement.
+  // Text and placement. getToolText gives the page of the tool's text that
+  // shows now; showAt and the paint, which ask for the text afresh each time,
+  // are what record whether it has pages.
   std::string getToolText(const ToolInfo* tool);
   static std::string extractSegment(const std::string& text, int n, char separator);
   void showAt(POINT point, bool secondPageWanted);
-  virtual RECT placeRect(POINT point, const ToolInfo* tool, const RECT& size);
-  virtual RECT calcTextRect(const std::string& text, int width);
+  RECT placeRect(POINT point, const ToolInfo* tool, const RECT& size);
+  RECT calcTextRect(const std::string& text, int width);
 
   // Settings that callers write directly.
   RECT margins{2, 2, 3, 3};  // left, top, right, bottom
@@ -150,9 +148,15 @@ class ToolTipWindow : public fw::Window {
   static void fillDescriptor(ToolDescriptor* descriptor, const ToolInfo& tool);
   HWND parentHandle() const { return fw::handleOf(parent); }
   POINT cursorInParent() const;
+  bool isCursorOnTool(const ToolInfo* tool) const;
+  bool isCursorOverTip() const;
+  void carryOut(const TooltipTiming::Actions& actions, UINT_PTR tickedTimer = 0);
   void startTimer(UINT_PTR id, int period);
   void stopTimer(UINT_PTR id);
-  void paintTip(HDC dc, const std::string& text);
+  void showAtPointer();
+  std::string toolText(const ToolInfo* tool);
+  std::string pageOf(const std::string& text) const;
+  void paintTip(HDC dc, const ToolInfo* tool, const std::string& text);
 
   // Message handlers.
   void OnPaint();
@@ -172,9 +176,7 @@ class ToolTipWindow : public fw::Window {
   LOGFONTA logFont{};
   UINT drawTextFlags = DT_WORDBREAK | DT_EXPANDTABS | DT_EXTERNALLEADING | DT_NOPREFIX;
   BOOL followsSystemFont = 1;
-  ToolInfo* currentTool = nullptr;
-  UINT shownTime = 0;
-  BOOL hidden = 0;
+  TooltipTiming timing;
   BOOL paged = 0;
   BOOL secondPage = 0;
   HWND previousFocus = nullptr;
