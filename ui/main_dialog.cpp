@@ -34,7 +34,6 @@ bool MainDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
       fw::on<MainDialog, WM_QUERYDRAGICON>(&MainDialog::OnQueryDragIcon),
       fw::onClicked(IDC_OPEN_FILES, &MainDialog::openFiles),
       fw::onClicked(IDC_ABOUT_BUTTON, &MainDialog::showHomePageAndAbout),
-      fw::onNotify(LVN_COLUMNCLICK, IDC_FILE_LIST, &MainDialog::listColumnClicked),
       fw::onNotify(LVN_ITEMCHANGED, IDC_FILE_LIST, &MainDialog::listItemChanged),
       fw::onClicked(IDC_SELECT_ALL, &MainDialog::toggleSelectAll),
       fw::onClicked(IDC_CLOSE_FILES, &MainDialog::closeCheckedFiles),
@@ -82,7 +81,6 @@ BOOL MainDialog::OnInitDialog() {
   GetDlgItem(IDC_LANG_JAVA)->SendMessage(BM_SETCHECK, BST_CHECKED);
 
   setUpHelpTexts();
-  batch_.createStopEvent();
   allChecked.store(false);
   keywordFiles_.provision(IDR_CPP_KEYWORDS, IDR_JAVA_KEYWORDS);
   setUpFileList();

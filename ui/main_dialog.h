@@ -66,7 +66,6 @@ class MainDialog : public fw::Dialog, private BatchOwner {
   void toggleSelectAll();
   void closeCheckedFiles();
   void listItemChanged(NMHDR* header, LRESULT* result);
-  void listColumnClicked(NMHDR* header, LRESULT* result);
   void freeFileEntries();
 
   // The batch, as its owner: called on the worker thread.
