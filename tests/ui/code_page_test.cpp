@@ -91,7 +91,11 @@ TEST_F(CodePageTest, TheNoticeReadsInKorean) {
   pump();
   std::wstring caption;
   std::wstring text;
-  ModalWatcher watcher("알림", [&](HWND box) {
+  // Whatever box comes up is read and closed: one whose title came out wrong
+  // fails the comparison below instead of holding this thread in its loop.
+  HWND main = dialog.GetSafeHwnd();
+  auto anyOtherBox = [main](HWND window) { return window != main && isDialogBox(window); };
+  ModalWatcher watcher(anyOtherBox, [&](HWND box) {
     caption = wideText(box);
     for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
       wchar_t className[32] = {};
