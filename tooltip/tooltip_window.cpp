@@ -276,7 +276,9 @@ void ToolTipWindow::OnSettingChange(UINT, const char*) {
 }
 
 // ---------------------------------------------------------------------------
-// Show and hide timing
+// Show and hide timing: the window's side. It tells its TooltipTiming what
+// happened and what the pointer is over, and does what the machine answers;
+// the rules themselves are the table in docs/tooltip-timing.md.
 
 void ToolTipWindow::startTimer(UINT_PTR id, int period) {
   // Without a window a timer would go to the thread and never be stopped.
@@ -321,6 +323,8 @@ void ToolTipWindow::relayEvent(MSG* message) {
     case WM_LBUTTONDOWN:
       carryOut(timing.buttonPressed(isCursorOverTip()));
       break;
+    // The keys, and the other buttons and double clicks, in the client area
+    // and on the frame: the user has turned to something else.
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
@@ -525,11 +529,12 @@ void ToolTipWindow::OnPaint() {
     std::string text = toolText(tool);
     paged = isPaged(text);
     text = pageOf(text);
-    if (!text.empty()) paintTip(dc.get(), tool, text);
+    if (!text.empty()) paintTip(dc.get(), text);
   }
 }
 
-void ToolTipWindow::paintTip(HDC dc, const ToolInfo* tool, const std::string& text) {
+void ToolTipWindow::paintTip(HDC dc, const std::string& text) {
+  const ToolInfo* tool = timing.currentTool();
   RECT client{};
   GetClientRect(&client);
   fw::ScopedGdiObject<HBRUSH> background(::CreateSolidBrush(resolveColor(tool->backColor, COLOR_INFOBK)));

@@ -25,7 +25,7 @@
 // goes; a record is never removed on its own.
 class ToolInfo {
  public:
-  UINT flags = 0;          // uFlags of the last setToolInfo; kept, never interpreted
+  UINT flags = 0;          // uFlags of the last setToolInfo, for getToolInfo to hand back; never acted on
   HWND window = nullptr;   // the control the tool belongs to
   UINT_PTR id = 0;         // the tool's number within its window
   RECT rect{};             // the tool's area, in the tooltip parent's client coordinates
@@ -34,7 +34,7 @@ class ToolInfo {
   int width = 0;           // text width in pixels; 0 = as wide as the widest line
   COLORREF textColor = 0;  // or kSystemTipColor
   COLORREF backColor = 0;  // or kSystemTipColor
-  LPARAM lParam = 0;       // the caller's value; kept, never interpreted
+  LPARAM lParam = 0;       // the caller's value, for getToolInfo to hand back; never acted on
 };
 
 // What callers read and write a tool through. The first part is laid out as
@@ -156,7 +156,7 @@ class ToolTipWindow : public fw::Window {
   void showAtPointer();
   std::string toolText(const ToolInfo* tool);
   std::string pageOf(const std::string& text) const;
-  void paintTip(HDC dc, const ToolInfo* tool, const std::string& text);
+  void paintTip(HDC dc, const std::string& text);
 
   // Message handlers.
   void OnPaint();
