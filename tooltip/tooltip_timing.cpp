@@ -40,66 +40,52 @@ Actions TooltipTiming::dismissed() {
   return hide(Actions{});
 }
 
-Actions TooltipTiming::showTimerTicked(bool onTool) {
-  Actions actions;
-  actions.stopShowTimer = true;
+Actions TooltipTiming::timerTicked(Timer timer, const Pointer& pointer, unsigned pollInterval, unsigned autoPopTime) {
   switch (state_) {
     case State::Idle:
-    case State::Dismissed:
-      // A tick with nothing to show: the timer stops and the tip goes down again.
-      return hide(actions);
-    case State::Waiting:
-    case State::Shown:
-    case State::Lapsed:
-      // Fires once: the tip shows only if the pointer is still on the tool.
-      if (!onTool) {
-        if (state_ == State::Waiting) state_ = State::Lapsed;
-        return actions;
-      }
-      actions.showTip = true;
-      actions.startPollTimer = true;
-      shownTime_ = 0;
-      state_ = State::Shown;
-      return actions;
-  }
-  return actions;
-}
-
-Actions TooltipTiming::pollTimerTicked(ToolInfo* pointed, bool onTool, bool overTip, unsigned pollInterval,
-                                       unsigned autoPopTime) {
-  Actions stop;
-  stop.stopPollTimer = true;
-  switch (state_) {
-    case State::Idle:
-    case State::Dismissed:
+    case State::Dismissed: {
+      // Nothing to time: the timer stops and the tip goes down again.
+      Actions stop;
+      stop.stopTickedTimer = true;
       return hide(stop);
+    }
     case State::Waiting:
     case State::Shown:
     case State::Lapsed:
-      shownTime_ += pollInterval;
-      if (pointed && pointed != tool_) break;
-      if (onTool && shownTime_ < autoPopTime) return {};
-      // A pointer resting on the tip keeps it up for as long as it stays.
-      if (overTip) return {};
-      break;
-  }
-  state_ = State::Dismissed;
-  return hide(stop);
-}
-
-Actions TooltipTiming::otherTimerTicked() {
-  Actions stop;
-  stop.stopTickedTimer = true;
-  switch (state_) {
-    case State::Idle:
-    case State::Dismissed:
-      return hide(stop);
-    case State::Waiting:
-    case State::Shown:
-    case State::Lapsed:
+      if (timer == Timer::Show) return showTicked(pointer.onCurrentTool);
+      if (timer == Timer::Poll) return pollTicked(pointer, pollInterval, autoPopTime);
       return {};
   }
   return {};
+}
+
+Actions TooltipTiming::showTicked(bool onTool) {
+  // Fires once: the tip shows only if the pointer is still on the tool.
+  Actions actions;
+  actions.stopShowTimer = true;
+  if (!onTool) {
+    if (state_ == State::Waiting) state_ = State::Lapsed;
+    return actions;
+  }
+  actions.showTip = true;
+  actions.startPollTimer = true;
+  shownTime_ = 0;
+  state_ = State::Shown;
+  return actions;
+}
+
+Actions TooltipTiming::pollTicked(const Pointer& pointer, unsigned pollInterval, unsigned autoPopTime) {
+  shownTime_ += pollInterval;
+  const bool onAnotherTool = pointer.tool && pointer.tool != tool_;
+  if (!onAnotherTool) {
+    if (pointer.onCurrentTool && shownTime_ < autoPopTime) return {};
+    // A pointer resting on the tip keeps it up for as long as it stays.
+    if (pointer.overTip) return {};
+  }
+  state_ = State::Dismissed;
+  Actions stop;
+  stop.stopPollTimer = true;
+  return hide(stop);
 }
 
 Actions TooltipTiming::activate(ToolInfo* tool) {

@@ -1,7 +1,7 @@
 // When the tip comes up and when it goes: the tooltip's timing as a state
 // machine of five states. Its rules are the table in docs/tooltip-timing.md;
-// each operation below is one event of that table, and its switch has one case
-// per state, in the table's order.
+// each operation below is one event of that table (the three ticks one
+// operation), and its switch has one case per state, in the table's order.
 //
 // The machine touches no window and no clock. The window tells it what
 // happened and what the pointer is over, and gets back what to do, which it
@@ -38,12 +38,19 @@ class TooltipTiming {
   Actions buttonPressed(bool overTip);
   // A key, a double click, another button, a button on a frame: the tip goes.
   Actions dismissed();
-  // The show timer ticked; `onTool` whether the pointer is on the current tool.
-  Actions showTimerTicked(bool onTool);
-  // The poll timer ticked, `pollInterval` after the last tick or the show.
-  Actions pollTimerTicked(ToolInfo* pointed, bool onTool, bool overTip, unsigned pollInterval, unsigned autoPopTime);
-  // A timer that is not the tip's ticked on the tip's window.
-  Actions otherTimerTicked();
+
+  // The tip window's timers: the show timer runs `initialDelay`, the poll
+  // timer `pollInterval`; any other timer of that window is not the tip's.
+  enum class Timer { Show, Poll, Other };
+  // Where the pointer is when a timer ticks.
+  struct Pointer {
+    ToolInfo* tool = nullptr;    // the tool under it, null for none
+    bool onCurrentTool = false;  // on the current tool's area
+    bool overTip = false;
+  };
+  // A timer ticked; the poll comes `pollInterval` after the show or the last
+  // poll.
+  Actions timerTicked(Timer timer, const Pointer& pointer, unsigned pollInterval, unsigned autoPopTime);
 
   ToolInfo* currentTool() const { return tool_; }
   // The tip has been taken down for the current tool: a tick finds nothing to
@@ -53,6 +60,8 @@ class TooltipTiming {
   unsigned shownTime() const { return shownTime_; }
 
  private:
+  Actions showTicked(bool onTool);
+  Actions pollTicked(const Pointer& pointer, unsigned pollInterval, unsigned autoPopTime);
   Actions activate(ToolInfo* tool);
   // Takes the tip down, besides what `actions` already holds.
   Actions hide(Actions actions);

@@ -353,16 +353,15 @@ void ToolTipWindow::relayEvent(MSG* message) {
 }
 
 void ToolTipWindow::OnTimer(UINT_PTR id) {
-  // The default handling is not called: a timer of the tip's is the tip's.
-  if (id == kShowTimer) {
-    carryOut(timing.showTimerTicked(isCursorOnTool(timing.currentTool())), id);
-  } else if (id == kPollTimer) {
-    carryOut(timing.pollTimerTicked(toolFromPoint(cursorInParent()), isCursorOnTool(timing.currentTool()),
-                                    isCursorOverTip(), static_cast<unsigned>(pollInterval), autoPopTime),
-             id);
-  } else {
-    carryOut(timing.otherTimerTicked(), id);
-  }
+  // The default handling is not called: a timer on the tip's window is the
+  // tip's business.
+  using Timer = TooltipTiming::Timer;
+  const Timer timer = id == kShowTimer ? Timer::Show : id == kPollTimer ? Timer::Poll : Timer::Other;
+  TooltipTiming::Pointer pointer;
+  pointer.tool = toolFromPoint(cursorInParent());
+  pointer.onCurrentTool = isCursorOnTool(timing.currentTool());
+  pointer.overTip = isCursorOverTip();
+  carryOut(timing.timerTicked(timer, pointer, static_cast<unsigned>(pollInterval), autoPopTime), id);
 }
 
 void ToolTipWindow::carryOut(const TooltipTiming::Actions& actions, UINT_PTR tickedTimer) {
