@@ -10,17 +10,19 @@
 
 namespace {
 
-// Every tip has been measured and drawn with exactly these four flags (0xA50):
-// they decide where its lines break and so its size. The value is pinned so
-// that a flag added or dropped in the field's initialiser, which would move
-// every help text's wrapping, cannot pass as a tidy-up.
+// The DrawText format that drawTextFlags spells by name is the value 0xA50
+// every tip has always been measured and drawn with: it decides where lines
+// break and so each tip's size, which the help texts' own line feeds were
+// written for and the pictures in docs/ show. The assert holds the names to
+// that value (four distinct flags, nothing more); the registry test reads the
+// field back as the same number.
 static_assert(DT_WORDBREAK + DT_EXPANDTABS + DT_EXTERNALLEADING + DT_NOPREFIX == 0xA50);
 
-// The keyboard range as the headers ended it when the tip's hide list was
-// made (WM_KEYLAST was 0x108 then; no message of its own has that number).
-// The list keeps its old end so that the keys that hide the tip stay the
-// same; WM_UNICHAR (0x109), where newer headers end the range, is left out,
-// as it always was.
+// The end of the keyboard range as the headers had it when the tip's hide
+// list was made: WM_KEYLAST was 0x108 before Windows XP, a number no message
+// of its own has. The list keeps that end so that the keys that hide the tip
+// stay the same; WM_UNICHAR (0x109), where XP's headers moved the end, was
+// never on it.
 constexpr UINT kOldKeyLast = 0x108;
 
 // Text requests come from a popup without a control id; the answer may name a
