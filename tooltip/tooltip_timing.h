@@ -1,7 +1,8 @@
 // When the tip comes up and when it goes: the tooltip's timing as a state
 // machine of five states. Its rules are the table in docs/tooltip-timing.md;
 // each operation below is one event of that table (the three ticks one
-// operation), and its switch has one case per state, in the table's order.
+// operation), and where the answer depends on more than one state, a switch
+// has one case per state, in the table's order.
 //
 // The machine touches no window and no clock. The window tells it what
 // happened and what the pointer is over, and gets back what to do, which it
