@@ -146,9 +146,17 @@ TEST_F(DpiTest, NoCaptionIsCutOffByItsControl) {
   };
   const int circle = ::GetSystemMetrics(SM_CXMENUCHECK);
   const Caption captions[] = {
-      {IDOK, 0},           {IDCANCEL, 0},         {IDC_OPEN_FILES, 0},   {IDC_ABOUT_BUTTON, 0},
-      {IDC_SELECT_ALL, 0}, {IDC_CLOSE_FILES, 0},  {IDC_CONVERT_TEXT, 0}, {IDC_MODE_FILES, circle},
-      {IDC_MODE_TYPED, circle}, {IDC_LANG_JAVA, circle}, {IDC_LANG_CPP, circle},
+      {IDOK, 0},
+      {IDCANCEL, 0},
+      {IDC_OPEN_FILES, 0},
+      {IDC_ABOUT_BUTTON, 0},
+      {IDC_SELECT_ALL, 0},
+      {IDC_CLOSE_FILES, 0},
+      {IDC_CONVERT_TEXT, 0},
+      {IDC_MODE_FILES, circle},
+      {IDC_MODE_TYPED, circle},
+      {IDC_LANG_JAVA, circle},
+      {IDC_LANG_CPP, circle},
   };
   for (const Caption& caption : captions) {
     HWND control = item(caption.id);
@@ -174,13 +182,16 @@ TEST_F(DpiTest, TheAboutButtonsFocusRectangleStaysClearOfItsCaption) {
   pump();
   ASSERT_EQ(::GetFocus(), about);
   const Pixels shot(about);
-  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-  auto ink = [&](int x, int y) { return shot(x, y) != face; };
-  // Inside the raised edge, the focus rectangle's lines are the rows and
-  // columns dotted from end to end: ink and face take turns at nearly every
-  // pixel, as no caption does.
-  const int edge = ::GetSystemMetrics(SM_CXEDGE);
-  const RECT within{edge, edge, shot.width - edge, shot.height - edge};
+  // The caption and the focus rectangle's dots are dark; the button's face
+  // and the inner half of its raised edge are light. The outer half, black
+  // on two sides, is left out.
+  auto ink = [&](int x, int y) {
+    const COLORREF c = shot(x, y);
+    return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0x60;
+  };
+  const RECT within{1, 1, shot.width - 1, shot.height - 1};
+  // The focus rectangle's lines are the rows and columns dotted from end to
+  // end: ink and face take turns at nearly every pixel, as no caption does.
   auto dottedRow = [&](int y) {
     int turns = 0;
     for (int x = within.left; x + 1 < within.right; ++x) turns += ink(x, y) != ink(x + 1, y);
@@ -203,16 +214,17 @@ TEST_F(DpiTest, TheAboutButtonsFocusRectangleStaysClearOfItsCaption) {
     cue.right = std::max<LONG>(cue.right, x);
   }
   ASSERT_TRUE(cue.left < cue.right && cue.top < cue.bottom) << "no focus rectangle drawn";
-  // The caption: the ink inside the edge that is not on the focus lines.
+  // The caption: the ink that is not on the focus lines.
   const RECT caption = shot.bounds(within, [&](int x, int y) {
     return ink(x, y) && x != cue.left && x != cue.right && y != cue.top && y != cue.bottom;
   });
   ASSERT_LE(caption.left, caption.right) << "no caption drawn";
+  // At least a pixel of the face between the two on every side.
   const UINT dpi = fw::dpiOf(about);
-  EXPECT_GT(caption.left, cue.left) << "left, at " << dpi << " DPI";
-  EXPECT_LT(caption.right, cue.right) << "right, at " << dpi << " DPI";
-  EXPECT_GT(caption.top, cue.top) << "top, at " << dpi << " DPI";
-  EXPECT_LT(caption.bottom, cue.bottom) << "bottom, at " << dpi << " DPI";
+  EXPECT_GT(caption.left, cue.left + 1) << "left, at " << dpi << " DPI";
+  EXPECT_LT(caption.right, cue.right - 1) << "right, at " << dpi << " DPI";
+  EXPECT_GT(caption.top, cue.top + 1) << "top, at " << dpi << " DPI";
+  EXPECT_LT(caption.bottom, cue.bottom - 1) << "bottom, at " << dpi << " DPI";
   // Without the focus it looks as the dialog made it: the dialog's font.
   ::SetFocus(item(IDCANCEL));
   pump();

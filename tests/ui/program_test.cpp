@@ -108,7 +108,8 @@ TEST(Program, ManifestAsksForNoElevationAndNoVisualStyles) {
 // and in its own namespace.
 TEST(Program, ManifestDeclaresPerMonitorDpiAwareness) {
   const std::string manifest = programManifest();
-  const size_t settings = manifest.find("<application xmlns=\"urn:schemas-microsoft-com:asm.v3\">\n    <windowsSettings>");
+  const size_t settings =
+      manifest.find("<application xmlns=\"urn:schemas-microsoft-com:asm.v3\">\n    <windowsSettings>");
   ASSERT_NE(settings, std::string::npos);
   const size_t end = manifest.find("</windowsSettings>", settings);
   ASSERT_NE(end, std::string::npos);
