@@ -231,5 +231,42 @@ TEST_F(DpiTest, TheAboutButtonsFocusRectangleStaysClearOfItsCaption) {
   EXPECT_EQ(::SendMessageW(about, WM_GETFONT, 0, 0), ::SendMessageW(dialog.GetSafeHwnd(), WM_GETFONT, 0, 0));
 }
 
+// Dragged onto a monitor of another DPI, both dialogs take the place and size
+// that Windows suggests, and the help texts go with their controls wherever
+// the dialog manager has laid them out for the new DPI (moved by hand here:
+// Wine lays nothing out again).
+TEST_F(DpiTest, ADpiChangeTakesTheSuggestedPlaceAndTheHelpTextsFollowTheirControls) {
+  RECT start{};
+  ::GetWindowRect(dialog.GetSafeHwnd(), &start);
+  HWND edit = item(IDC_SOURCE_EDIT);
+  ::SetWindowPos(edit, nullptr, 20, 30, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT suggested{start.left + 10, start.top + 20, start.right + 40, start.bottom + 30};
+  const UINT dpi = fw::dpiOf(dialog.GetSafeHwnd()) * 3 / 2;
+  dialog.SendMessage(WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  RECT now{};
+  ::GetWindowRect(dialog.GetSafeHwnd(), &now);
+  EXPECT_TRUE(::EqualRect(&now, &suggested));
+  ToolDescriptor descriptor{};
+  descriptor.cbSize = sizeof descriptor;
+  ASSERT_TRUE(dialog.toolTip().getToolInfo(&descriptor, fw::Window::FromHandle(edit), 0));
+  RECT control{};
+  ::GetWindowRect(edit, &control);
+  ::MapWindowPoints(nullptr, dialog.GetSafeHwnd(), reinterpret_cast<POINT*>(&control), 2);
+  EXPECT_TRUE(::EqualRect(&descriptor.rect, &control));
+
+  RECT aboutSuggested{};
+  RECT aboutNow{};
+  ModalWatcher watcher("About Chromark", [&](HWND about) {
+    ::GetWindowRect(about, &aboutSuggested);
+    ::OffsetRect(&aboutSuggested, 15, 25);
+    aboutSuggested.right += 30;
+    ::SendMessageW(about, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&aboutSuggested));
+    ::GetWindowRect(about, &aboutNow);
+  });
+  dialog.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+  EXPECT_TRUE(watcher.finish());
+  EXPECT_TRUE(::EqualRect(&aboutNow, &aboutSuggested));
+}
+
 }  // namespace
 }  // namespace ui_test
