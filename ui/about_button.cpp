@@ -51,12 +51,14 @@ bool AboutButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
       useDialogFont();
       return true;
     case WM_SETFONT:
-      // The dialog's font, given anew (a change of DPI): the one to go back to.
-      if (!settingOwnFont) {
-        dialogFont = reinterpret_cast<HFONT>(wParam);
-        focusFont.reset();
-      }
-      break;
+      if (settingOwnFont) break;
+      // The dialog's font, given anew (a change of DPI): the one to go back
+      // to, and the one to measure a focus font from again.
+      dialogFont = reinterpret_cast<HFONT>(wParam);
+      *result = Default();
+      focusFont.reset();
+      if (::GetFocus() == GetSafeHwnd()) useFocusFont();
+      return true;
     default:
       break;
   }
