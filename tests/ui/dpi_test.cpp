@@ -80,16 +80,8 @@ TEST_F(DpiTest, RunsAtTheDpiItWasMeantFor) {
 }
 
 TEST_F(DpiTest, TheHelpTipsTextKeepsMarginsThatGrowWithTheDpi) {
-  // The edit box's help text, as the pointer resting on it brings it up.
-  RECT r{};
-  ::GetWindowRect(item(IDC_SOURCE_EDIT), &r);
-  ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  POINT local{(r.right - r.left) / 2, (r.bottom - r.top) / 2};
-  ::PostMessageW(item(IDC_SOURCE_EDIT), WM_MOUSEMOVE, 0, MAKELPARAM(local.x, local.y));
-  pump();
-  dialog.toolTip().SendMessage(WM_TIMER, 1);
-  pump();
-  HWND tip = dialog.toolTip().GetSafeHwnd();
+  // The edit box's help text.
+  HWND tip = restOn(IDC_SOURCE_EDIT);
   ASSERT_TRUE(::IsWindowVisible(tip));
   const Pixels shot(tip);
   const COLORREF background = shot(1, 1);
