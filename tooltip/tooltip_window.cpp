@@ -79,6 +79,7 @@ bool ToolTipWindow::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       fw::on<T, WM_MOUSEACTIVATE>(&T::OnMouseActivate),
       fw::on<T, WM_SETFONT>(&T::OnSetFont),
       fw::on<T, WM_GETFONT>(&T::OnGetFont),
+      fw::on<T, WM_DPICHANGED>(&T::OnDpiChanged),
   };
   return table.dispatch(*this, message, wParam, lParam, result) || Window::OnWndMsg(message, wParam, lParam, result);
 }
@@ -92,6 +93,7 @@ bool ToolTipWindow::create(fw::Window* parentWindow) {
   // repaint. No background brush: WM_PAINT fills the whole client area.
   const char* className = RegisterWndClass(CS_SAVEBITS | CS_CLASSDC, ::LoadCursorA(nullptr, IDC_ARROW));
   if (!CreateEx(WS_EX_TOPMOST, className, "", WS_POPUP, 0, 0, 10, 10, parentHandle(), nullptr)) return false;
+  dpi = fw::dpiOf(GetSafeHwnd());
   setLogFont(getSystemFont(), FALSE);
   return true;
 }
@@ -251,9 +253,32 @@ bool ToolTipWindow::setLogFont(const LOGFONTA* description, BOOL redraw) {
   // claimed to follow the system would later throw away a caller's font.
   const LOGFONTA* system = getSystemFont();
   followsSystemFont = system && sameFont(logFont, *system);
-  font.reset(::CreateFontIndirectA(&logFont));
+  // The system gives its fonts for its own DPI; a caller means the tip's.
+  fontDpi = followsSystemFont ? fw::systemDpi() : dpi;
+  makeFont();
   if (redraw && GetSafeHwnd()) Invalidate(TRUE);
   return true;
+}
+
+void ToolTipWindow::makeFont() {
+  LOGFONTA atDpi = logFont;
+  atDpi.lfHeight = ::MulDiv(logFont.lfHeight, static_cast<int>(dpi), static_cast<int>(fontDpi));
+  atDpi.lfWidth = ::MulDiv(logFont.lfWidth, static_cast<int>(dpi), static_cast<int>(fontDpi));
+  font.reset(::CreateFontIndirectA(&atDpi));
+}
+
+// Moved to a monitor of another DPI: the font and the margins follow, and a
+// tip on show is measured again where it stands. Its size comes from its
+// text, so the suggested rectangle is not taken.
+void ToolTipWindow::OnDpiChanged(UINT newDpi, const RECT*) {
+  if (newDpi == 0 || newDpi == dpi) return;
+  dpi = newDpi;
+  makeFont();
+  if (timing.currentTool() && !timing.hidden() && (GetStyle() & WS_VISIBLE)) {
+    RECT place{};
+    GetWindowRect(&place);
+    showAt({place.left, place.top}, secondPage != 0);
+  }
 }
 
 LRESULT ToolTipWindow::OnSetFont(HFONT newFont, BOOL) {
@@ -379,8 +404,8 @@ void ToolTipWindow::carryOut(const TooltipTiming::Actions& actions, UINT_PTR tic
 void ToolTipWindow::showAtPointer() {
   POINT point{};
   ::GetCursorPos(&point);
-  point.x += cursorOffset.x;
-  point.y += cursorOffset.y;
+  point.x += fw::scaleToDpi(cursorOffset.x, dpi);
+  point.y += fw::scaleToDpi(cursorOffset.y, dpi);
   showAt(point, false);
 }
 
@@ -481,9 +506,15 @@ RECT ToolTipWindow::calcTextRect(const std::string& text, int width) {
   // Help texts are program text: code page 949 on any system.
   const std::wstring wide = fw::toWide(text);
   ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &box, drawTextFlags | DT_CALCRECT);
-  box.right += margins.left + margins.right;
-  box.bottom += margins.top + margins.bottom;
+  const RECT room = scaledMargins();
+  box.right += room.left + room.right;
+  box.bottom += room.top + room.bottom;
   return box;
+}
+
+RECT ToolTipWindow::scaledMargins() const {
+  return {fw::scaleToDpi(margins.left, dpi), fw::scaleToDpi(margins.top, dpi), fw::scaleToDpi(margins.right, dpi),
+          fw::scaleToDpi(margins.bottom, dpi)};
 }
 
 RECT ToolTipWindow::placeRect(POINT point, const ToolInfo* tool, const RECT& size) {
@@ -549,8 +580,8 @@ void ToolTipWindow::paintTip(HDC dc, const std::string& text) {
   ::Rectangle(dc, client.left, client.top, client.right, client.bottom);
 
   ::SetBkMode(dc, TRANSPARENT);
-  RECT textBox{client.left + margins.left, client.top + margins.top, client.right - margins.right,
-               client.bottom - margins.bottom};
+  const RECT room = scaledMargins();
+  RECT textBox{client.left + room.left, client.top + room.top, client.right - room.right, client.bottom - room.bottom};
   const std::wstring wide = fw::toWide(text);
   ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &textBox, drawTextFlags);
 

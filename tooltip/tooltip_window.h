@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/dpi.h"
 #include "framework/gdi.h"
 #include "framework/window.h"
 #include "tooltip/tooltip_timing.h"
@@ -124,7 +125,8 @@ class ToolTipWindow : public fw::Window {
   RECT placeRect(POINT point, const ToolInfo* tool, const RECT& size);
   RECT calcTextRect(const std::string& text, int width);
 
-  // Settings that callers write directly.
+  // Settings that callers write directly. Margins and the offset from the
+  // pointer are pixels at 96 DPI; the tip scales them to its own DPI.
   RECT margins{2, 2, 3, 3};  // left, top, right, bottom
   int defaultWidth = 0;
   POINT cursorOffset{0, 20};
@@ -157,6 +159,8 @@ class ToolTipWindow : public fw::Window {
   std::string toolText(const ToolInfo* tool);
   std::string pageOf(const std::string& text) const;
   void paintTip(HDC dc, const std::string& text);
+  void makeFont();
+  RECT scaledMargins() const;
 
   // Message handlers.
   void OnPaint();
@@ -169,6 +173,7 @@ class ToolTipWindow : public fw::Window {
   int OnMouseActivate(HWND topLevel, UINT hitTest, UINT message);
   LRESULT OnSetFont(HFONT font, BOOL redraw);
   HFONT OnGetFont();
+  void OnDpiChanged(UINT newDpi, const RECT* suggested);
 
   fw::Window* parent = nullptr;
   // The one font handle the tip measures and draws with.
@@ -176,6 +181,10 @@ class ToolTipWindow : public fw::Window {
   LOGFONTA logFont{};
   UINT drawTextFlags = DT_WORDBREAK | DT_EXPANDTABS | DT_EXTERNALLEADING | DT_NOPREFIX;
   BOOL followsSystemFont = 1;
+  // The DPI of the monitor the tip is on, and the one `logFont` was given
+  // for (the system's for the system font); `font` is `logFont` at `dpi`.
+  UINT dpi = fw::kDesignDpi;
+  UINT fontDpi = fw::kDesignDpi;
   TooltipTiming timing;
   BOOL paged = 0;
   BOOL secondPage = 0;

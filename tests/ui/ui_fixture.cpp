@@ -213,6 +213,20 @@ void MainDialogTest::pump() {
   }
 }
 
+HWND MainDialogTest::restOn(int id) {
+  RECT r{};
+  ::GetWindowRect(item(id), &r);
+  POINT screen{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ::SetCursorPos(screen.x, screen.y);
+  POINT local = screen;
+  ::ScreenToClient(item(id), &local);
+  ::PostMessageW(item(id), WM_MOUSEMOVE, 0, MAKELPARAM(local.x, local.y));
+  pump();
+  dialog.toolTip().SendMessage(WM_TIMER, 1);
+  pump();
+  return dialog.toolTip().GetSafeHwnd();
+}
+
 void MainDialogTest::pressKey(HWND window, UINT virtualKey) {
   LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)) << 16;
   ::PostMessageA(window, WM_KEYDOWN, virtualKey, scan | 1);

@@ -165,6 +165,9 @@ class MainDialogTest : public ::testing::Test {
   void pump();
   // A key pressed and let go on the control, as the keyboard posts it.
   void pressKey(HWND window, UINT virtualKey);
+  // The pointer rests on the middle of a control until its help text comes
+  // up (the tip's first timer ticked by hand); the tip's window.
+  HWND restOn(int id);
 
   TestApp app;
   RecordingLauncher browser;
