@@ -170,11 +170,18 @@ State afterToken(int c) { return c == LineFeed ? State::LineStart : State::Norma
 enum class Prefix { None, Char, Raw };
 
 Prefix prefixOf(const char* text, int length) {
-  if (length > 3) return Prefix::None;
-  const std::string_view word(text, static_cast<std::size_t>(length));
-  if (word == "L" || word == "u" || word == "U" || word == "u8") return Prefix::Char;
-  if (word == "R" || word == "LR" || word == "uR" || word == "UR" || word == "u8R") return Prefix::Raw;
-  return Prefix::None;
+  const auto isCharPrefix = [](char c) { return c == 'L' || c == 'u' || c == 'U'; };
+  switch (length) {
+    case 1:
+      return text[0] == 'R' ? Prefix::Raw : isCharPrefix(text[0]) ? Prefix::Char : Prefix::None;
+    case 2:
+      if (text[1] == 'R') return isCharPrefix(text[0]) ? Prefix::Raw : Prefix::None;
+      return text[0] == 'u' && text[1] == '8' ? Prefix::Char : Prefix::None;
+    case 3:
+      return text[0] == 'u' && text[1] == '8' && text[2] == 'R' ? Prefix::Raw : Prefix::None;
+    default:
+      return Prefix::None;
+  }
 }
 
 // After a raw prefix's quote, which the reader has just handed out: up to
@@ -201,10 +208,16 @@ bool takeRawDelimiter(RawDelimiter& raw, TextReader& source) {
 // spaces, tabs and form feeds, then a line break (LF, or CR alone or before
 // its LF).
 bool textBlockFollows(TextReader& source) {
-  // Most strings are not empty: their second character settles it.
-  if (source.buffered() != source.bufferEnd() && *source.buffered() != Quote) return false;
-  source.lookAhead(MaxTextBlockBlanks + 3);
   const unsigned char* at = source.buffered();
+  // Most strings settle it by their next two characters, and most text
+  // blocks by the third, without asking the reader for more.
+  if (source.bufferEnd() - at >= 3) {
+    if (at[0] != Quote || at[1] != Quote) return false;
+    if (at[2] == LineFeed || at[2] == CarriageReturn) return true;
+    if (at[2] != Space && at[2] != Tab && at[2] != FormFeed) return false;
+  }
+  source.lookAhead(MaxTextBlockBlanks + 3);
+  at = source.buffered();
   const unsigned char* end = source.bufferEnd();
   if (end - at < 3 || at[0] != Quote || at[1] != Quote) return false;
   at += 2;
@@ -446,6 +459,28 @@ State endWord(int c, WordBuffer& word, const WordTable& lists, Literals& literal
   return afterToken(c);
 }
 
+// A ")" inside a raw string, just written. With the delimiter and a quote
+// in the buffer after it, the string ends in one go; with as much in the
+// buffer but not the end, the raw string goes on, since what follows the
+// ")" up to the mismatch holds no ")" (a delimiter has none) and the run
+// stops at the next one. Only near the buffer's end does RawStringEnd
+// follow the delimiter one character at a time.
+State afterRawParenthesis(RawDelimiter& raw, TextReader& source, PageWriter page) {
+  const unsigned char* at = source.buffered();
+  if (source.bufferEnd() - at <= raw.length) {
+    raw.matched = 0;
+    return State::RawStringEnd;
+  }
+  if (std::memcmp(at, raw.text, static_cast<std::size_t>(raw.length)) == 0 && at[raw.length] == Quote) {
+    for (int i = 0; i <= raw.length; ++i) page.putChar(at[i]);
+    source.skipTo(at + raw.length + 1);
+    page.closeFont();
+    return State::Normal;
+  }
+  putRun(source, page, RawStringRun);
+  return State::RawString;
+}
+
 // Inside a raw string, after a ")": the delimiter, then a quote, ends it.
 // The delimiter holds no ")", so a ")" that breaks the match begins the
 // next one.
@@ -591,12 +626,10 @@ State inTextBlock(int c, int quotes, TextReader& source, PageWriter page) {
         break;
       case State::RawString:  // inside a raw string
         page.putChar(c);
-        if (c == CloseParenthesis) {
-          literals.raw.matched = 0;
-          state = State::RawStringEnd;
-        } else {
+        if (c == CloseParenthesis)
+          state = afterRawParenthesis(literals.raw, source, page);
+        else
           putRun(source, page, RawStringRun);
-        }
         break;
       case State::RawStringEnd:  // after a ")" inside a raw string
         state = inRawStringEnd(c, literals.raw, source, page);
