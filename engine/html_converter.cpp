@@ -3,12 +3,34 @@
 
 #include "engine/html_converter.h"
 
-#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "engine/html_writer.h"
 #include "engine/lexer.h"
 
+int HtmlConverter::convert(const NativeChar* sourcePath, const NativeChar* keywordFilePath, int javaMode) {
+  return convertPath(sourcePath, keywordFilePath, javaMode);
+}
+
+int HtmlConverter::convertWithKeywordText(const NativeChar* sourcePath, const unsigned char* keywordText,
+                                          std::size_t size, int javaMode) {
+  return convertPathWithKeywordText(sourcePath, keywordText, size, javaMode);
+}
+
+#ifdef _WIN32
 int HtmlConverter::convert(const char* sourcePath, const char* keywordFilePath, int javaMode) {
+  return convertPath(sourcePath, keywordFilePath, javaMode);
+}
+
+int HtmlConverter::convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size,
+                                          int javaMode) {
+  return convertPathWithKeywordText(sourcePath, keywordText, size, javaMode);
+}
+#endif
+
+template <class Char>
+int HtmlConverter::convertPath(const Char* sourcePath, const Char* keywordFilePath, int javaMode) {
   TextWriter page;
   if (!openOutput(page, sourcePath)) return 0;
   this->javaMode = javaMode;
@@ -17,8 +39,9 @@ int HtmlConverter::convert(const char* sourcePath, const char* keywordFilePath, 
   return 1;
 }
 
-int HtmlConverter::convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size,
-                                          int javaMode) {
+template <class Char>
+int HtmlConverter::convertPathWithKeywordText(const Char* sourcePath, const unsigned char* keywordText,
+                                              std::size_t size, int javaMode) {
   TextWriter page;
   if (!openOutput(page, sourcePath)) return 0;
   this->javaMode = javaMode;
@@ -36,17 +59,16 @@ int HtmlConverter::convertWithKeywordText(const char* sourcePath, const unsigned
   return 1;
 }
 
-bool HtmlConverter::openOutput(TextWriter& page, const char* sourcePath) {
-  if (sourcePath == nullptr || sourcePath[0] == '\0') return false;
-  std::size_t length = std::strlen(sourcePath);
-  if (length > MaxSourcePathLength) return false;
-  char pageName[MaxSourcePathLength + std::char_traits<char>::length(PageSuffix) + 1];
-  std::memcpy(pageName, sourcePath, length);
-  std::strcpy(pageName + length, PageSuffix);
-  return page.open(pageName);
+template <class Char>
+bool HtmlConverter::openOutput(TextWriter& page, const Char* sourcePath) {
+  if (sourcePath == nullptr || sourcePath[0] == 0) return false;
+  const std::basic_string_view<Char> source(sourcePath);
+  if (source.size() > MaxSourcePathLength) return false;
+  return page.open(pagePathOf(source).c_str());
 }
 
-void HtmlConverter::translate(const char* sourcePath, const char* keywordFilePath, TextWriter& output) {
+template <class Char>
+void HtmlConverter::translate(const Char* sourcePath, const Char* keywordFilePath, TextWriter& output) {
   TextReader source;
   // An unreadable source leaves the page empty.
   if (!source.open(sourcePath)) return;
@@ -70,7 +92,8 @@ void HtmlConverter::writePage(TextReader& source, const KeywordList& keywords, c
   page.writeDocumentTail();
 }
 
-void HtmlConverter::readKeywordFile(KeywordList& keywords, KeywordList& classNames, const char* keywordFilePath) {
+template <class Char>
+void HtmlConverter::readKeywordFile(KeywordList& keywords, KeywordList& classNames, const Char* keywordFilePath) {
   TextReader text;
   // A keyword file that cannot be opened reads as empty: both lists stay empty.
   if (keywordFilePath != nullptr) text.open(keywordFilePath);

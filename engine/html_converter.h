@@ -3,26 +3,45 @@
 // it: the page writer's frame around what the lexer makes of the source.
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "engine/keyword_list.h"
 #include "engine/text_stream.h"
 
 class HtmlConverter {
  public:
-  // The page name (source path + ".html") has to fit in 511 characters, so a
-  // longer source path is refused.
+  // The page name (source path + ".html") has to fit in 511 characters (or
+  // UTF-16 units), so a longer source path is refused.
   static constexpr std::size_t MaxSourcePathLength = 506;
   static constexpr const char* PageSuffix = ".html";
+
+  // The page of a source: its path with PageSuffix appended, in the path's
+  // own kind of characters.
+  template <class Char>
+  static std::basic_string<Char> pagePathOf(std::basic_string_view<Char> sourcePath) {
+    std::basic_string<Char> page(sourcePath);
+    for (const char* suffix = PageSuffix; *suffix != '\0'; ++suffix) page += static_cast<Char>(*suffix);
+    return page;
+  }
 
   // Writes sourcePath + ".html". Returns 1 when the page file was created
   // (whatever happened afterwards), 0 when it was not. javaMode 1 is Java,
   // 0 is C/C++; it decides only how the keyword file is split. Both files
-  // are closed before this returns.
-  int convert(const char* sourcePath, const char* keywordFilePath, int javaMode);
+  // are closed before this returns. Paths are native (any name the system
+  // allows); on Windows a narrow path in the system's code page is taken
+  // too, as the C library takes it.
+  int convert(const NativeChar* sourcePath, const NativeChar* keywordFilePath, int javaMode);
 
   // The same with the keyword file's text already in memory, for a program
   // that carries its lists and could not write them out anywhere.
+  int convertWithKeywordText(const NativeChar* sourcePath, const unsigned char* keywordText, std::size_t size,
+                             int javaMode);
+
+#ifdef _WIN32
+  int convert(const char* sourcePath, const char* keywordFilePath, int javaMode);
   int convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size, int javaMode);
+#endif
 
   // The whole page for a source that is already open and not yet read, with
   // lists that are already read: the frame, every source character, the
@@ -32,9 +51,18 @@ class HtmlConverter {
                         TextWriter& output);
 
  private:
-  bool openOutput(TextWriter& page, const char* sourcePath);
-  void translate(const char* sourcePath, const char* keywordFilePath, TextWriter& output);
-  void readKeywordFile(KeywordList& keywords, KeywordList& classNames, const char* keywordFilePath);
+  // One body for either kind of path.
+  template <class Char>
+  int convertPath(const Char* sourcePath, const Char* keywordFilePath, int javaMode);
+  template <class Char>
+  int convertPathWithKeywordText(const Char* sourcePath, const unsigned char* keywordText, std::size_t size,
+                                 int javaMode);
+  template <class Char>
+  bool openOutput(TextWriter& page, const Char* sourcePath);
+  template <class Char>
+  void translate(const Char* sourcePath, const Char* keywordFilePath, TextWriter& output);
+  template <class Char>
+  void readKeywordFile(KeywordList& keywords, KeywordList& classNames, const Char* keywordFilePath);
 
   // The language of the latest convert call, which splits its keyword file.
   int javaMode = 0;

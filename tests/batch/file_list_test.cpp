@@ -59,8 +59,8 @@ TEST_F(FileListTest, OpenDialogIsAskedForSeveralSourceFilesIntoA260CharacterBuff
   open(cancelled());
   ASSERT_EQ(openDialog.requests().size(), 1u);
   const OpenRequest& asked = openDialog.requests()[0];
-  const OPENFILENAMEA& ofn = asked.ofn;
-  EXPECT_EQ(ofn.lStructSize, sizeof(OPENFILENAMEA));
+  const OPENFILENAMEW& ofn = asked.ofn;
+  EXPECT_EQ(ofn.lStructSize, sizeof(OPENFILENAMEW));
   EXPECT_EQ(ofn.hwndOwner, dialog.GetSafeHwnd());
   // Overwrite prompt, hidden read-only box, several files; hook, Explorer
   // style and resizing, which the dialog always has.

@@ -68,7 +68,7 @@ TEST(KeywordFiles, AFileThatCannotBeReplacedKeepsItsPath) {
   bool created = dialog.Create();
   ::CloseHandle(held);
   ASSERT_TRUE(created);
-  EXPECT_STREQ(dialog.keywordPathFor(0), kCppPath);
+  EXPECT_EQ(narrow(dialog.keywordPathFor(0)), kCppPath);
   EXPECT_EQ(readFile(kCppPath), "mine\r\n");
   EXPECT_EQ(readFile(kJavaPath), builtIn("tumbrel.tok"));
   dialog.DestroyWindow();
@@ -76,15 +76,15 @@ TEST(KeywordFiles, AFileThatCannotBeReplacedKeepsItsPath) {
 
 TEST(KeywordFiles, AnyNonZeroFlagMeansJava) {
   MainDialog dialog;
-  EXPECT_STREQ(dialog.keywordPathFor(0), "");
-  EXPECT_STREQ(dialog.keywordPathFor(1), "");
+  EXPECT_EQ(narrow(dialog.keywordPathFor(0)), "");
+  EXPECT_EQ(narrow(dialog.keywordPathFor(1)), "");
   ASSERT_TRUE(dialog.Create());
   struct Case {
     int javaMode;
     const char* path;
   };
   for (Case c : {Case{0, kCppPath}, Case{1, kJavaPath}, Case{2, kJavaPath}, Case{-1, kJavaPath}}) {
-    EXPECT_STREQ(dialog.keywordPathFor(c.javaMode), c.path) << c.javaMode;
+    EXPECT_EQ(narrow(dialog.keywordPathFor(c.javaMode)), c.path) << c.javaMode;
   }
   dialog.DestroyWindow();
 }
@@ -152,14 +152,14 @@ TEST_P(UnwritableRoot, ConversionsStillColourKeywordsAndClassNames) {
 
 TEST_P(UnwritableRoot, TheListsGoToTheUserFolderWhereItCanBeWritten) {
   if (GetParam().userFolder == UserFolder::Writable) {
-    EXPECT_EQ(dialog.keywordPathFor(0), userFolder() + "\\pelkor.tok");
-    EXPECT_EQ(dialog.keywordPathFor(1), userFolder() + "\\tumbrel.tok");
+    EXPECT_EQ(narrow(dialog.keywordPathFor(0)), userFolder() + "\\pelkor.tok");
+    EXPECT_EQ(narrow(dialog.keywordPathFor(1)), userFolder() + "\\tumbrel.tok");
     EXPECT_EQ(readFile(dialog.keywordPathFor(0)), builtIn("pelkor.tok"));
     EXPECT_EQ(readFile(dialog.keywordPathFor(1)), builtIn("tumbrel.tok"));
   } else {
     // Nowhere to write: the paths stay where they were first tried.
-    EXPECT_STREQ(dialog.keywordPathFor(0), kCppPath);
-    EXPECT_STREQ(dialog.keywordPathFor(1), kJavaPath);
+    EXPECT_EQ(narrow(dialog.keywordPathFor(0)), kCppPath);
+    EXPECT_EQ(narrow(dialog.keywordPathFor(1)), kJavaPath);
   }
 }
 
@@ -168,6 +168,35 @@ INSTANTIATE_TEST_SUITE_P(Table, UnwritableRoot,
                                            UnwritableRootCase{"UserFolderUnset", UserFolder::Unset},
                                            UnwritableRootCase{"UserFolderUnwritable", UserFolder::Unwritable}),
                          [](const ::testing::TestParamInfo<UnwritableRootCase>& info) { return info.param.what; });
+
+TEST(KeywordFiles, AUserFolderOfAnyNameTakesTheLists) {
+  // A user name no code page but Unicode holds, with the root unwritable.
+  for (const char* path : {kCppPath, kJavaPath}) {
+    ::DeleteFileA(path);
+    ASSERT_TRUE(::CreateDirectoryA(path, nullptr)) << path;
+  }
+  ScratchFolder appData;
+  const std::wstring folder = wide(appData.path()) + L"\\漢字測試𝔸 😀";
+  ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+  wchar_t old[1024] = {};
+  DWORD oldLength = ::GetEnvironmentVariableW(L"LOCALAPPDATA", old, 1024);
+  ::SetEnvironmentVariableW(L"LOCALAPPDATA", folder.c_str());
+  {
+    MainDialog dialog;
+    EXPECT_TRUE(dialog.Create());
+    EXPECT_EQ(std::wstring(dialog.keywordPathFor(0)), folder + L"\\Chromark\\pelkor.tok");
+    EXPECT_EQ(std::wstring(dialog.keywordPathFor(1)), folder + L"\\Chromark\\tumbrel.tok");
+    EXPECT_EQ(readFile(dialog.keywordPathFor(0)), builtIn("pelkor.tok"));
+    dialog.DestroyWindow();
+  }
+  ::SetEnvironmentVariableW(L"LOCALAPPDATA", oldLength > 0 && oldLength < 1024 ? old : nullptr);
+  for (const wchar_t* name : {L"\\Chromark\\pelkor.tok", L"\\Chromark\\tumbrel.tok"}) {
+    ::DeleteFileW((folder + name).c_str());
+  }
+  ::RemoveDirectoryW((folder + L"\\Chromark").c_str());
+  ::RemoveDirectoryW(folder.c_str());
+  for (const char* path : {kCppPath, kJavaPath}) ::RemoveDirectoryA(path);
+}
 
 TEST(KeywordFiles, AFileStandingAtTheRootIsReadEvenWhenItCannotBeReplaced) {
   // A list an administrator made read-only: the root path is kept and read,
@@ -181,14 +210,14 @@ TEST(KeywordFiles, AFileStandingAtTheRootIsReadEvenWhenItCannotBeReplaced) {
   bool created = dialog.Create();
   ::CloseHandle(held);
   ASSERT_TRUE(created);
-  EXPECT_STREQ(dialog.keywordPathFor(0), kCppPath);
+  EXPECT_EQ(narrow(dialog.keywordPathFor(0)), kCppPath);
   EXPECT_FALSE(fileExists(appData.path() + "\\Chromark\\pelkor.tok"));
 
   ScratchFolder sources;
   const std::string source = sources.path() + "\\a.c";
   writeFile(source, "zebra int\n");
   HtmlConverter converter;
-  EXPECT_EQ(dialog.keywordFiles().convert(converter, source.c_str(), 0), 1);
+  EXPECT_EQ(dialog.keywordFiles().convert(converter, wide(source).c_str(), 0), 1);
   std::string page = readFile(source + ".html");
   EXPECT_NE(page.find("<b>zebra</b>"), std::string::npos);
   EXPECT_EQ(page.find("<b>int</b>"), std::string::npos);

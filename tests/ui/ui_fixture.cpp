@@ -4,9 +4,10 @@
 
 namespace ui_test {
 
-void RecordingLauncher::launch(const char* verb, const char* file, const char* parameters, int showCommand) {
+void RecordingLauncher::launch(const wchar_t* verb, const wchar_t* file, const wchar_t* parameters, int showCommand) {
   std::lock_guard<std::mutex> guard(lock_);
-  calls_.push_back({verb ? verb : "", file ? file : "", parameters ? parameters : "", showCommand});
+  auto text = [](const wchar_t* given) { return std::wstring(given ? given : L""); };
+  calls_.push_back({narrow(text(verb)), narrow(text(file)), narrow(text(parameters)), showCommand, text(parameters)});
 }
 
 std::vector<RecordingLauncher::Call> RecordingLauncher::calls() const {
@@ -117,9 +118,19 @@ std::string narrow(const std::wstring& text) {
   return result;
 }
 
-std::string readFile(const std::string& path) {
+std::wstring wide(const std::string& text) {
+  if (text.empty()) return {};
+  int size = ::MultiByteToWideChar(949, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring result(static_cast<size_t>(size), L'\0');
+  ::MultiByteToWideChar(949, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
+  return result;
+}
+
+std::string readFile(const std::string& path) { return readFile(wide(path)); }
+
+std::string readFile(const std::wstring& path) {
   std::string bytes;
-  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return bytes;
   char block[4096];
