@@ -210,7 +210,7 @@ class Driver {
     for (int round = 0; round < 3; ++round) {
       double start = now();
       for (const std::string& name : set.names) {
-        converter.convert(widePath(set.path(name)).c_str(), dialog_.keywordPathFor(0), 0);
+        converter.convert(widePath(set.path(name)).c_str(), dialog_.keywordPathFor(Language::C), Language::C);
       }
       double seconds = now() - start;
       if (round == 1 || (round > 1 && seconds < fastest)) fastest = seconds;

@@ -9,42 +9,40 @@
 #include "engine/html_writer.h"
 #include "engine/lexer.h"
 
-int HtmlConverter::convert(const NativeChar* sourcePath, const NativeChar* keywordFilePath, int javaMode) {
-  return convertPath(sourcePath, keywordFilePath, javaMode);
+int HtmlConverter::convert(const NativeChar* sourcePath, const NativeChar* keywordFilePath, Language language) {
+  return convertPath(sourcePath, keywordFilePath, language);
 }
 
 int HtmlConverter::convertWithKeywordText(const NativeChar* sourcePath, const unsigned char* keywordText,
-                                          std::size_t size, int javaMode) {
-  return convertPathWithKeywordText(sourcePath, keywordText, size, javaMode);
+                                          std::size_t size, Language language) {
+  return convertPathWithKeywordText(sourcePath, keywordText, size, language);
 }
 
 #ifdef _WIN32
-int HtmlConverter::convert(const char* sourcePath, const char* keywordFilePath, int javaMode) {
-  return convertPath(sourcePath, keywordFilePath, javaMode);
+int HtmlConverter::convert(const char* sourcePath, const char* keywordFilePath, Language language) {
+  return convertPath(sourcePath, keywordFilePath, language);
 }
 
 int HtmlConverter::convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size,
-                                          int javaMode) {
-  return convertPathWithKeywordText(sourcePath, keywordText, size, javaMode);
+                                          Language language) {
+  return convertPathWithKeywordText(sourcePath, keywordText, size, language);
 }
 #endif
 
 template <class Char>
-int HtmlConverter::convertPath(const Char* sourcePath, const Char* keywordFilePath, int javaMode) {
+int HtmlConverter::convertPath(const Char* sourcePath, const Char* keywordFilePath, Language language) {
   TextWriter page;
   if (!openOutput(page, sourcePath)) return 0;
-  this->javaMode = javaMode;
-  translate(sourcePath, keywordFilePath, page);
+  translate(sourcePath, keywordFilePath, language, page);
   page.close();
   return 1;
 }
 
 template <class Char>
 int HtmlConverter::convertPathWithKeywordText(const Char* sourcePath, const unsigned char* keywordText,
-                                              std::size_t size, int javaMode) {
+                                              std::size_t size, Language language) {
   TextWriter page;
   if (!openOutput(page, sourcePath)) return 0;
-  this->javaMode = javaMode;
   TextReader source;
   // An unreadable source leaves the page empty.
   if (source.open(sourcePath)) {
@@ -52,8 +50,8 @@ int HtmlConverter::convertPathWithKeywordText(const Char* sourcePath, const unsi
     text.openBytes(keywordText, size);
     KeywordList keywords;
     KeywordList classNames;
-    readKeywordText(keywords, classNames, text, javaMode);
-    writePage(source, keywords, classNames, page);
+    readKeywordText(keywords, classNames, text, language);
+    writePage(source, language, keywords, classNames, page);
   }
   page.close();
   return 1;
@@ -68,34 +66,33 @@ bool HtmlConverter::openOutput(TextWriter& page, const Char* sourcePath) {
 }
 
 template <class Char>
-void HtmlConverter::translate(const Char* sourcePath, const Char* keywordFilePath, TextWriter& output) {
+void HtmlConverter::translate(const Char* sourcePath, const Char* keywordFilePath, Language language,
+                              TextWriter& output) {
   TextReader source;
   // An unreadable source leaves the page empty.
   if (!source.open(sourcePath)) return;
   KeywordList keywords;
   KeywordList classNames;
-  readKeywordFile(keywords, classNames, keywordFilePath);
-  writePage(source, keywords, classNames, output);
+  {
+    TextReader text;
+    // A keyword file that cannot be opened reads as empty: both lists stay
+    // empty.
+    if (keywordFilePath != nullptr) text.open(keywordFilePath);
+    readKeywordText(keywords, classNames, text, language);
+  }
+  writePage(source, language, keywords, classNames, output);
   source.close();
 }
 
-void HtmlConverter::writePage(TextReader& source, const KeywordList& keywords, const KeywordList& classNames,
-                              TextWriter& output) {
+void HtmlConverter::writePage(TextReader& source, Language language, const KeywordList& keywords,
+                              const KeywordList& classNames, TextWriter& output) {
   PageWriter page(output);
   // The head names the charset, so the whole source is looked at first.
   page.writeDocumentHead(source.isNonAsciiUtf8());
   page.writeTableHead();
   page.openCode();
-  runLexer(source, keywords, classNames, page);
+  runLexer(source, language, keywords, classNames, page);
   page.closeCode();
   page.writeTableTail();
   page.writeDocumentTail();
-}
-
-template <class Char>
-void HtmlConverter::readKeywordFile(KeywordList& keywords, KeywordList& classNames, const Char* keywordFilePath) {
-  TextReader text;
-  // A keyword file that cannot be opened reads as empty: both lists stay empty.
-  if (keywordFilePath != nullptr) text.open(keywordFilePath);
-  readKeywordText(keywords, classNames, text, javaMode);
 }

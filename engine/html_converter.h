@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/keyword_list.h"
+#include "engine/source_language.h"
 #include "engine/text_stream.h"
 
 class HtmlConverter {
@@ -26,44 +27,40 @@ class HtmlConverter {
   }
 
   // Writes sourcePath + ".html". Returns 1 when the page file was created
-  // (whatever happened afterwards), 0 when it was not. javaMode 1 is Java,
-  // 0 is C/C++; it decides only how the keyword file is split. Both files
-  // are closed before this returns. Paths are native (any name the system
-  // allows); on Windows a narrow path in the system's code page is taken
-  // too, as the C library takes it.
-  int convert(const NativeChar* sourcePath, const NativeChar* keywordFilePath, int javaMode);
+  // (whatever happened afterwards), 0 when it was not. The language decides
+  // how the keyword file is split and which literals the lexer knows. Both
+  // files are closed before this returns. Paths are native (any name the
+  // system allows); on Windows a narrow path in the system's code page is
+  // taken too, as the C library takes it.
+  int convert(const NativeChar* sourcePath, const NativeChar* keywordFilePath, Language language);
 
   // The same with the keyword file's text already in memory, for a program
   // that carries its lists and could not write them out anywhere.
   int convertWithKeywordText(const NativeChar* sourcePath, const unsigned char* keywordText, std::size_t size,
-                             int javaMode);
+                             Language language);
 
 #ifdef _WIN32
-  int convert(const char* sourcePath, const char* keywordFilePath, int javaMode);
-  int convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size, int javaMode);
+  int convert(const char* sourcePath, const char* keywordFilePath, Language language);
+  int convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size,
+                             Language language);
 #endif
 
   // The whole page for a source that is already open and not yet read, with
   // lists that are already read: the frame, every source character, the
   // tail. For callers that read standard input or keep the lists for many
   // files.
-  static void writePage(TextReader& source, const KeywordList& keywords, const KeywordList& classNames,
-                        TextWriter& output);
+  static void writePage(TextReader& source, Language language, const KeywordList& keywords,
+                        const KeywordList& classNames, TextWriter& output);
 
  private:
   // One body for either kind of path.
   template <class Char>
-  int convertPath(const Char* sourcePath, const Char* keywordFilePath, int javaMode);
+  static int convertPath(const Char* sourcePath, const Char* keywordFilePath, Language language);
   template <class Char>
-  int convertPathWithKeywordText(const Char* sourcePath, const unsigned char* keywordText, std::size_t size,
-                                 int javaMode);
+  static int convertPathWithKeywordText(const Char* sourcePath, const unsigned char* keywordText, std::size_t size,
+                                        Language language);
   template <class Char>
-  bool openOutput(TextWriter& page, const Char* sourcePath);
+  static bool openOutput(TextWriter& page, const Char* sourcePath);
   template <class Char>
-  void translate(const Char* sourcePath, const Char* keywordFilePath, TextWriter& output);
-  template <class Char>
-  void readKeywordFile(KeywordList& keywords, KeywordList& classNames, const Char* keywordFilePath);
-
-  // The language of the latest convert call, which splits its keyword file.
-  int javaMode = 0;
+  static void translate(const Char* sourcePath, const Char* keywordFilePath, Language language, TextWriter& output);
 };

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/source_language.h"
+
 class HtmlConverter;
 
 class KeywordFiles {
@@ -16,14 +18,15 @@ class KeywordFiles {
   // then the Java one (javaResource, "tumbrel.tok").
   void provision(WORD cppResource, WORD javaResource);
 
-  // The keyword file of a language: Java for any non-zero flag. Empty until
-  // the lists are written. Wide, as the user's folder may have a name the
-  // system's code page cannot hold.
-  const wchar_t* pathFor(int javaMode) const { return (javaMode ? javaPath_ : cppPath_).c_str(); }
+  // The keyword file of a language. Empty until the lists are written. Wide,
+  // as the user's folder may have a name the system's code page cannot hold.
+  const wchar_t* pathFor(Language language) const {
+    return (language == Language::Java ? javaPath_ : cppPath_).c_str();
+  }
 
   // Converts one source with the list of its language: the file at pathFor,
   // or the program's own copy where no file could be written anywhere.
-  int convert(HtmlConverter& converter, const wchar_t* sourcePath, int javaMode) const;
+  int convert(HtmlConverter& converter, const wchar_t* sourcePath, Language language) const;
 
  private:
   static void write(WORD resourceId, const wchar_t* baseName, std::wstring& path, std::string_view& builtIn);

@@ -35,7 +35,7 @@ bool chooseFolder(std::wstring& folder) {
 
 }  // namespace
 
-TypedTextResult convertTypedText(const std::string& text, int javaMode, const KeywordFiles& keywords) {
+TypedTextResult convertTypedText(const std::string& text, Language language, const KeywordFiles& keywords) {
   // Only the length test sees the trimmed text; the file gets all of it.
   if (cp949::trimmed(text).size() < kShortestText) return {TypedTextResult::TooShort, {}};
 
@@ -56,6 +56,6 @@ TypedTextResult convertTypedText(const std::string& text, int javaMode, const Ke
   HtmlConverter converter;
   // The page is opened whatever the conversion made of it: an older page at
   // that path is better than nothing, and a missing one is the browser's to say.
-  keywords.convert(converter, path.c_str(), javaMode);
+  keywords.convert(converter, path.c_str(), language);
   return {TypedTextResult::Converted, HtmlConverter::pagePathOf<wchar_t>(path)};
 }

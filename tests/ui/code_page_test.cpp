@@ -123,7 +123,7 @@ TEST_F(CodePageTest, TypedHangulIsSavedInCodePage949) {
   const std::string source = reference.path() + "\\reference.cpp";
   writeFile(source, expectedSource);
   HtmlConverter converter;
-  ASSERT_EQ(dialog.keywordFiles().convert(converter, wide(source).c_str(), 1), 1);
+  ASSERT_EQ(dialog.keywordFiles().convert(converter, wide(source).c_str(), Language::Java), 1);
   EXPECT_EQ(readFile(folder.path() + "\\pelkor0001.cpp.html"), readFile(source + ".html"));
 }
 
@@ -133,9 +133,10 @@ TEST_F(CodePageTest, TypedHangulIsSavedInCodePage949) {
 // beyond the 16-bit range and an emoji, which code page 949 lacks too.
 struct NameCase {
   const wchar_t* name;
-  int javaMode;
+  Language language;
 };
-const NameCase kNames[] = {{L"한글 소스.c", 0}, {L"漢字測試𝔸.c", 0}, {L"😀 이모지.java", 1}};
+const NameCase kNames[] = {
+    {L"한글 소스.c", Language::C}, {L"漢字測試𝔸.c", Language::C}, {L"😀 이모지.java", Language::Java}};
 
 constexpr char kSource[] = "/* 한글 주석 */\r\nclass Main { int n = 0x1F; String s = \"안녕\"; }\r\n";
 
@@ -148,11 +149,11 @@ void writeWide(const std::wstring& path, const std::string& bytes) {
 }
 
 // What the engine makes of the same source under an ASCII name.
-std::string asciiNamedPage(const MainDialog& dialog, const std::wstring& folder, int javaMode) {
-  const std::wstring source = folder + L"\\ascii-" + std::to_wstring(javaMode) + L".c";
+std::string asciiNamedPage(const MainDialog& dialog, const std::wstring& folder, Language language) {
+  const std::wstring source = folder + (language == Language::Java ? L"\\ascii-java.c" : L"\\ascii-c.c");
   writeWide(source, kSource);
   HtmlConverter converter;
-  EXPECT_EQ(dialog.keywordFiles().convert(converter, source.c_str(), javaMode), 1);
+  EXPECT_EQ(dialog.keywordFiles().convert(converter, source.c_str(), language), 1);
   std::string page = readFile(source + L".html");
   ::DeleteFileW(source.c_str());
   ::DeleteFileW((source + L".html").c_str());
@@ -214,7 +215,7 @@ TEST_F(CodePageTest, AnyFileNameIsOpenedAndConvertedByTheBatch) {
 
     const std::string page = readFile(source + L".html");
     EXPECT_FALSE(page.empty());
-    EXPECT_TRUE(page == asciiNamedPage(dialog, where, c.javaMode)) << "the page differs from the ASCII-named one";
+    EXPECT_TRUE(page == asciiNamedPage(dialog, where, c.language)) << "the page differs from the ASCII-named one";
     ::DeleteFileW(source.c_str());
     ::DeleteFileW((source + L".html").c_str());
   }
@@ -227,7 +228,7 @@ TEST_F(CodePageTest, TypedTextConvertsInATempFolderOfAnyName) {
     const std::wstring temp = wide(folder.path()) + L"\\" + c.name;
     ASSERT_TRUE(::CreateDirectoryW(temp.c_str(), nullptr));
     ::SetEnvironmentVariableW(L"TEMP", temp.c_str());
-    click(c.javaMode ? IDC_LANG_JAVA : IDC_LANG_CPP);
+    click(c.language == Language::Java ? IDC_LANG_JAVA : IDC_LANG_CPP);
     ::SetFocus(item(IDC_SOURCE_EDIT));
     pump();
     fw::Window::FromHandle(item(IDC_SOURCE_EDIT))->SetWindowText(kSource);
@@ -237,7 +238,7 @@ TEST_F(CodePageTest, TypedTextConvertsInATempFolderOfAnyName) {
     EXPECT_EQ(readFile(source), kSource);
     const std::string page = readFile(source + L".html");
     EXPECT_FALSE(page.empty());
-    EXPECT_TRUE(page == asciiNamedPage(dialog, wide(folder.path()), c.javaMode)) << "the page differs";
+    EXPECT_TRUE(page == asciiNamedPage(dialog, wide(folder.path()), c.language)) << "the page differs";
     auto calls = browser.calls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().wideParameters, source + L".html");
