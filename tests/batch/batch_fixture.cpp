@@ -38,22 +38,6 @@ BOOL showFake(OPENFILENAMEW* ofn) {
 
 }  // namespace
 
-std::wstring wide(const std::string& text) {
-  if (text.empty()) return {};
-  int size = ::MultiByteToWideChar(949, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring result(static_cast<size_t>(size), L'\0');
-  ::MultiByteToWideChar(949, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
-  return result;
-}
-
-std::string narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  int size = ::WideCharToMultiByte(949, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<size_t>(size), '\0');
-  ::WideCharToMultiByte(949, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
-  return result;
-}
-
 OpenResult::OpenResult(const std::string& buffer, BOOL ok) : buffer(wide(buffer)), ok(ok) {}
 
 OpenResult chosenFile(const std::string& path) { return {path + '\0', TRUE}; }

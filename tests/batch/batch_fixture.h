@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ui/main_dialog.h"
+#include "tests/windows_test_support.h"
 #include "ui/open_file_dialog.h"
 
 namespace batch_test {
@@ -95,9 +96,8 @@ class TestFolder {
   std::string path_;
 };
 
-// Code page 949 text as UTF-16 and back, NULs included.
-std::wstring wide(const std::string& text);
-std::string narrow(const std::wstring& text);
+using test_support::narrow;
+using test_support::wide;
 
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);

@@ -17,6 +17,7 @@
 
 #include "engine/html_converter.h"
 #include "framework/list_ctrl.h"
+#include "tests/windows_test_support.h"
 #include "ui/control_ids.h"
 #include "ui_fixture.h"
 
@@ -160,31 +161,6 @@ std::string asciiNamedPage(const MainDialog& dialog, const std::wstring& folder,
   return page;
 }
 
-// Types a name into the system's Open dialog from inside its own loop and
-// presses Open.
-std::wstring nameToType;
-HWND openDialogOwner = nullptr;
-bool openDialogSeen = false;
-
-BOOL CALLBACK findOpenDialog(HWND hwnd, LPARAM result) {
-  if (::IsWindowVisible(hwnd) && ::GetWindow(hwnd, GW_OWNER) == openDialogOwner) {
-    *reinterpret_cast<HWND*>(result) = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-void CALLBACK typeNameAndOpen(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND found = nullptr;
-  ::EnumThreadWindows(::GetCurrentThreadId(), &findOpenDialog, reinterpret_cast<LPARAM>(&found));
-  if (!found) return;
-  ::KillTimer(nullptr, timer);
-  openDialogSeen = true;
-  constexpr int kFileNameBox = 0x47c;
-  ::SetDlgItemTextW(found, kFileNameBox, nameToType.c_str());
-  ::PostMessageW(found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(found, IDOK)));
-}
-
 TEST_F(CodePageTest, AnyFileNameIsOpenedAndConvertedByTheBatch) {
   const std::wstring where = wide(folder.path());
   click(IDC_MODE_FILES);
@@ -195,13 +171,11 @@ TEST_F(CodePageTest, AnyFileNameIsOpenedAndConvertedByTheBatch) {
     SCOPED_TRACE(narrow(c.name));
     const std::wstring source = where + L"\\" + c.name;
     writeWide(source, kSource);
-    nameToType = c.name;
-    openDialogOwner = dialog.GetSafeHwnd();
-    openDialogSeen = false;
-    UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &typeNameAndOpen);
-    click(IDC_OPEN_FILES);
-    ::KillTimer(nullptr, timer);
-    ASSERT_TRUE(openDialogSeen);
+    {
+      test_support::OpenDialogTyping typing(dialog.GetSafeHwnd(), c.name);
+      click(IDC_OPEN_FILES);
+      ASSERT_TRUE(typing.seen());
+    }
 
     fw::ListCtrl& list = *static_cast<fw::ListCtrl*>(fw::Window::FromHandle(item(IDC_FILE_LIST)));
     int row = list.GetItemCount() - 1;

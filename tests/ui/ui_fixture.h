@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "tests/windows_test_support.h"
 #include "ui/launcher.h"
 #include "ui/main_dialog.h"
 
@@ -85,8 +86,8 @@ class HeldKey {
 // A window's text as the control holds it (code page 949).
 std::string windowText(HWND window);
 // A UTF-16 text in code page 949, as narrow windows show it, and back.
-std::string narrow(const std::wstring& text);
-std::wstring wide(const std::string& text);
+using test_support::narrow;
+using test_support::wide;
 
 // Whole files, byte for byte.
 std::string readFile(const std::string& path);
