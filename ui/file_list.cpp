@@ -160,11 +160,6 @@ void MainDialog::listItemChanged(NMHDR*, LRESULT* result) {
   enableControl(IDC_CLOSE_FILES, anyChecked);
 }
 
-void MainDialog::listColumnClicked(NMHDR*, LRESULT* result) {
-  // The list keeps the order the files were opened in; it is never sorted.
-  *result = 0;
-}
-
 void MainDialog::freeFileEntries() {
   // Releases the array's own storage too.
   std::vector<std::unique_ptr<wchar_t[]>>().swap(fileEntries);
