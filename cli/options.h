@@ -1,24 +1,32 @@
 #pragma once
 // The command line of chromark-convert.
 
+#include <optional>
 #include <string>
 #include <vector>
 
-struct Options {
-  enum class Language { FromPath, Java, C };
+#include "engine/source_language.h"
 
-  Language language = Language::FromPath;
-  bool hasKeywordFile = false;
-  std::string keywordFile;
+struct Options {
+  // Given with --java or --c; without it, each file's own name decides.
+  std::optional<Language> language;
+  std::optional<std::string> keywordFile;
   // 0: as many as the machine has cores.
   unsigned jobs = 0;
   std::vector<std::string> paths;
+  // -o: the page of the one source goes there ("-": standard output).
+  std::optional<std::string> output;
+  // -d: pages go below this folder instead of beside their sources.
+  std::optional<std::string> outputDir;
+  std::vector<std::string> includes;
+  std::vector<std::string> excludes;
   // Errors only: no page names, no progress.
   bool quiet = false;
   bool help = false;
   bool version = false;
 };
 
+// The whole answer to --help.
 extern const char* const UsageText;
 // "chromark-convert <version>", the whole answer to --version.
 extern const char* const VersionText;

@@ -34,9 +34,11 @@ bool isTerminal(std::FILE* stream) {
 #endif
 }
 
-ProgressLine::ProgressLine(std::FILE* terminal, std::size_t totalFiles, std::uint64_t totalBytes)
+ProgressLine::ProgressLine(std::FILE* terminal, std::size_t totalFiles, std::uint64_t totalBytes,
+                           std::size_t passedOver)
     : terminal_(terminal),
       totalFiles_(totalFiles),
+      passedOver_(passedOver),
       totalBytes_(totalBytes),
       start_(std::chrono::steady_clock::now()),
       lastDrawn_(start_) {}
@@ -87,6 +89,9 @@ std::string ProgressLine::summary(bool final) const {
     text += formatted("%.0f files, %.1f MiB in %.2f s, %.1f MiB/s", static_cast<double>(doneFiles_), doneMiB, seconds,
                       rate);
     if (failedFiles_ > 0) text += formatted(", %.0f failed", static_cast<double>(failedFiles_));
+    if (passedOver_ > 0)
+      text += formatted(passedOver_ == 1 ? ", %.0f other file passed over" : ", %.0f other files passed over",
+                        static_cast<double>(passedOver_));
     return text;
   }
   text += formatted("%.0f of %.0f files, ", static_cast<double>(doneFiles_), static_cast<double>(totalFiles_));

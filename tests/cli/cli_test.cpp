@@ -28,7 +28,8 @@ const std::string Separator = "/";
 
 const std::string CppKeywords = testfiles::resource("pelkor.tok");
 const std::string JavaKeywords = testfiles::resource("tumbrel.tok");
-const char* const UsageLine = "usage: chromark-convert [--java | --c] [--keywords FILE] [-j N] [-q] PATH...\n";
+const char* const UsageLine = "usage: chromark-convert [OPTION]... PATH...\n";
+const char* const TryHelp = "Try 'chromark-convert --help'.\n";
 
 struct RunResult {
   int status;
@@ -90,20 +91,12 @@ TEST(CommandLine, HelpPrintsUsage) {
 TEST(CommandLine, VersionPrintsTheReleaseVersion) {
   // The version comes from the build (project() in CMakeLists.txt); its
   // value in the packages is checked by the release tests.
-  const std::vector<std::string> asked[] = {
-      {"--version"},
-      {"--java", "--version"},
-      {"--quiet", "--version"},
-      {"--version", "missing.c"},
-  };
-  for (const auto& args : asked) {
-    RunResult result = run(args);
-    EXPECT_EQ(result.status, 0) << args[0];
-    EXPECT_EQ(result.out, "chromark-convert " CHROMARK_VERSION "\n") << args[0];
-    EXPECT_EQ(result.err, "") << args[0];
-  }
+  RunResult result = run({"--version"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "chromark-convert " CHROMARK_VERSION "\n");
+  EXPECT_EQ(result.err, "");
   EXPECT_TRUE(std::regex_match(CHROMARK_VERSION, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
-  EXPECT_NE(run({"--help"}).out.find("\n  --version        show the version\n"), std::string::npos);
+  EXPECT_NE(run({"--help"}).out.find("\n  --version              show the version\n"), std::string::npos);
 }
 
 TEST(CommandLine, WrongUsageExitsWithTwo) {
@@ -119,14 +112,25 @@ TEST(CommandLine, WrongUsageExitsWithTwo) {
       {"-", "a.c"},
       {"--versions"},
       {"-q"},
+      {"--version", "a.c"},
+      {"--java", "--version"},
+      {"-o", "x.html", "a.c", "b.c"},
+      {"-o", "x.html", "-d", "out", "a.c"},
+      {"-d", "out", "-"},
+      {"--output"},
+      {"--quiet=yes", "a.c"},
+      {"-qz", "a.c"},
+      {"--jobs=0", "a.c"},
   };
   for (const auto& args : wrong) {
     RunResult result = run(args);
     std::string shown;
     for (const std::string& arg : args) shown += arg + " ";
     EXPECT_EQ(result.status, 2) << shown;
+    // One line that names the mistake, and where to read more.
     EXPECT_EQ(result.err.rfind("chromark-convert: ", 0), 0u) << shown;
-    EXPECT_NE(result.err.find(UsageLine), std::string::npos) << shown;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << shown << result.err;
+    EXPECT_EQ(result.err.substr(result.err.find('\n') + 1), TryHelp) << shown;
     EXPECT_EQ(result.out, "") << shown;
   }
 }
@@ -144,8 +148,12 @@ const Fixture folderFixtures[] = {
     {"D.Java", "public class D { String s; }\n", 1},
     {"sub/e.java", "import java.util.Vector;\n", 1},
     {"sub/deeper/f.c", "char c = '\\'';\n", 0},
-    // ".java" anywhere in the path makes a file Java.
-    {"Lib.JAVA/g.c", "String g;\n", 1},
+    // A file's own name decides, not a folder's.
+    {"Lib.JAVA/g.c", "String g;\n", 0},
+    {"h.HPP", "String h;\n", 0},
+    {"sub/i.cc", "int i;\n", 0},
+    {"sub/j.h++", "int j;\n", 0},
+    {"sub/k.Tcc", "int k;\n", 0},
 };
 
 class FolderConversion : public ::testing::TestWithParam<const char*> {};
@@ -184,7 +192,7 @@ TEST_P(FolderConversion, ConvertsEverySourceAndReportsTheOnesThatFail) {
   EXPECT_TRUE(std::filesystem::is_directory(locked));
 #ifndef _WIN32
   const std::string dead = folder.path() + Separator + "dead.c";
-  EXPECT_NE(result.err.find("chromark-convert: cannot read '" + dead + "': No such file or directory\n"),
+  EXPECT_NE(result.err.find("chromark-convert: cannot read '" + dead + "': a dangling link (to 'nowhere.c')\n"),
             std::string::npos)
       << result.err;
   EXPECT_FALSE(testfiles::exists(dead + ".html"));
