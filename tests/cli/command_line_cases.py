@@ -63,8 +63,10 @@ def plain_page(files, source, args=()):
     with tempfile.TemporaryDirectory() as folder:
         make(folder, files)
         status, _, err = run(folder, list(args) + ["-q", "--", source])
-        assert status == 0, "reference run failed: %r" % err
-        with open(os.path.join(folder, source + ".html"), "rb") as f:
+        page = os.path.join(folder, source + ".html")
+        if status != 0 or not os.path.isfile(page):
+            return "the plain run failed: %r" % err
+        with open(page, "rb") as f:
             return f.read()
 
 
@@ -260,7 +262,10 @@ def main():
     failed = 0
     ran = 0
     for case in CASES:
-        failures = check_case(case)
+        try:
+            failures = check_case(case)
+        except Exception as error:  # one row's surprise must not hide the others
+            failures = ["%s: %s" % (type(error).__name__, error)]
         if failures is None:
             continue
         ran += 1
