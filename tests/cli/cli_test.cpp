@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -12,8 +13,13 @@
 #include <vector>
 
 #include "cli/converter_run.h"
+#include "cli/stop_signals.h"
 #include "engine/html_converter.h"
 #include "tests/engine/test_files.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -345,3 +351,36 @@ TEST(StandardStreams, UtfEightInputGetsAUtfEightPageOfAnyLength) {
 }
 
 }  // namespace
+
+#ifdef _WIN32
+std::atomic<bool> ctrlCPassedOn{false};
+
+BOOL WINAPI swallowCtrlC(DWORD) {
+  ctrlCPassedOn = true;
+  return TRUE;
+}
+
+// Ctrl-C reaches a console program through its console control handler, on
+// a thread of the system's own; the run must see it as a request to stop
+// and keep it from the handlers before it (the last of which ends the
+// process, under Wine with exit status 0, which would read as a pass: a
+// handler of the test's own, asked only when ours is not there, keeps the
+// process alive to tell).
+TEST(StopRequests, CtrlCIsARequestToStop) {
+  // A test run under ctest has no console of its own to send the event to.
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole());
+  ASSERT_TRUE(SetConsoleCtrlHandler(swallowCtrlC, TRUE));
+  {
+    StopSignals signals;
+    EXPECT_EQ(StopSignals::received(), 0);
+    ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+    const DWORD start = GetTickCount();
+    while (StopSignals::received() == 0 && !ctrlCPassedOn && GetTickCount() - start < 10000) SwitchToThread();
+    EXPECT_EQ(StopSignals::received(), 2);
+    EXPECT_FALSE(ctrlCPassedOn);
+  }
+  SetConsoleCtrlHandler(swallowCtrlC, FALSE);
+  FreeConsole();
+}
+#endif
