@@ -1,10 +1,12 @@
 #include "cli/converter_run.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -352,6 +354,7 @@ class SourceList {
         addFile(path);
       }
     }
+    dropSharedPages();
     if (options_.outputDir) makePageFolders();
     return true;
   }
@@ -364,20 +367,20 @@ class SourceList {
   void addFolder(const std::string& folder) {
     anyFolder_ = true;
     FolderSearch search;
+    search.take = [&](FoundSource&& found) {
+      if (!options_.outputDir) {
+        std::string page = found.path + HtmlConverter::PageSuffix;
+        add(std::move(found.path), std::move(page));
+        return;
+      }
+      for (char& c : found.relative)
+        if (c == '/') c = PathSeparator;
+      add(std::move(found.path), joined(*options_.outputDir, found.relative) + HtmlConverter::PageSuffix);
+    };
     findSources(folder, filter_, search);
     for (const auto& [unreadable, errorCode] : search.unreadable)
       reporter_.failed("read folder", unreadable, errorCode);
     passedOver_ += search.passedOver;
-    for (const FoundSource& found : search.found) {
-      if (!options_.outputDir) {
-        add(found.path, found.path + HtmlConverter::PageSuffix);
-        continue;
-      }
-      std::string below = found.relative;
-      for (char& c : below)
-        if (c == '/') c = PathSeparator;
-      add(found.path, joined(*options_.outputDir, below) + HtmlConverter::PageSuffix);
-    }
   }
 
   void addFile(const std::string& path) {
@@ -399,15 +402,40 @@ class SourceList {
     add(path, page);
   }
 
-  void add(const std::string& path, const std::string& page) {
-    // Two sources with one page (a.c named twice, or two folders' a.c
-    // mirrored into one -d folder): the first keeps it.
-    auto [at, isNew] = pageSources_.emplace(page, path);
-    if (!isNew) {
-      if (at->second != path) reporter_.failed("write", page, "it is the page of '" + at->second + "' already");
-      return;
+  void add(std::string path, std::string page) {
+    Language language = languageOf(path, options_);
+    sources_.push_back({std::move(path), std::move(page), language});
+  }
+
+  // Two sources with one page (a.c named twice, or two folders' a.c
+  // mirrored into one -d folder): the first keeps it, and a second source
+  // of another name is reported. Found by sorting, which keeps no second
+  // copy of every path.
+  void dropSharedPages() {
+    std::vector<std::size_t> order(sources_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    // Stable: of the sources of one page, the first given comes first.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sources_[a].page < sources_[b].page; });
+    std::vector<bool> keep(sources_.size(), true);
+    bool anyDropped = false;
+    for (std::size_t i = 1, first = 0; i < order.size(); ++i) {
+      const Source& kept = sources_[order[first]];
+      const Source& again = sources_[order[i]];
+      if (again.page != kept.page) {
+        first = i;
+        continue;
+      }
+      if (again.path != kept.path)
+        reporter_.failed("write", again.page, "it is the page of '" + kept.path + "' already");
+      keep[order[i]] = false;
+      anyDropped = true;
     }
-    sources_.push_back({path, page, languageOf(path, options_)});
+    if (!anyDropped) return;
+    std::vector<Source> kept;
+    for (std::size_t i = 0; i < sources_.size(); ++i)
+      if (keep[i]) kept.push_back(std::move(sources_[i]));
+    sources_ = std::move(kept);
   }
 
   // The folders of -d are made before any page is begun; a page whose folder
@@ -432,7 +460,6 @@ class SourceList {
   Reporter& reporter_;
   SourceFilter filter_;
   std::vector<Source> sources_;
-  std::unordered_map<std::string, std::string> pageSources_;
   bool anyFolder_ = false;
   std::size_t passedOver_ = 0;
 };

@@ -92,16 +92,33 @@ bool sameFile(const std::string& a, const std::string& b) {
          first.st_ino == second.st_ino;
 }
 
+namespace {
+
+// The mode a new file gets here: what a replaced page keeps needs no call
+// when it is that already, as it is for nearly every page.
+// Read before main, while no other thread can make a file under the
+// passing mask.
+mode_t modeOfNewFiles() {
+  mode_t mask = umask(022);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+const mode_t createdMode = modeOfNewFiles();
+
+}  // namespace
+
 void keepAttributes(const std::string& page, const std::string& temporary) {
   struct stat status;
   if (lstat(page.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
   // The owner first: giving a file away may clear its set-user-ID bits,
   // which the mode then puts back. Only a privileged process may give a
   // page to another user; anyone else keeps the page as their own.
-  if (chown(temporary.c_str(), status.st_uid, status.st_gid) != 0) {
-    (void)!chown(temporary.c_str(), static_cast<uid_t>(-1), status.st_gid);
+  if (status.st_uid != geteuid() || status.st_gid != getegid()) {
+    if (chown(temporary.c_str(), status.st_uid, status.st_gid) != 0)
+      (void)!chown(temporary.c_str(), static_cast<uid_t>(-1), status.st_gid);
   }
-  chmod(temporary.c_str(), status.st_mode & 07777);
+  if ((status.st_mode & 07777) != createdMode) chmod(temporary.c_str(), status.st_mode & 07777);
 }
 
 int replaceFile(const std::string& from, const std::string& to) {

@@ -28,10 +28,13 @@ void search(const std::string& folder, const std::string& relative, const Source
   std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   for (const FolderEntry& entry : entries) {
     if (entry.kind != FolderEntry::Kind::File) continue;
-    if (filter.takes(relative + entry.name))
+    if (!filter.takes(relative + entry.name)) {
+      if (!isPageName(entry.name)) ++result.passedOver;
+    } else if (result.take) {
+      result.take({joined(folder, entry.name), relative + entry.name});
+    } else {
       result.found.push_back({joined(folder, entry.name), relative + entry.name});
-    else if (!isPageName(entry.name))
-      ++result.passedOver;
+    }
   }
   for (const FolderEntry& entry : entries) {
     if (entry.kind == FolderEntry::Kind::Folder)

@@ -3,6 +3,7 @@
 // it by its name, and what --include and --exclude add and take away.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,9 @@ struct FoundSource {
 };
 
 struct FolderSearch {
+  // Given each source as it is found; without it, they are kept in found.
+  // (A tree of thousands of files then needs no second list of them.)
+  std::function<void(FoundSource&&)> take;
   std::vector<FoundSource> found;
   // Folders that could not be read, with the errno value of why.
   std::vector<std::pair<std::string, int>> unreadable;

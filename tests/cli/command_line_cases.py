@@ -125,6 +125,10 @@ CASES = [
          files=TREE, args=["-q", "-d", "src/pages", "--include", "**", "src"], repeat=2, out=set(), err="",
          pages={"src/pages/a.c.html": "src/a.c", "src/pages/doc.txt.html": "src/doc.txt"},
          absent=["src/pages/pages", "src/pages/a.c.html.html"]),
+    dict(name="two sources of one page: the first keeps it, the other is reported",
+         files={"a/x.c": "int a;\n", "b/x.c": "int b;\n"}, args=["-d", "out", "a", "b", "a/x.c"], status=1,
+         out={"out/x.c.html"}, err=r"^chromark-convert: cannot write 'out/x\.c\.html': it is the page of 'a/x\.c' "
+                                    r"already\n$", pages={"out/x.c.html": "a/x.c"}),
     dict(name="-d names a folder it cannot make",
          files=TREE, args=["-d", "src/a.c/out", "src/sub/deep"], status=1, out=set(),
          err=r"^chromark-convert: cannot make folder 'src/a.c/out/': .+\n$"),
