@@ -144,7 +144,6 @@ Language languageOf(const std::string& path, const Options& options) {
 // Reads the lists as a conversion would; false when the keyword file given
 // on the command line cannot be read.
 bool loadKeywords(const Options& options, Language language, KeywordSet& set, int& errorCode) {
-  const int javaMode = language == Language::Java ? 1 : 0;
   TextReader text;
   if (options.keywordFile) {
     if (!text.open(options.keywordFile->c_str())) {
@@ -152,10 +151,10 @@ bool loadKeywords(const Options& options, Language language, KeywordSet& set, in
       return false;
     }
   } else {
-    KeywordData data = builtInKeywords(javaMode);
+    KeywordData data = builtInKeywords(language);
     text.openBytes(data.bytes, data.size);
   }
-  readKeywordText(set.keywords, set.classNames, text, javaMode);
+  readKeywordText(set.keywords, set.classNames, text, language);
   if (text.failed()) {
     errorCode = text.errorCode();
     return false;
@@ -279,7 +278,7 @@ bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporte
     writer.attach(out);
   }
   const KeywordSet& set = sets.of(source.language);
-  HtmlConverter::writePage(reader, set.keywords, set.classNames, writer);
+  HtmlConverter::writePage(reader, source.language, set.keywords, set.classNames, writer);
   const bool written = writer.close();
   const bool stopped = StopSignals::received() != 0;
   if (toFile && (reader.failed() || !written || stopped)) removeFile(temporary);
