@@ -425,7 +425,8 @@ class SourceList {
         first = i;
         continue;
       }
-      if (again.path != kept.path)
+      // The same file named twice, perhaps spelt two ways (a/x.c, a\x.c).
+      if (again.path != kept.path && !sameFile(again.path, kept.path))
         reporter_.failed("write", again.page, "it is the page of '" + kept.path + "' already");
       keep[order[i]] = false;
       anyDropped = true;
