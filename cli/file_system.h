@@ -84,6 +84,9 @@ std::FILE* openScratchFile(int& errorCode, std::string& folder);
 // Pages are bytes: no text-mode translation on the way to or from stream.
 void setBinary(std::FILE* stream);
 
+// True when the stream is an interactive terminal (a console on Windows).
+bool isTerminal(std::FILE* stream);
+
 #ifdef _WIN32
 // A narrow path in the ANSI code page as the W functions take it, and a name
 // from them back in the ANSI code page.

@@ -195,3 +195,5 @@ std::FILE* openScratchFile(int& errorCode, std::string& folder) {
 }
 
 void setBinary(std::FILE*) {}
+
+bool isTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }

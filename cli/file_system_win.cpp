@@ -161,3 +161,11 @@ std::FILE* openScratchFile(int& errorCode, std::string& folder) {
 // A page on standard output must be the same bytes as a page in a file: the
 // C runtime's own text mode would add a CR before our CR LF.
 void setBinary(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
+
+bool isTerminal(std::FILE* stream) {
+  // _isatty is true for every character device, NUL included; only a
+  // console has a console mode.
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}

@@ -1,12 +1,5 @@
 #include "cli/progress_line.h"
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
 // Often enough to look alive, rarely enough that a fast run over thousands
@@ -21,18 +14,6 @@ std::string formatted(const char* format, double a, double b = 0, double c = 0, 
 }
 
 }  // namespace
-
-bool isTerminal(std::FILE* stream) {
-#ifdef _WIN32
-  // _isatty is true for every character device, NUL included; only a
-  // console has a console mode.
-  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-  DWORD mode = 0;
-  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
-#else
-  return isatty(fileno(stream)) != 0;
-#endif
-}
 
 ProgressLine::ProgressLine(std::FILE* terminal, std::size_t totalFiles, std::uint64_t totalBytes,
                            std::size_t passedOver)

@@ -8,9 +8,6 @@
 #include <cstdio>
 #include <string>
 
-// True when the stream is an interactive terminal (a console on Windows).
-bool isTerminal(std::FILE* stream);
-
 class ProgressLine {
  public:
   // passedOver: the files of the folders that were not taken, which the
