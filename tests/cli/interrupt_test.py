@@ -6,7 +6,7 @@ runs over the tree again and again, each time stopped at another point:
 SIGINT or SIGTERM once the first, the 200th or the 1,500th page is listed
 on standard output (the converter cannot run far ahead of a reader that has
 stopped reading, so each signal falls in the middle of the run), and a pipe
-into `head -1`. After each run: the exit status is 128 + the signal, no
+into `head -1`; and a run that waits for standard input, stopped by SIGINT. After each run: the exit status is 128 + the signal, no
 temporary file is left anywhere, every page that exists is the reference
 page byte for byte, every page listed exists, and the progress line on the
 terminal was ended with a newline.
@@ -132,6 +132,34 @@ with tempfile.TemporaryDirectory() as scratch:
     check(process.stderr == b"", "| head -1: standard error %r" % process.stderr[:200])
     check(len(listed) == 1, "| head -1 printed %r" % listed)
     verify(tree, reference, listed, "| head -1")
+
+    # Standard input that never ends (a terminal nobody types at): the read
+    # that waits is given up. The signal goes once the converter waits in
+    # that read, as the kernel shows it.
+    reader, writer = os.pipe()
+    process = subprocess.Popen([converter, "-"], stdin=reader, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               preexec_fn=default_signals)
+    os.close(reader)
+    os.write(writer, b"int x;\n")
+    waiting = False
+    for _ in range(100000):
+        try:
+            with open("/proc/%d/wchan" % process.pid) as f:
+                waiting = "pipe" in f.read()
+        except OSError:
+            break
+        if waiting:
+            break
+    check(waiting, "standard input: the converter never waited in its read")
+    process.send_signal(signal.SIGINT)
+    try:
+        out, err = process.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        out, err = process.communicate()
+    os.close(writer)
+    check(process.returncode == 130, "standard input: exit status %d, not 130" % process.returncode)
+    check(out == b"" and err == b"", "standard input: wrote %r and %r" % (out[:80], err[:200]))
 
 for failure in failures:
     print("FAIL:", failure)
