@@ -256,8 +256,9 @@ void reportUnreadable(const std::string& path, int errorCode, Reporter& reporter
 // beside it that replaces the page only when everything was read and
 // written. True when the page was written.
 bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporter, std::FILE* in, std::FILE* out) {
-  TextReader reader;
+  // The spool outlives the reader that reads from its file.
   InputSpool spool;
+  TextReader reader;
   if (source.path == StandardStream) {
     setBinary(in);
     if (!spool.fill(in, reporter)) return false;
