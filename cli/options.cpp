@@ -77,13 +77,14 @@ class Parser {
         // takes a value, which is the rest of the word or the next word.
         for (std::size_t at = 1; at < arg.size(); ++at) {
           std::string name = std::string("-") + arg[at];
-          if (takesValue(name)) {
-            std::optional<std::string> inline_;
-            if (at + 1 < arg.size()) inline_ = arg.substr(at + 1);
-            if (!option(name, inline_)) return false;
-            break;
+          if (!takesValue(name)) {
+            if (!option(name, std::nullopt)) return false;
+            continue;
           }
-          if (!option(name, std::nullopt)) return false;
+          std::optional<std::string> rest;
+          if (at + 1 < arg.size()) rest = arg.substr(at + 1);
+          if (!option(name, rest)) return false;
+          break;
         }
       }
     }
