@@ -182,6 +182,11 @@ CASES = [
          prepare=lambda d: os.chmod(os.path.join(d, "a.c.html"), 0o604),
          verify=lambda d: None if os.stat(os.path.join(d, "a.c.html")).st_mode & 0o7777 == 0o604
          else "mode %o" % os.stat(os.path.join(d, "a.c.html")).st_mode, pages={"a.c.html": "a.c"}),
+    dict(name="a replaced page keeps its owner where the process may give it away (as root)", posix=True,
+         files={"a.c": "int a;\n", "a.c.html": "old\n"}, args=["-q", "a.c"], out=set(), err="",
+         prepare=lambda d: os.geteuid() == 0 and os.chown(os.path.join(d, "a.c.html"), 65534, 65534),
+         verify=lambda d: None if os.geteuid() != 0 or os.stat(os.path.join(d, "a.c.html")).st_uid == 65534
+         else "owner %d" % os.stat(os.path.join(d, "a.c.html")).st_uid, pages={"a.c.html": "a.c"}),
     dict(name="a hard-linked page is replaced, the other name keeps the old page", posix=True,
          files={"a.c": "int a;\n", "a.c.html": "old\n"}, args=["-q", "a.c"], out=set(),
          prepare=lambda d: os.link(os.path.join(d, "a.c.html"), os.path.join(d, "other.html")),
