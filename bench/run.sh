@@ -232,12 +232,17 @@ measure_peers() {
 
 # A tree with -j 1 and -j 2, and its floor: every source read and a
 # page-sized file written beside it (the pages are there from a conversion
-# before). The three take turns run by run, as the large sources do.
+# before); and -j 1 with -d into a folder beside the tree on the same file
+# system, whose pages are there from a run before too. The four take turns
+# run by run, as the large sources do.
 measure_tree() {
-    local where=$1 tree=$2
-    measure "headers.$where.j1 headers.$where.j2 headers.$where.floor" "$RUNS" "$CONVERT" -q --c -j 1 "$tree" \
-        --then "$CONVERT" -q --c -j 2 "$tree" --then "$TREE_FLOOR" "$tree"
+    local where=$1 tree=$2 pages=$2.pages
+    "$CONVERT" -q --c -d "$pages" "$tree"
+    measure "headers.$where.j1 headers.$where.j2 headers.$where.floor headers.$where.d1" "$RUNS" \
+        "$CONVERT" -q --c -j 1 "$tree" --then "$CONVERT" -q --c -j 2 "$tree" --then "$TREE_FLOOR" "$tree" \
+        --then "$CONVERT" -q --c -j 1 -d "$pages" "$tree"
     find "$tree" -name '*.floor' -delete
+    rm -rf "$pages"
 }
 
 # Where the time of one -j 1 run over the tree goes in the kernel: the
@@ -465,6 +470,8 @@ main() {
                 "j1/j2 $(div "${WALL[headers.$where.j1]}" "${WALL[headers.$where.j2]}")"
             row "floor (read; write page-size), $where" "" "${WALL[headers.$where.floor]}" \
                 "${CPU[headers.$where.floor]}" "" ""
+            row "chromark-convert -j 1 -d DIR, $where" "" "${WALL[headers.$where.d1]}" "${CPU[headers.$where.d1]}" "" \
+                "d1/j1 $(div "${WALL[headers.$where.d1]}" "${WALL[headers.$where.j1]}")"
         done
         if [ -n "$syscalls" ]; then
             echo "  System calls of one -j 1 run on the disk (strace -c; strace slows each call):"

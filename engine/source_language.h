@@ -1,7 +1,7 @@
 #pragma once
-// The languages a source can be in, and which one a source file is in, by its
-// path: the one rule that the program's batch and the command-line converter
-// share.
+// The languages a source can be in, and the program's batch's rule for which
+// one a source file is in. (The command-line converter goes by a file's own
+// name instead: see languageOf in cli/converter_run.cpp.)
 
 #include <string_view>
 
@@ -12,3 +12,4 @@ enum class Language { C, Java };
 // ".java" anywhere in the path (in a folder's name too) makes it Java; the
 // path is compared as given, so callers lower-case it first.
 inline bool isJavaPath(std::string_view path) { return path.find(".java") != std::string_view::npos; }
+inline bool isJavaPath(std::wstring_view path) { return path.find(L".java") != std::wstring_view::npos; }

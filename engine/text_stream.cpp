@@ -9,21 +9,27 @@
 #include <sys/stat.h>
 #endif
 
-namespace {
-
-// A failed call that left errno untouched still has to read as a failure.
-int currentError() { return errno != 0 ? errno : EIO; }
-
-}  // namespace
+int lastErrorCode() { return errno != 0 ? errno : EIO; }
 
 TextReader::~TextReader() { close(); }
 
+bool TextReader::open(const NativeChar* path) {
+  close();
+  errno = 0;
+  return adopt(openNativeFile(path, "rb"));
+}
+
+#ifdef _WIN32
 bool TextReader::open(const char* path) {
   close();
   errno = 0;
-  std::FILE* file = std::fopen(path, "rb");
+  return adopt(std::fopen(path, "rb"));
+}
+#endif
+
+bool TextReader::adopt(std::FILE* file) {
   if (file == nullptr) {
-    errorCode_ = currentError();
+    errorCode_ = lastErrorCode();
     ended_ = true;
     return false;
   }
@@ -83,7 +89,7 @@ bool TextReader::refill() {
     // fread gives less than asked only at the end of the file or on an
     // error; asking again would cost a read that finds nothing.
     ended_ = true;
-    if (std::ferror(file_)) errorCode_ = currentError();
+    if (std::ferror(file_)) errorCode_ = lastErrorCode();
     if (count == 0) return false;
   }
   next_ = buffer_.get();
@@ -101,7 +107,7 @@ void TextReader::moveAndRefill() {
   const std::size_t count = std::fread(start + kept, 1, BufferSize - kept, file_);
   if (count < BufferSize - kept) {
     ended_ = true;
-    if (std::ferror(file_)) errorCode_ = currentError();
+    if (std::ferror(file_)) errorCode_ = lastErrorCode();
   }
   next_ = start;
   end_ = start + kept + count;
@@ -138,7 +144,7 @@ bool TextReader::isNonAsciiUtf8() {
   next_ = end_ = buffer_.get();
   errno = 0;
   if (std::fseek(file_, 0, SEEK_SET) != 0) {
-    errorCode_ = currentError();
+    errorCode_ = lastErrorCode();
     ended_ = true;
     return false;
   }
@@ -163,15 +169,27 @@ int TextReader::translateSpecial(int c) {
 
 TextWriter::~TextWriter() { close(); }
 
+// "w+": create, or empty what is there; read access is never used but costs
+// nothing.
+bool TextWriter::open(const NativeChar* path) {
+  close();
+  errorCode_ = 0;
+  errno = 0;
+  return adopt(openNativeFile(path, "w+b"));
+}
+
+#ifdef _WIN32
 bool TextWriter::open(const char* path) {
   close();
   errorCode_ = 0;
   errno = 0;
-  // "w+": create, or empty what is there; read access is never used but
-  // costs nothing.
-  std::FILE* file = std::fopen(path, "w+b");
+  return adopt(std::fopen(path, "w+b"));
+}
+#endif
+
+bool TextWriter::adopt(std::FILE* file) {
   if (file == nullptr) {
-    errorCode_ = currentError();
+    errorCode_ = lastErrorCode();
     return false;
   }
   attach(file);
@@ -201,11 +219,11 @@ bool TextWriter::close() {
     errno = 0;
     if (ownsFile_) {
       if (std::fclose(file_) != 0 && ok) {
-        errorCode_ = currentError();
+        errorCode_ = lastErrorCode();
         ok = false;
       }
     } else if (std::fflush(file_) != 0 && ok) {
-      errorCode_ = currentError();
+      errorCode_ = lastErrorCode();
       ok = false;
     }
   }
@@ -236,6 +254,6 @@ void TextWriter::flush() {
     text_->append(reinterpret_cast<const char*>(buffer_.get()), count);
   } else if (file_ != nullptr) {
     errno = 0;
-    if (std::fwrite(buffer_.get(), 1, count, file_) != count) errorCode_ = currentError();
+    if (std::fwrite(buffer_.get(), 1, count, file_) != count) errorCode_ = lastErrorCode();
   }
 }
