@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Linear time on hostile input: the native release converter against inputs
 # built to hurt a lexer, each against ordinary source, in processor time per
-# megabyte of source. A ratio near 1 (or below) is a lexer that does a fixed
-# amount of work per character whatever the characters are; anything that
-# backtracks, rescans or grows a buffer per character shows as a ratio far
-# above it. Every ratio must stay under 1.5; the script exits 1 otherwise.
+# megabyte of source, and each against its own first eighth. A lexer that
+# does a fixed amount of work per character costs the same per megabyte on
+# the whole input as on its first eighth; anything that backtracks, rescans
+# or grows a buffer per character costs more on the whole. That growth must
+# stay under 1.5 for every input; the script exits 1 otherwise. The ratio to
+# ordinary source is shown beside it: it says how dear a construct is, not
+# whether the lexer is linear (ordinary source got cheaper when literals
+# glued to words stopped derailing the lexer, which raised every ratio).
 #
 #     bench/hostile.sh [MIB]        # MIB megabytes per input, default 32
 #
@@ -111,7 +115,7 @@ cpu_seconds() {
 make_inputs
 "$converter" --c - </dev/null >/dev/null || { echo "the converter does not run" >&2; exit 1; }
 
-printf '%-18s %6s %9s %9s %9s %7s\n' input MiB "page MiB" "cpu s" "s/MiB" ratio
+printf '%-24s %6s %9s %9s %9s %9s %7s\n' input MiB "page MiB" "cpu s" "s/MiB" "ordinary" growth
 ordinary=
 status=0
 for name in ordinary backslashes comment-starts hash-backslash digits-and-dots one-word quotes \
@@ -122,19 +126,25 @@ for name in ordinary backslashes comment-starts hash-backslash digits-and-dots o
   page_bytes=$("$converter" "$language" - <"$file" | wc -c)
   seconds=$(cpu_seconds "$file" "$language")
   per_mib=$(awk -v s="$seconds" -v m="$mib" 'BEGIN { printf "%.5f", s / m }')
+  # The same input cut to its first eighth: a lexer that is linear costs the
+  # same per MiB there (start-up only makes the small one dearer).
+  head -c $((bytes / 8)) "$file" >"$inputs/eighth.c"
+  eighth_seconds=$(cpu_seconds "$inputs/eighth.c" "$language")
+  eighth_per_mib=$(awk -v s="$eighth_seconds" -v m="$mib" 'BEGIN { printf "%.5f", s * 8 / m }')
   [ -n "$ordinary" ] || ordinary=$per_mib
   ratio=$(awk -v p="$per_mib" -v o="$ordinary" 'BEGIN { printf "%.2f", (o > 0 ? p / o : 0) }')
+  growth=$(awk -v p="$per_mib" -v e="$eighth_per_mib" 'BEGIN { printf "%.2f", (e > 0 ? p / e : 0) }')
   verdict=
-  if awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r >= l) }'; then
-    verdict="  TOO SLOW"
+  if awk -v r="$growth" -v l="$limit" 'BEGIN { exit !(r >= l) }'; then
+    verdict="  NOT LINEAR"
     status=1
   fi
-  printf '%-18s %6d %9.1f %9.3f %9.5f %7s%s\n' "$name" "$mib" "$(awk -v b="$page_bytes" 'BEGIN { print b / 1048576 }')" \
-    "$seconds" "$per_mib" "$ratio" "$verdict"
+  printf '%-24s %6d %9.1f %9.3f %9.5f %9s %7s%s\n' "$name" "$mib" "$(awk -v b="$page_bytes" 'BEGIN { print b / 1048576 }')" \
+    "$seconds" "$per_mib" "$ratio" "$growth" "$verdict"
 done
 if [ $status -eq 0 ]; then
-  echo "every ratio is under $limit"
+  echo "every input costs under $limit times per MiB what its first eighth costs"
 else
-  echo "some ratio reached $limit"
+  echo "some input costs $limit times or more per MiB what its first eighth costs"
 fi
 exit $status
