@@ -11,7 +11,7 @@
 int HtmlConverter::convert(const char* sourcePath, const char* keywordFilePath, int javaMode) {
   TextWriter page;
   if (!openOutput(page, sourcePath)) return 0;
-  this->javaMode = javaMode;
+  javaMode_ = javaMode;
   translate(sourcePath, keywordFilePath, page);
   page.close();
   return 1;
@@ -21,7 +21,7 @@ int HtmlConverter::convertWithKeywordText(const char* sourcePath, const unsigned
                                           int javaMode) {
   TextWriter page;
   if (!openOutput(page, sourcePath)) return 0;
-  this->javaMode = javaMode;
+  javaMode_ = javaMode;
   TextReader source;
   // An unreadable source leaves the page empty.
   if (source.open(sourcePath)) {
@@ -74,5 +74,5 @@ void HtmlConverter::readKeywordFile(KeywordList& keywords, KeywordList& classNam
   TextReader text;
   // A keyword file that cannot be opened reads as empty: both lists stay empty.
   if (keywordFilePath != nullptr) text.open(keywordFilePath);
-  readKeywordText(keywords, classNames, text, javaMode);
+  readKeywordText(keywords, classNames, text, javaMode_);
 }

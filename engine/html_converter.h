@@ -37,5 +37,5 @@ class HtmlConverter {
   void readKeywordFile(KeywordList& keywords, KeywordList& classNames, const char* keywordFilePath);
 
   // The language of the latest convert call, which splits its keyword file.
-  int javaMode = 0;
+  int javaMode_ = 0;
 };

@@ -5,9 +5,10 @@
 
 namespace markup {
 
+// The first line is one string in two pieces (the parentheses say so).
 inline constexpr const char* DocumentHead[] = {
-    "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
-    "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n",
+    ("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+     "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"),
     "<html><head>\n",
     "<title></title>\n",
     "  <style type=\"text/css\">\n",

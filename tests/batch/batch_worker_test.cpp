@@ -220,7 +220,9 @@ TEST_P(PageNameTest, PageIsTheLowerCasedPathAndTheLanguageFollowsIt) {
     absolute ? writeFile(source, kJavaSource) : static_cast<void>(folder.write(c.file, kJavaSource));
   }
   std::string page = folderPath + c.page;
-  if (c.trouble == Trouble::FolderWherePageGoes) ASSERT_TRUE(::CreateDirectoryA(page.c_str(), nullptr));
+  if (c.trouble == Trouble::FolderWherePageGoes) {
+    ASSERT_TRUE(::CreateDirectoryA(page.c_str(), nullptr));
+  }
 
   char rowText[600];
   std::snprintf(rowText, sizeof rowText, c.rowText, source.c_str());

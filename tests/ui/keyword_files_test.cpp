@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UnwritableRoot,
                          ::testing::Values(UnwritableRootCase{"UserFolderWritable", UserFolder::Writable},
                                            UnwritableRootCase{"UserFolderUnset", UserFolder::Unset},
                                            UnwritableRootCase{"UserFolderUnwritable", UserFolder::Unwritable}),
-                         [](const ::testing::TestParamInfo<UnwritableRootCase>& info) { return info.param.what; });
+                         [](const ::testing::TestParamInfo<UnwritableRootCase>& row) { return row.param.what; });
 
 TEST(KeywordFiles, AFileStandingAtTheRootIsReadEvenWhenItCannotBeReplaced) {
   // A list an administrator made read-only: the root path is kept and read,
