@@ -112,17 +112,20 @@ void putRun(TextReader& source, PageWriter page, const PageRun& run) {
   source.skipTo(page.putRun(source.buffered(), source.bufferEnd(), run));
 }
 
-// A character or string literal: the quote that ends it, its two states and
-// the run of its body.
+// A character or string literal: the quote that ends it, its two states, the
+// run of its body and the markup that closes it.
 struct Literal {
   int quote;
   State body;
   State escape;
   const PageRun& run;
+  void (PageWriter::*close)();
 };
 
-constexpr Literal SingleQuoted{Apostrophe, State::CharLiteral, State::CharEscape, CharLiteralRun};
-constexpr Literal DoubleQuoted{Quote, State::StringLiteral, State::StringEscape, StringLiteralRun};
+constexpr Literal SingleQuoted{Apostrophe, State::CharLiteral, State::CharEscape, CharLiteralRun,
+                               &PageWriter::closeCharLiteral};
+constexpr Literal DoubleQuoted{Quote, State::StringLiteral, State::StringEscape, StringLiteralRun,
+                               &PageWriter::closeStringLiteral};
 
 // A finished word: keyword first, then class name, else plain text.
 void finishWord(const char* text, int length, const WordTable& lists, PageWriter page) {
@@ -215,7 +218,7 @@ State startToken(int c, WordBuffer& word, const WordTable& lists, TextReader& so
 // the "/" was plain text.
 State afterSlash(int c, const CommentSite& site, PageWriter page) {
   if (c == Slash || c == Star) {
-    if (site.inDirective) page.closeBoldFont();
+    if (site.inDirective) page.closeDirective();
     page.openComment();
     page.putChar(Slash);
     page.putChar(c);
@@ -250,7 +253,7 @@ State afterCommentStar(int c, const CommentSite& site, TextReader& source, PageW
 // Inside a preprocessor word: it ends at a space, a tab or a line break.
 State inDirective(int c, TextReader& source, PageWriter page) {
   if (c == LineFeed || c == Space || c == Tab) {
-    page.closeBoldFont();
+    page.closeDirective();
     page.putChar(c);
     return State::LineStart;
   }
@@ -266,7 +269,7 @@ State inDirective(int c, TextReader& source, PageWriter page) {
 State inLiteral(int c, const Literal& literal, TextReader& source, PageWriter page) {
   page.putChar(c);
   if (c == literal.quote) {
-    page.closeFont();
+    (page.*literal.close)();
     return State::Normal;
   }
   if (c == Backslash) return literal.escape;
@@ -276,7 +279,7 @@ State inLiteral(int c, const Literal& literal, TextReader& source, PageWriter pa
 
 // The character that ends a number, written unexamined.
 State endNumber(int c, PageWriter page) {
-  page.closeFont();
+  page.closeNumber();
   page.putChar(c);
   return afterToken(c);
 }
