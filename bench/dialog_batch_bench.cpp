@@ -198,7 +198,8 @@ class Driver {
     double fastest = 0;
     for (int round = 0; round < 3; ++round) {
       double start = now();
-      for (const std::string& name : set.names) converter.convert(set.path(name).c_str(), dialog_.keywordPathFor(0), 0);
+      for (const std::string& name : set.names)
+        converter.convert(set.path(name).c_str(), dialog_.keywordPathFor(Language::C), Language::C);
       double seconds = now() - start;
       if (round == 1 || (round > 1 && seconds < fastest)) fastest = seconds;
     }

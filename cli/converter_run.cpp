@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,9 +30,18 @@ struct KeywordSet {
   KeywordList classNames;
 };
 
+// The lists of both languages.
+struct KeywordSets {
+  KeywordSet c;
+  KeywordSet java;
+
+  const KeywordSet& of(Language language) const { return language == Language::Java ? java : c; }
+  KeywordSet& of(Language language) { return language == Language::Java ? java : c; }
+};
+
 struct Source {
   std::string path;
-  int javaMode;
+  Language language;
   // Known only when a progress line counts the bytes.
   std::uint64_t size = 0;
 };
@@ -88,16 +98,16 @@ class Reporter {
 
 // The language of a file: the options', or the program's rule on the
 // lower-cased path.
-int javaModeFor(const std::string& path, Options::Language language) {
-  if (language != Options::Language::FromPath) return language == Options::Language::Java ? 1 : 0;
+Language languageFor(const std::string& path, std::optional<Language> language) {
+  if (language) return *language;
   std::string lower = path;
   for (char& c : lower) c = static_cast<char>(charclass::asciiLower(static_cast<unsigned char>(c)));
-  return isJavaPath(lower) ? 1 : 0;
+  return isJavaPath(lower) ? Language::Java : Language::C;
 }
 
 // Reads the lists as a conversion would; false when the keyword file given
 // on the command line cannot be read.
-bool loadKeywords(const Options& options, int javaMode, KeywordSet& set, int& errorCode) {
+bool loadKeywords(const Options& options, Language language, KeywordSet& set, int& errorCode) {
   TextReader text;
   if (options.hasKeywordFile) {
     if (!text.open(options.keywordFile.c_str())) {
@@ -105,10 +115,10 @@ bool loadKeywords(const Options& options, int javaMode, KeywordSet& set, int& er
       return false;
     }
   } else {
-    KeywordData data = builtInKeywords(javaMode);
+    KeywordData data = builtInKeywords(language);
     text.openBytes(data.bytes, data.size);
   }
-  readKeywordText(set.keywords, set.classNames, text, javaMode);
+  readKeywordText(set.keywords, set.classNames, text, language);
   if (text.failed()) {
     errorCode = text.errorCode();
     return false;
@@ -118,7 +128,8 @@ bool loadKeywords(const Options& options, int javaMode, KeywordSet& set, int& er
 
 // One source to its page, through a temporary file that replaces the page
 // only when everything was read and written. True when the page was written.
-bool convertFile(const Source& source, const KeywordSet& set, Reporter& reporter) {
+bool convertFile(const Source& source, const KeywordSets& sets, Reporter& reporter) {
+  const KeywordSet& set = sets.of(source.language);
   const std::string page = source.path + HtmlConverter::PageSuffix;
   TextReader reader;
   if (!reader.open(source.path.c_str())) {
@@ -132,7 +143,7 @@ bool convertFile(const Source& source, const KeywordSet& set, Reporter& reporter
     return false;
   }
   HtmlConverter converter;
-  converter.writePage(reader, set.keywords, set.classNames, writer);
+  converter.writePage(reader, source.language, set.keywords, set.classNames, writer);
   if (reader.failed()) {
     writer.close();
     removeFile(temporary);
@@ -232,9 +243,10 @@ class InputSpool {
   std::FILE* file_ = nullptr;
 };
 
-int convertStandardInput(const Options& options, const KeywordSet sets[2], std::FILE* in, std::FILE* out,
+int convertStandardInput(const Options& options, const KeywordSets& sets, std::FILE* in, std::FILE* out,
                          std::FILE* err) {
-  const KeywordSet& set = sets[options.language == Options::Language::Java ? 1 : 0];
+  const Language language = options.language.value_or(Language::C);
+  const KeywordSet& set = sets.of(language);
   InputSpool spool;
   const char* what = "";
   int spoolError = 0;
@@ -247,7 +259,7 @@ int convertStandardInput(const Options& options, const KeywordSet sets[2], std::
   TextWriter writer;
   writer.attach(out);
   HtmlConverter converter;
-  converter.writePage(reader, set.keywords, set.classNames, writer);
+  converter.writePage(reader, language, set.keywords, set.classNames, writer);
   bool readFailed = reader.failed();
   int readError = reader.errorCode();
   bool written = writer.close();
@@ -262,11 +274,11 @@ int convertStandardInput(const Options& options, const KeywordSet sets[2], std::
   return Success;
 }
 
-void convertAll(const std::vector<Source>& sources, const KeywordSet sets[2], unsigned jobs, Reporter& reporter) {
+void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, unsigned jobs, Reporter& reporter) {
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < sources.size(); i = next++) {
-      bool ok = convertFile(sources[i], sets[sources[i].javaMode], reporter);
+      bool ok = convertFile(sources[i], sets, reporter);
       reporter.handled(sources[i].size, ok);
     }
   };
@@ -300,10 +312,10 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
     return Success;
   }
 
-  KeywordSet sets[2];
-  for (int javaMode = 0; javaMode < 2; ++javaMode) {
+  KeywordSets sets;
+  for (Language language : {Language::C, Language::Java}) {
     int errorCode = 0;
-    if (!loadKeywords(options, javaMode, sets[javaMode], errorCode)) {
+    if (!loadKeywords(options, language, sets.of(language), errorCode)) {
       std::fprintf(err, "%s: cannot read '%s': %s\n", ProgramName, options.keywordFile.c_str(),
                    std::strerror(errorCode));
       return Failure;
@@ -320,9 +332,9 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
       anyFolder = true;
       std::vector<std::string> found;
       findSources(path, found);
-      for (std::string& file : found) sources.push_back({file, javaModeFor(file, options.language)});
+      for (std::string& file : found) sources.push_back({file, languageFor(file, options.language)});
     } else {
-      sources.push_back({path, javaModeFor(path, options.language)});
+      sources.push_back({path, languageFor(path, options.language)});
     }
   }
   // Progress is for a person watching a run of some length; a script that

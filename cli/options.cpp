@@ -37,8 +37,8 @@ bool parseJobs(const char* text, unsigned& jobs) {
   return true;
 }
 
-bool setLanguage(Options& options, Options::Language language, std::string& error) {
-  if (options.language != Options::Language::FromPath && options.language != language) {
+bool setLanguage(Options& options, Language language, std::string& error) {
+  if (options.language && *options.language != language) {
     error = "--java and --c exclude each other";
     return false;
   }
@@ -63,9 +63,9 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     } else if (std::strcmp(arg, "--quiet") == 0 || std::strcmp(arg, "-q") == 0) {
       options.quiet = true;
     } else if (std::strcmp(arg, "--java") == 0) {
-      if (!setLanguage(options, Options::Language::Java, error)) return false;
+      if (!setLanguage(options, Language::Java, error)) return false;
     } else if (std::strcmp(arg, "--c") == 0) {
-      if (!setLanguage(options, Options::Language::C, error)) return false;
+      if (!setLanguage(options, Language::C, error)) return false;
     } else if (std::strcmp(arg, "--keywords") == 0) {
       if (i + 1 == argc) {
         error = "--keywords needs a file";

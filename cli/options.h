@@ -1,13 +1,15 @@
 #pragma once
 // The command line of chromark-convert.
 
+#include <optional>
 #include <string>
 #include <vector>
 
-struct Options {
-  enum class Language { FromPath, Java, C };
+#include "engine/source_language.h"
 
-  Language language = Language::FromPath;
+struct Options {
+  // --java or --c; none: each file's path decides.
+  std::optional<Language> language;
   bool hasKeywordFile = false;
   std::string keywordFile;
   // 0: as many as the machine has cores.

@@ -8,20 +8,18 @@
 #include "engine/html_writer.h"
 #include "engine/lexer.h"
 
-int HtmlConverter::convert(const char* sourcePath, const char* keywordFilePath, int javaMode) {
+int HtmlConverter::convert(const char* sourcePath, const char* keywordFilePath, Language language) {
   TextWriter page;
   if (!openOutput(page, sourcePath)) return 0;
-  javaMode_ = javaMode;
-  translate(sourcePath, keywordFilePath, page);
+  translate(sourcePath, keywordFilePath, language, page);
   page.close();
   return 1;
 }
 
 int HtmlConverter::convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size,
-                                          int javaMode) {
+                                          Language language) {
   TextWriter page;
   if (!openOutput(page, sourcePath)) return 0;
-  javaMode_ = javaMode;
   TextReader source;
   // An unreadable source leaves the page empty.
   if (source.open(sourcePath)) {
@@ -29,8 +27,8 @@ int HtmlConverter::convertWithKeywordText(const char* sourcePath, const unsigned
     text.openBytes(keywordText, size);
     KeywordList keywords;
     KeywordList classNames;
-    readKeywordText(keywords, classNames, text, javaMode);
-    writePage(source, keywords, classNames, page);
+    readKeywordText(keywords, classNames, text, language);
+    writePage(source, language, keywords, classNames, page);
   }
   page.close();
   return 1;
@@ -46,33 +44,33 @@ bool HtmlConverter::openOutput(TextWriter& page, const char* sourcePath) {
   return page.open(pageName);
 }
 
-void HtmlConverter::translate(const char* sourcePath, const char* keywordFilePath, TextWriter& output) {
+void HtmlConverter::translate(const char* sourcePath, const char* keywordFilePath, Language language,
+                              TextWriter& output) {
   TextReader source;
   // An unreadable source leaves the page empty.
   if (!source.open(sourcePath)) return;
   KeywordList keywords;
   KeywordList classNames;
-  readKeywordFile(keywords, classNames, keywordFilePath);
-  writePage(source, keywords, classNames, output);
+  {
+    TextReader text;
+    // A keyword file that cannot be opened reads as empty: both lists stay
+    // empty.
+    if (keywordFilePath != nullptr) text.open(keywordFilePath);
+    readKeywordText(keywords, classNames, text, language);
+  }
+  writePage(source, language, keywords, classNames, output);
   source.close();
 }
 
-void HtmlConverter::writePage(TextReader& source, const KeywordList& keywords, const KeywordList& classNames,
-                              TextWriter& output) {
+void HtmlConverter::writePage(TextReader& source, Language language, const KeywordList& keywords,
+                              const KeywordList& classNames, TextWriter& output) {
   PageWriter page(output);
   // The head names the charset, so the whole source is looked at first.
   page.writeDocumentHead(source.isNonAsciiUtf8());
   page.writeTableHead();
   page.openCode();
-  runLexer(source, keywords, classNames, page);
+  runLexer(source, language, keywords, classNames, page);
   page.closeCode();
   page.writeTableTail();
   page.writeDocumentTail();
-}
-
-void HtmlConverter::readKeywordFile(KeywordList& keywords, KeywordList& classNames, const char* keywordFilePath) {
-  TextReader text;
-  // A keyword file that cannot be opened reads as empty: both lists stay empty.
-  if (keywordFilePath != nullptr) text.open(keywordFilePath);
-  readKeywordText(keywords, classNames, text, javaMode_);
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/keyword_list.h"
+#include "engine/source_language.h"
 #include "engine/text_stream.h"
 
 class HtmlConverter {
@@ -15,27 +16,24 @@ class HtmlConverter {
   static constexpr const char* PageSuffix = ".html";
 
   // Writes sourcePath + ".html". Returns 1 when the page file was created
-  // (whatever happened afterwards), 0 when it was not. javaMode 1 is Java,
-  // 0 is C/C++; it decides only how the keyword file is split. Both files
-  // are closed before this returns.
-  int convert(const char* sourcePath, const char* keywordFilePath, int javaMode);
+  // (whatever happened afterwards), 0 when it was not. The language decides
+  // how the keyword file is split and which literals the lexer knows. Both
+  // files are closed before this returns.
+  int convert(const char* sourcePath, const char* keywordFilePath, Language language);
 
   // The same with the keyword file's text already in memory, for a program
   // that carries its lists and could not write them out anywhere.
-  int convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size, int javaMode);
+  int convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size,
+                             Language language);
 
   // The whole page for a source that is already open and not yet read, with
   // lists that are already read: the frame, every source character, the
   // tail. For callers that read standard input or keep the lists for many
   // files.
-  static void writePage(TextReader& source, const KeywordList& keywords, const KeywordList& classNames,
-                        TextWriter& output);
+  static void writePage(TextReader& source, Language language, const KeywordList& keywords,
+                        const KeywordList& classNames, TextWriter& output);
 
  private:
-  bool openOutput(TextWriter& page, const char* sourcePath);
-  void translate(const char* sourcePath, const char* keywordFilePath, TextWriter& output);
-  void readKeywordFile(KeywordList& keywords, KeywordList& classNames, const char* keywordFilePath);
-
-  // The language of the latest convert call, which splits its keyword file.
-  int javaMode_ = 0;
+  static bool openOutput(TextWriter& page, const char* sourcePath);
+  static void translate(const char* sourcePath, const char* keywordFilePath, Language language, TextWriter& output);
 };

@@ -152,7 +152,7 @@ void WordTable::add(const KeywordList& list, WordKind kind) {
   }
 }
 
-void readKeywordText(KeywordList& keywords, KeywordList& classNames, TextReader& text, int javaMode) {
+void readKeywordText(KeywordList& keywords, KeywordList& classNames, TextReader& text, Language language) {
   Filling keywordFilling{&keywords, 0};
   Filling classFilling{&classNames, 0};
   startEmpty(keywordFilling);
@@ -164,7 +164,7 @@ void readKeywordText(KeywordList& keywords, KeywordList& classNames, TextReader&
     removeLineFeed(line);
     if (line[0] == '\0') continue;
     if (!trimSpaces(line)) continue;
-    if (javaMode != 0 && std::strcmp(line, ClassSeparator) == 0) {
+    if (language == Language::Java && std::strcmp(line, ClassSeparator) == 0) {
       filling = &classFilling;
       continue;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/short_bytes.h"
+#include "engine/source_language.h"
 
 class TextReader;
 
@@ -102,8 +103,8 @@ inline std::uint32_t WordTable::hashOf(const char* text, std::size_t length) {
   return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
-// Fills keywords and classNames from keyword-file text and sorts both. In Java
-// mode (javaMode nonzero) the entries after a "//class" line are class names;
-// otherwise everything is a keyword. Text that cannot be read leaves both
+// Fills keywords and classNames from keyword-file text and sorts both. For
+// Java the entries after a "//class" line are class names; for C everything
+// is a keyword. Text that cannot be read leaves both
 // lists empty.
-void readKeywordText(KeywordList& keywords, KeywordList& classNames, TextReader& text, int javaMode);
+void readKeywordText(KeywordList& keywords, KeywordList& classNames, TextReader& text, Language language);

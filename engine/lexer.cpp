@@ -324,8 +324,8 @@ State endWord(int c, WordBuffer& word, const WordTable& lists, PageWriter page) 
 // Flattened, so that the helpers above and the page writer's calls cost no
 // more than code written out in each case: left to itself, the compiler keeps
 // the busiest of them, such as the bodies of comments, as calls.
-[[gnu::flatten]] void runLexer(TextReader& source, const KeywordList& keywords, const KeywordList& classNames,
-                               PageWriter page) {
+[[gnu::flatten]] void runLexer(TextReader& source, [[maybe_unused]] Language language, const KeywordList& keywords,
+                               const KeywordList& classNames, PageWriter page) {
   const WordTable lists(keywords, classNames);
   State state = State::LineStart;
   WordBuffer word;

@@ -5,8 +5,11 @@
 
 #include "engine/html_writer.h"
 #include "engine/keyword_list.h"
+#include "engine/source_language.h"
 #include "engine/text_stream.h"
 
 // Reads the source to its end and writes the body between openCode and
-// closeCode; a span still open at the end stays open.
-void runLexer(TextReader& source, const KeywordList& keywords, const KeywordList& classNames, PageWriter page);
+// closeCode; a span still open at the end stays open. The language decides
+// which literals there are.
+void runLexer(TextReader& source, Language language, const KeywordList& keywords, const KeywordList& classNames,
+              PageWriter page);

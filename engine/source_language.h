@@ -1,8 +1,13 @@
 #pragma once
-// Which language a source file is in, by its path: the one rule that the
-// program's batch and the command-line converter share.
+// The languages a source can be in, and which one a source file is in, by its
+// path: the one rule that the program's batch and the command-line converter
+// share.
 
 #include <string_view>
+
+// C and C++ share one lexer and one keyword list; Java has its own list, whose
+// "//class" line splits keywords from class names, and its text blocks.
+enum class Language { C, Java };
 
 // ".java" anywhere in the path (in a folder's name too) makes it Java; the
 // path is compared as given, so callers lower-case it first.

@@ -98,9 +98,9 @@ void BatchRun::run() {
     if (!running_.load()) break;
     if (owner_.isRowChecked(row)) {
       std::string path = batch::normalizePath(owner_.rowPath(row));
-      int javaMode = isJavaPath(path) ? 1 : 0;
+      const Language language = isJavaPath(path) ? Language::Java : Language::C;
       // A file that cannot be converted is passed over without a word.
-      keywords_->convert(converter, path.c_str(), javaMode);
+      keywords_->convert(converter, path.c_str(), language);
       ++handledRows;
       owner_.progress(handledRows);
     }

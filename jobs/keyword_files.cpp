@@ -76,9 +76,9 @@ void KeywordFiles::write(WORD resourceId, const char* baseName, char (&path)[kPa
   if (bytes) builtIn = std::string_view(static_cast<const char*>(bytes), size);
 }
 
-int KeywordFiles::convert(HtmlConverter& converter, const char* sourcePath, int javaMode) const {
-  std::string_view list = javaMode ? javaBuiltIn_ : cppBuiltIn_;
-  if (list.empty()) return converter.convert(sourcePath, pathFor(javaMode), javaMode);
+int KeywordFiles::convert(HtmlConverter& converter, const char* sourcePath, Language language) const {
+  std::string_view list = language == Language::Java ? javaBuiltIn_ : cppBuiltIn_;
+  if (list.empty()) return converter.convert(sourcePath, pathFor(language), language);
   return converter.convertWithKeywordText(sourcePath, reinterpret_cast<const unsigned char*>(list.data()), list.size(),
-                                          javaMode);
+                                          language);
 }

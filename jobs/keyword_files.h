@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "engine/source_language.h"
+
 class HtmlConverter;
 
 class KeywordFiles {
@@ -15,13 +17,12 @@ class KeywordFiles {
   // then the Java one (javaResource, "tumbrel.tok").
   void provision(WORD cppResource, WORD javaResource);
 
-  // The keyword file of a language: Java for any non-zero flag. Empty until
-  // the lists are written.
-  const char* pathFor(int javaMode) const { return javaMode ? javaPath_ : cppPath_; }
+  // The keyword file of a language. Empty until the lists are written.
+  const char* pathFor(Language language) const { return language == Language::Java ? javaPath_ : cppPath_; }
 
   // Converts one source with the list of its language: the file at pathFor,
   // or the program's own copy where no file could be written anywhere.
-  int convert(HtmlConverter& converter, const char* sourcePath, int javaMode) const;
+  int convert(HtmlConverter& converter, const char* sourcePath, Language language) const;
 
  private:
   static constexpr size_t kPathSize = 512;

@@ -42,7 +42,7 @@ bool chooseFolder(char* folder, DWORD size) {
 
 }  // namespace
 
-TypedTextResult convertTypedText(const std::string& text, int javaMode, const KeywordFiles& keywords) {
+TypedTextResult convertTypedText(const std::string& text, Language language, const KeywordFiles& keywords) {
   // Only the length test sees the trimmed text; the file gets all of it.
   if (cp949::trimmed(text).size() < kShortestText) return {TypedTextResult::TooShort, {}};
 
@@ -66,7 +66,7 @@ TypedTextResult convertTypedText(const std::string& text, int javaMode, const Ke
   HtmlConverter converter;
   // The page is opened whatever the conversion made of it: an older page at
   // that path is better than nothing, and a missing one is the browser's to say.
-  keywords.convert(converter, path, javaMode);
+  keywords.convert(converter, path, language);
   std::strcat(path, HtmlConverter::PageSuffix);
   return {TypedTextResult::Converted, path};
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/source_language.h"
+
 class KeywordFiles;
 
 struct TypedTextResult {
@@ -17,5 +19,5 @@ struct TypedTextResult {
   std::string page;
 };
 
-// text is the edit box's whole text in code page 949; javaMode 1 is Java.
-TypedTextResult convertTypedText(const std::string& text, int javaMode, const KeywordFiles& keywords);
+// text is the edit box's whole text in code page 949.
+TypedTextResult convertTypedText(const std::string& text, Language language, const KeywordFiles& keywords);

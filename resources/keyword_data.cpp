@@ -6,7 +6,7 @@ extern const std::size_t cppKeywordBytesSize;
 extern const unsigned char javaKeywordBytes[];
 extern const std::size_t javaKeywordBytesSize;
 
-KeywordData builtInKeywords(int javaMode) {
-  if (javaMode != 0) return {javaKeywordBytes, javaKeywordBytesSize};
+KeywordData builtInKeywords(Language language) {
+  if (language == Language::Java) return {javaKeywordBytes, javaKeywordBytesSize};
   return {cppKeywordBytes, cppKeywordBytesSize};
 }

@@ -5,10 +5,12 @@
 
 #include <cstddef>
 
+#include "engine/source_language.h"
+
 struct KeywordData {
   const unsigned char* bytes;
   std::size_t size;
 };
 
-// The Java list when javaMode is nonzero, else the C/C++ list.
-KeywordData builtInKeywords(int javaMode);
+// The list of a language.
+KeywordData builtInKeywords(Language language);

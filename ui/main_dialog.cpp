@@ -78,7 +78,7 @@ BOOL MainDialog::OnInitDialog() {
   sourceEdit.ScrollCaret();
   GetDlgItem(IDC_MODE_TYPED)->SendMessage(BM_SETCHECK, BST_CHECKED);
 
-  javaMode_ = 1;
+  language_ = Language::Java;
   GetDlgItem(IDC_LANG_JAVA)->SendMessage(BM_SETCHECK, BST_CHECKED);
 
   setUpHelpTexts();
@@ -100,10 +100,10 @@ void MainDialog::applyRadioChoice(UINT id) {
       switchMode(SourceMode::Typed);
       break;
     case IDC_LANG_JAVA:
-      javaMode_ = 1;
+      language_ = Language::Java;
       break;
     case IDC_LANG_CPP:
-      javaMode_ = 0;
+      language_ = Language::C;
       break;
     default:
       break;
@@ -127,7 +127,7 @@ void MainDialog::clearEditOnFirstFocus() {
 }
 
 void MainDialog::convertTypedText() {
-  TypedTextResult result = ::convertTypedText(sourceEdit.GetWindowText(), javaMode_, keywordFiles_);
+  TypedTextResult result = ::convertTypedText(sourceEdit.GetWindowText(), language_, keywordFiles_);
   switch (result.outcome) {
     case TypedTextResult::TooShort:
       ::MessageBoxW(GetSafeHwnd(), fw::toWide(kTooShortMessage).c_str(), fw::toWide(kTooShortCaption).c_str(), MB_OK);

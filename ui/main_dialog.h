@@ -12,6 +12,7 @@
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "framework/list_ctrl.h"
+#include "engine/source_language.h"
 #include "jobs/batch_run.h"
 #include "jobs/keyword_files.h"
 #include "tooltip/tooltip_window.h"
@@ -27,11 +28,11 @@ class MainDialog : public fw::Dialog, private BatchOwner {
   BOOL PreTranslateMessage(MSG* message) override;
   BOOL OnInitDialog() override;
 
-  // The language of typed text: 1 Java, 0 C/C++.
-  int javaMode() const { return javaMode_; }
+  // The language of typed text.
+  Language language() const { return language_; }
   // The keyword files written at start-up, which every conversion reads.
   const KeywordFiles& keywordFiles() const { return keywordFiles_; }
-  const char* keywordPathFor(int javaMode) const { return keywordFiles_.pathFor(javaMode); }
+  const char* keywordPathFor(Language language) const { return keywordFiles_.pathFor(language); }
   // The batch that "HTML 파일로 변환" starts.
   const BatchRun& batch() const { return batch_; }
   ToolTipWindow& toolTip() { return toolTip_; }
@@ -92,7 +93,7 @@ class MainDialog : public fw::Dialog, private BatchOwner {
   std::atomic<bool> allChecked{false};
   std::vector<std::unique_ptr<char[]>> fileEntries;  // the "%d|%s" entries behind the rows
   bool editCleared = false;
-  int javaMode_ = 0;
+  Language language_ = Language::C;
   // Last: it ends its worker before the members that the worker reaches go.
   BatchRun batch_{*this};
 };

@@ -70,7 +70,7 @@ struct Row {
 std::string carriedKeywordFile(const scratch::Tree& tree) {
   const std::string path = tree.file("pelkor.tok");
   if (!scratch::exists(path)) {
-    KeywordData data = builtInKeywords(0);
+    KeywordData data = builtInKeywords(Language::C);
     scratch::writeFile(path, std::string(reinterpret_cast<const char*>(data.bytes), data.size));
   }
   return path;
@@ -303,7 +303,7 @@ TEST_P(BadInput, Convert) {
   const std::vector<std::string> before = scratch::listTree(tree.path());
 
   HtmlConverter converter;
-  EXPECT_EQ(converter.convert(input.source.c_str(), keywordFile.c_str(), 0), row.converted);
+  EXPECT_EQ(converter.convert(input.source.c_str(), keywordFile.c_str(), Language::C), row.converted);
   expectPage(row.enginePage, input.source, input, before, tree);
 }
 

@@ -290,11 +290,12 @@ void FileModeTest::waitForBatch() {
   pump();
 }
 
-std::string FileModeTest::enginePage(const std::string& source, int javaMode) {
-  std::string copy = folder.path() + "engine-" + std::to_string(javaMode) + "-" + source.substr(source.rfind('\\') + 1);
+std::string FileModeTest::enginePage(const std::string& source, Language language) {
+  std::string copy =
+      folder.path() + "engine-" + (language == Language::Java ? "java-" : "c-") + source.substr(source.rfind('\\') + 1);
   ::CopyFileA(source.c_str(), copy.c_str(), FALSE);
   HtmlConverter converter;
-  EXPECT_EQ(converter.convert(copy.c_str(), dialog.keywordPathFor(javaMode), javaMode), 1);
+  EXPECT_EQ(converter.convert(copy.c_str(), dialog.keywordPathFor(language), language), 1);
   return readFile(copy + ".html");
 }
 

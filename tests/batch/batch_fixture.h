@@ -146,7 +146,7 @@ class FileModeTest : public ::testing::Test {
 
   // The page the engine itself makes of a copy of `source` in the language
   // given, for comparing with the batch's pages.
-  std::string enginePage(const std::string& source, int javaMode);
+  std::string enginePage(const std::string& source, Language language);
 
   // Every row unchecked, "Select All", an empty bar, the file buttons enabled
   // and the conversion buttons disabled.

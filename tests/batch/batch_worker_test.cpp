@@ -45,10 +45,10 @@ class BatchTest : public FileModeTest {
   }
 
   // The page of a converted C/C++ source is the engine's page.
-  void expectConverted(const std::string& source, int javaMode = 0) {
+  void expectConverted(const std::string& source, Language language = Language::C) {
     std::string page = readFile(source + ".html");
     EXPECT_FALSE(page.empty()) << source;
-    EXPECT_EQ(page, enginePage(source, javaMode)) << source;
+    EXPECT_EQ(page, enginePage(source, language)) << source;
   }
 };
 
@@ -198,7 +198,7 @@ struct PathCase {
   const char* file;     // created with this name (in the test's folder unless absolute)
   const char* rowText;  // the path column as the worker finds it ("%s" is the file)
   const char* page;     // the page expected, with its stored name
-  int javaMode;
+  Language language;
   Trouble trouble = Trouble::None;
 };
 
@@ -240,9 +240,10 @@ TEST_P(PageNameTest, PageIsTheLowerCasedPathAndTheLanguageFollowsIt) {
   switch (c.trouble) {
     case Trouble::None: {
       EXPECT_EQ(storedName(page), page.substr(page.rfind('\\') + 1));
-      std::string expected = enginePage(source, c.javaMode);
+      std::string expected = enginePage(source, c.language);
       EXPECT_EQ(readFile(page), expected);
-      EXPECT_NE(expected, enginePage(source, 1 - c.javaMode)) << "both languages give the same page";
+      EXPECT_NE(expected, enginePage(source, c.language == Language::Java ? Language::C : Language::Java))
+          << "both languages give the same page";
       break;
     }
     case Trouble::NoSource:
@@ -264,16 +265,18 @@ TEST_P(PageNameTest, PageIsTheLowerCasedPathAndTheLanguageFollowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, PageNameTest,
-    ::testing::Values(
-        PathCase{"UpperCaseJavaWithBlanksAround", "C:\\Src\\Main.JAVA", " %s ", "c:\\src\\main.java.html", 1},
-        PathCase{"WhiteSpaceOfEveryKind", "x.cpp", "\t\n\v\f\r %s\r\f\v\n\t ", "x.cpp.html", 0},
-        PathCase{"DotJavaInAFolderName", "tools.javadoc\\a.cpp", "%s", "tools.javadoc\\a.cpp.html", 1},
-        // 0x81 0x41: a syllable whose trail byte is an 'A'; lower-casing it
-        // would name another file.
-        PathCase{"KoreanTrailByteLikeAnUpperCaseLetter", "갂B.cpp", "%s", "갂b.cpp.html", 0},
-        PathCase{"KoreanFolderAndName", "소스\\한글.Java", "%s", "소스\\한글.java.html", 1},
-        PathCase{"MissingSource", "gone.cpp", "%s", "gone.cpp.html", 0, Trouble::NoSource},
-        PathCase{"PageCannotBeMade", "blocked.cpp", "%s", "blocked.cpp.html", 0, Trouble::FolderWherePageGoes}));
+    ::testing::Values(PathCase{"UpperCaseJavaWithBlanksAround", "C:\\Src\\Main.JAVA", " %s ", "c:\\src\\main.java.html",
+                               Language::Java},
+                      PathCase{"WhiteSpaceOfEveryKind", "x.cpp", "\t\n\v\f\r %s\r\f\v\n\t ", "x.cpp.html", Language::C},
+                      PathCase{"DotJavaInAFolderName", "tools.javadoc\\a.cpp", "%s", "tools.javadoc\\a.cpp.html",
+                               Language::Java},
+                      // 0x81 0x41: a syllable whose trail byte is an 'A'; lower-casing it
+                      // would name another file.
+                      PathCase{"KoreanTrailByteLikeAnUpperCaseLetter", "갂B.cpp", "%s", "갂b.cpp.html", Language::C},
+                      PathCase{"KoreanFolderAndName", "소스\\한글.Java", "%s", "소스\\한글.java.html", Language::Java},
+                      PathCase{"MissingSource", "gone.cpp", "%s", "gone.cpp.html", Language::C, Trouble::NoSource},
+                      PathCase{"PageCannotBeMade", "blocked.cpp", "%s", "blocked.cpp.html", Language::C,
+                               Trouble::FolderWherePageGoes}));
 
 static_assert("갂"[0] == '\x81' && "갂"[1] == '\x41');
 

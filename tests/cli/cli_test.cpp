@@ -56,12 +56,12 @@ RunResult run(const std::vector<std::string>& args, const std::string& input = "
 }
 
 // The page HtmlConverter::convert writes for these source bytes.
-std::string convertedPage(const std::string& sourceBytes, const std::string& keywordFile, int javaMode) {
+std::string convertedPage(const std::string& sourceBytes, const std::string& keywordFile, Language language) {
   testfiles::ScratchFolder folder;
   const std::string source = folder.file("reference.c");
   writeBytes(source, sourceBytes);
   HtmlConverter converter;
-  EXPECT_EQ(converter.convert(source.c_str(), keywordFile.c_str(), javaMode), 1);
+  EXPECT_EQ(converter.convert(source.c_str(), keywordFile.c_str(), language), 1);
   return readBytes(source + ".html");
 }
 
@@ -134,18 +134,18 @@ TEST(CommandLine, WrongUsageExitsWithTwo) {
 struct Fixture {
   const char* name;
   const char* text;
-  int javaMode;  // what the path makes of it
+  Language language;  // what the path makes of it
 };
 
 const Fixture folderFixtures[] = {
-    {"a.c", "#include <stdio.h>\nint x = 1; // one\n", 0},
-    {"b.CPP", "class A { String s; };\r\n", 0},
-    {"c.h", "#define X 0x1F\n", 0},
-    {"D.Java", "public class D { String s; }\n", 1},
-    {"sub/e.java", "import java.util.Vector;\n", 1},
-    {"sub/deeper/f.c", "char c = '\\'';\n", 0},
+    {"a.c", "#include <stdio.h>\nint x = 1; // one\n", Language::C},
+    {"b.CPP", "class A { String s; };\r\n", Language::C},
+    {"c.h", "#define X 0x1F\n", Language::C},
+    {"D.Java", "public class D { String s; }\n", Language::Java},
+    {"sub/e.java", "import java.util.Vector;\n", Language::Java},
+    {"sub/deeper/f.c", "char c = '\\'';\n", Language::C},
     // ".java" anywhere in the path makes a file Java.
-    {"Lib.JAVA/g.c", "String g;\n", 1},
+    {"Lib.JAVA/g.c", "String g;\n", Language::Java},
 };
 
 class FolderConversion : public ::testing::TestWithParam<const char*> {};
@@ -173,8 +173,9 @@ TEST_P(FolderConversion, ConvertsEverySourceAndReportsTheOnesThatFail) {
     std::string source = folder.path() + Separator + fixture.name;
     std::replace(source.begin(), source.end() - 1, '/', Separator[0]);
     written.insert(source + ".html");
-    EXPECT_EQ(readBytes(source + ".html"),
-              convertedPage(fixture.text, fixture.javaMode ? JavaKeywords : CppKeywords, fixture.javaMode))
+    EXPECT_EQ(
+        readBytes(source + ".html"),
+        convertedPage(fixture.text, fixture.language == Language::Java ? JavaKeywords : CppKeywords, fixture.language))
         << fixture.name;
   }
   EXPECT_EQ(linesOf(result.out), written);
@@ -239,7 +240,7 @@ TEST(FileConversion, AnOldPageIsReplacedAndNothingIsLeftBeside) {
 #endif
     RunResult result = run({"-q", source});
     EXPECT_EQ(result.status, 0) << row.name;
-    EXPECT_EQ(readBytes(page), convertedPage("int a;\n", CppKeywords, 0)) << row.name;
+    EXPECT_EQ(readBytes(page), convertedPage("int a;\n", CppKeywords, Language::C)) << row.name;
     EXPECT_FALSE(std::filesystem::is_symlink(page)) << row.name;
     std::vector<std::string> expected = {"a.c", "a.c.html"};
     if (row.link) {
@@ -260,7 +261,7 @@ TEST(FileConversion, QuietPrintsErrorsOnly) {
     EXPECT_EQ(result.status, 1) << quiet;
     EXPECT_EQ(result.out, "") << quiet;
     EXPECT_EQ(result.err, "chromark-convert: cannot read '" + missing + "': No such file or directory\n") << quiet;
-    EXPECT_EQ(readBytes(present + ".html"), convertedPage("int p;\n", CppKeywords, 0)) << quiet;
+    EXPECT_EQ(readBytes(present + ".html"), convertedPage("int p;\n", CppKeywords, Language::C)) << quiet;
   }
 }
 
@@ -273,9 +274,9 @@ TEST(FileConversion, LanguageOptionsOverrideThePath) {
   writeBytes(java, text);
 
   EXPECT_EQ(run({"--java", cpp}).status, 0);
-  EXPECT_EQ(readBytes(cpp + ".html"), convertedPage(text, JavaKeywords, 1));
+  EXPECT_EQ(readBytes(cpp + ".html"), convertedPage(text, JavaKeywords, Language::Java));
   EXPECT_EQ(run({"--c", java}).status, 0);
-  EXPECT_EQ(readBytes(java + ".html"), convertedPage(text, CppKeywords, 0));
+  EXPECT_EQ(readBytes(java + ".html"), convertedPage(text, CppKeywords, Language::C));
 }
 
 TEST(FileConversion, KeywordFileIsReadAsConvertReadsIt) {
@@ -290,8 +291,8 @@ TEST(FileConversion, KeywordFileIsReadAsConvertReadsIt) {
 
   RunResult result = run({"--keywords", keywords, java, cpp});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(readBytes(java + ".html"), convertedPage(text, keywords, 1));
-  EXPECT_EQ(readBytes(cpp + ".html"), convertedPage(text, keywords, 0));
+  EXPECT_EQ(readBytes(java + ".html"), convertedPage(text, keywords, Language::Java));
+  EXPECT_EQ(readBytes(cpp + ".html"), convertedPage(text, keywords, Language::C));
 }
 
 TEST(FileConversion, UnreadableKeywordFileStopsBeforeAnyPage) {
@@ -310,11 +311,11 @@ TEST(StandardStreams, PageOfStandardInputGoesToStandardOutput) {
   RunResult cpp = run({"-"}, text);
   EXPECT_EQ(cpp.status, 0);
   EXPECT_EQ(cpp.err, "");
-  EXPECT_EQ(cpp.out, convertedPage(text, CppKeywords, 0));
+  EXPECT_EQ(cpp.out, convertedPage(text, CppKeywords, Language::C));
 
   RunResult java = run({"--java", "-"}, text);
   EXPECT_EQ(java.status, 0);
-  EXPECT_EQ(java.out, convertedPage(text, JavaKeywords, 1));
+  EXPECT_EQ(java.out, convertedPage(text, JavaKeywords, Language::Java));
 }
 
 // Standard input is read whole before its page begins, since the head names
@@ -328,7 +329,7 @@ TEST(StandardStreams, UtfEightInputGetsAUtfEightPageOfAnyLength) {
     RunResult result = run({"--java", "-"}, text);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    const std::string expected = convertedPage(text, JavaKeywords, 1);
+    const std::string expected = convertedPage(text, JavaKeywords, Language::Java);
     EXPECT_EQ(result.out.size(), expected.size());
     EXPECT_TRUE(result.out == expected) << "input of " << text.size() << " bytes";
   }

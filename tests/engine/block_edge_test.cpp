@@ -54,8 +54,9 @@ TEST_P(BlockEdge, ReadFromAFileGivesThePageOfTheWholeText) {
     const std::string text = std::string(Block - before - 1, ' ') + "\n" + token.text + "\nx;\n";
     testfiles::writeBytes(source, text);
     HtmlConverter converter;
-    ASSERT_EQ(converter.convert(source.c_str(), keywordFile.c_str(), 1), 1);
-    ASSERT_EQ(testfiles::readBytes(source + HtmlConverter::PageSuffix), testfiles::pageFor(text, Keywords, 1))
+    ASSERT_EQ(converter.convert(source.c_str(), keywordFile.c_str(), Language::Java), 1);
+    ASSERT_EQ(testfiles::readBytes(source + HtmlConverter::PageSuffix),
+              testfiles::pageFor(text, Keywords, Language::Java))
         << token.what << ", " << before << " bytes before the edge";
   }
 }

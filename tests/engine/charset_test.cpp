@@ -77,11 +77,11 @@ std::string eucKrPage(const std::string& source) {
   KeywordList classNames;
   TextReader keywordText;
   keywordText.open(CppKeywords.c_str());
-  readKeywordText(keywords, classNames, keywordText, 0);
+  readKeywordText(keywords, classNames, keywordText, Language::C);
   std::string page;
   TextWriter writer;
   writer.attach(&page);
-  HtmlConverter::writePage(reader, keywords, classNames, writer);
+  HtmlConverter::writePage(reader, Language::C, keywords, classNames, writer);
   writer.close();
   reader.close();
   std::fclose(stream);
@@ -99,9 +99,9 @@ TEST_P(Charset, HeadDeclaresItAndNothingElseChanges) {
   if (c.utf8) expected.replace(expected.find(EucKrLine), EucKrLine.size(), Utf8Line);
 
   HtmlConverter converter;
-  ASSERT_EQ(converter.convert(source.c_str(), CppKeywords.c_str(), 0), 1);
+  ASSERT_EQ(converter.convert(source.c_str(), CppKeywords.c_str(), Language::C), 1);
   EXPECT_EQ(readBytes(source + ".html"), expected) << "from the file";
-  EXPECT_EQ(testfiles::pageFor(c.source, readBytes(CppKeywords), 0), expected) << "from bytes in memory";
+  EXPECT_EQ(testfiles::pageFor(c.source, readBytes(CppKeywords), Language::C), expected) << "from bytes in memory";
 
   Utf8Check check;
   check.feed(reinterpret_cast<const unsigned char*>(c.source.data()),

@@ -18,11 +18,11 @@ const std::string JavaKeywords = testfiles::resource("tumbrel.tok");
 
 // Converts source text written to a file and returns the page's bytes.
 std::string convertText(const testfiles::ScratchFolder& folder, const std::string& text,
-                        const std::string& keywordFile = CppKeywords, int javaMode = 0) {
+                        const std::string& keywordFile = CppKeywords, Language language = Language::C) {
   const std::string source = folder.file("source.c");
   writeBytes(source, text);
   HtmlConverter converter;
-  EXPECT_EQ(converter.convert(source.c_str(), keywordFile.c_str(), javaMode), 1);
+  EXPECT_EQ(converter.convert(source.c_str(), keywordFile.c_str(), language), 1);
   return readBytes(source + ".html");
 }
 
@@ -43,7 +43,7 @@ TEST(Convert, WorkedLineWithTheCarriedCppList) {
 
 TEST(Convert, EmptyPathCreatesNothing) {
   HtmlConverter converter;
-  EXPECT_EQ(converter.convert("", CppKeywords.c_str(), 0), 0);
+  EXPECT_EQ(converter.convert("", CppKeywords.c_str(), Language::C), 0);
   EXPECT_FALSE(testfiles::exists(".html"));
 }
 
@@ -51,7 +51,7 @@ TEST(Convert, PageThatCannotBeCreatedGivesZero) {
   testfiles::ScratchFolder folder;
   const std::string source = folder.file("no-such-folder/a.c");
   HtmlConverter converter;
-  EXPECT_EQ(converter.convert(source.c_str(), CppKeywords.c_str(), 0), 0);
+  EXPECT_EQ(converter.convert(source.c_str(), CppKeywords.c_str(), Language::C), 0);
 }
 
 TEST(Convert, UnreadableSourceLeavesAnEmptyPage) {
@@ -59,7 +59,7 @@ TEST(Convert, UnreadableSourceLeavesAnEmptyPage) {
   const std::string source = folder.file("missing.c");
   writeBytes(source + ".html", "an older page");
   HtmlConverter converter;
-  EXPECT_EQ(converter.convert(source.c_str(), CppKeywords.c_str(), 0), 1);
+  EXPECT_EQ(converter.convert(source.c_str(), CppKeywords.c_str(), Language::C), 1);
   EXPECT_TRUE(testfiles::exists(source + ".html"));
   EXPECT_EQ(readBytes(source + ".html"), "");
 }
@@ -93,13 +93,13 @@ TEST(Convert, OneConverterServesManyCallsEachWithItsOwnLanguage) {
   const std::string source = folder.file("Main.java");
   writeBytes(source, "String s;");
   HtmlConverter converter;
-  ASSERT_EQ(converter.convert(source.c_str(), JavaKeywords.c_str(), 1), 1);
+  ASSERT_EQ(converter.convert(source.c_str(), JavaKeywords.c_str(), Language::Java), 1);
   EXPECT_EQ(testfiles::bodyOf(readBytes(source + ".html")), "<font color=#FF0000>String</font>&nbsp;s;");
   // The Java file read in C/C++ mode: class names are keywords.
-  ASSERT_EQ(converter.convert(source.c_str(), JavaKeywords.c_str(), 0), 1);
+  ASSERT_EQ(converter.convert(source.c_str(), JavaKeywords.c_str(), Language::C), 1);
   EXPECT_EQ(testfiles::bodyOf(readBytes(source + ".html")), "<font color=#0000ff><b>String</b></font>&nbsp;s;");
   // The C/C++ file read in Java mode: no class names at all.
-  ASSERT_EQ(converter.convert(source.c_str(), CppKeywords.c_str(), 1), 1);
+  ASSERT_EQ(converter.convert(source.c_str(), CppKeywords.c_str(), Language::Java), 1);
   EXPECT_EQ(testfiles::bodyOf(readBytes(source + ".html")), "String&nbsp;s;");
 }
 
@@ -154,12 +154,12 @@ TEST(Convert, SourcePathLimit) {
 
   const std::string fits = pathOfLength(506, "ab.c");
   ASSERT_EQ(fits.size(), 506u);
-  EXPECT_EQ(converter.convert(fits.c_str(), CppKeywords.c_str(), 0), 1);
+  EXPECT_EQ(converter.convert(fits.c_str(), CppKeywords.c_str(), Language::C), 1);
   EXPECT_EQ(testfiles::bodyOf(readBytes("ab.c.html")), "<font color=#0000ff><b>int</b></font>&nbsp;x;<br>\n");
 
   const std::string tooLong = pathOfLength(507, "a.c");
   ASSERT_EQ(tooLong.size(), 507u);
-  EXPECT_EQ(converter.convert(tooLong.c_str(), CppKeywords.c_str(), 0), 0);
+  EXPECT_EQ(converter.convert(tooLong.c_str(), CppKeywords.c_str(), Language::C), 0);
   EXPECT_FALSE(testfiles::exists("a.c.html"));
 
   std::filesystem::current_path(previous);

@@ -102,7 +102,7 @@ TEST(PutRun, WritesAsPutCharDoesUpToTheFirstStop) {
 }
 
 TEST(PageBody, TextOutsideTokensIsEscapedCharacterByCharacter) {
-  EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("a <b>\t", "", 0)),
+  EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("a <b>\t", "", Language::C)),
             "a&nbsp;<font color=#008000>&#60;</font>b<font color=#008000>&#62;</font>&nbsp;&nbsp;");
 }
 
@@ -170,7 +170,7 @@ TEST(PageFrame, EmptySourceGivesTheWholeFrame) {
   const std::string source = folder.file("empty.c");
   testfiles::writeBytes(source, "");
   HtmlConverter converter;
-  ASSERT_EQ(converter.convert(source.c_str(), testfiles::resource("pelkor.tok").c_str(), 0), 1);
+  ASSERT_EQ(converter.convert(source.c_str(), testfiles::resource("pelkor.tok").c_str(), Language::C), 1);
   EXPECT_EQ(testfiles::readBytes(source + ".html"), EmptyPage);
 }
 
@@ -183,7 +183,7 @@ TEST(PageFrame, LinesHaveTheirExactLengths) {
   const std::string source = folder.file("empty.c");
   testfiles::writeBytes(source, "");
   HtmlConverter converter;
-  ASSERT_EQ(converter.convert(source.c_str(), testfiles::resource("pelkor.tok").c_str(), 0), 1);
+  ASSERT_EQ(converter.convert(source.c_str(), testfiles::resource("pelkor.tok").c_str(), Language::C), 1);
   const std::string page = testfiles::readBytes(source + ".html");
   std::string frame;
   for (std::size_t i = 0; i < page.size(); ++i) {

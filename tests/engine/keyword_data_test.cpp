@@ -653,34 +653,32 @@ TEST(KeywordData, JavaFileHasKeywordsSeparatorAndClassNames) {
 
 TEST(KeywordData, BuiltInBytesAreTheFiles) {
   struct Row {
-    int javaMode;
+    Language language;
     const char* file;
   };
-  for (Row row : {Row{0, "pelkor.tok"}, Row{1, "tumbrel.tok"}}) {
-    KeywordData data = builtInKeywords(row.javaMode);
+  for (Row row : {Row{Language::C, "pelkor.tok"}, Row{Language::Java, "tumbrel.tok"}}) {
+    KeywordData data = builtInKeywords(row.language);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.bytes), data.size),
               testfiles::readBytes(testfiles::resource(row.file)))
         << row.file;
   }
-  // Any nonzero mode is Java.
-  EXPECT_EQ(builtInKeywords(7).bytes, builtInKeywords(1).bytes);
 }
 
 TEST(KeywordData, JavaFileReadInEitherMode) {
-  KeywordData java = builtInKeywords(1);
-  KeywordData cpp = builtInKeywords(0);
+  KeywordData java = builtInKeywords(Language::Java);
+  KeywordData cpp = builtInKeywords(Language::C);
   struct Read {
     KeywordList keywords;
     KeywordList classNames;
   };
-  auto read = [](KeywordData data, int javaMode, Read& lists) {
+  auto read = [](KeywordData data, Language language, Read& lists) {
     TextReader text;
     text.openBytes(data.bytes, data.size);
-    readKeywordText(lists.keywords, lists.classNames, text, javaMode);
+    readKeywordText(lists.keywords, lists.classNames, text, language);
   };
 
   Read javaAsJava;
-  read(java, 1, javaAsJava);
+  read(java, Language::Java, javaAsJava);
   EXPECT_EQ(javaAsJava.keywords.count, 49);
   EXPECT_EQ(javaAsJava.classNames.count, 499);
   EXPECT_NE(contains(javaAsJava.classNames, "Adjustable"), 0);
@@ -688,14 +686,14 @@ TEST(KeywordData, JavaFileReadInEitherMode) {
 
   // In C/C++ mode the class names become keywords and the separator an entry.
   Read javaAsCpp;
-  read(java, 0, javaAsCpp);
+  read(java, Language::C, javaAsCpp);
   EXPECT_EQ(javaAsCpp.keywords.count, 549);
   EXPECT_EQ(javaAsCpp.classNames.count, 0);
   EXPECT_NE(contains(javaAsCpp.keywords, "String"), 0);
   EXPECT_NE(contains(javaAsCpp.keywords, "//class"), 0);
 
   Read cppAsJava;
-  read(cpp, 1, cppAsJava);
+  read(cpp, Language::Java, cppAsJava);
   EXPECT_EQ(cppAsJava.keywords.count, 110);
   EXPECT_EQ(cppAsJava.classNames.count, 0);
 }

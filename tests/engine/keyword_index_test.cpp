@@ -16,10 +16,10 @@ struct IndexedLists {
   KeywordList classNames;
 };
 
-void read(IndexedLists& lists, const std::string& text, int javaMode) {
+void read(IndexedLists& lists, const std::string& text, Language language) {
   TextReader reader;
   reader.openBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  readKeywordText(lists.keywords, lists.classNames, reader, javaMode);
+  readKeywordText(lists.keywords, lists.classNames, reader, language);
 }
 
 // Each entry, each entry with its last byte changed or cut, and each entry
@@ -69,17 +69,17 @@ TEST(KeywordLookup, AnswersAsThePlainSearchDoes) {
   struct Case {
     const char* name;
     std::string text;
-    int javaMode;
+    Language language;
   };
   const Case cases[] = {
-      {"C keywords", std::string(CHROMARK_SOURCE_DIR) + "/resources/pelkor.tok", 0},
-      {"Java lists", std::string(CHROMARK_SOURCE_DIR) + "/resources/tumbrel.tok", 1},
+      {"C keywords", std::string(CHROMARK_SOURCE_DIR) + "/resources/pelkor.tok", Language::C},
+      {"Java lists", std::string(CHROMARK_SOURCE_DIR) + "/resources/tumbrel.tok", Language::Java},
   };
   for (const Case& c : cases) {
     IndexedLists lists;
     TextReader reader;
     ASSERT_TRUE(reader.open(c.text.c_str())) << c.name;
-    readKeywordText(lists.keywords, lists.classNames, reader, c.javaMode);
+    readKeywordText(lists.keywords, lists.classNames, reader, c.language);
     ASSERT_GT(lists.keywords.count, 0) << c.name;
     SCOPED_TRACE(c.name);
     expectSameKinds(lists.keywords, lists.classNames);
@@ -102,12 +102,12 @@ TEST(KeywordLookup, HandlesEmptyListsAndEntriesAtTheEndsOfTheByteRange) {
   };
   for (const char* text : texts) {
     IndexedLists lists;
-    read(lists, text, 0);
+    read(lists, text, Language::C);
     SCOPED_TRACE(text);
     expectSameKinds(lists.keywords, lists.classNames);
     // The same entries as class names, behind a keyword list of their own.
     IndexedLists both;
-    read(both, std::string("abc\nsolo\nzz\n//class\n") + text, 1);
+    read(both, std::string("abc\nsolo\nzz\n//class\n") + text, Language::Java);
     expectSameKinds(both.keywords, both.classNames);
   }
 }

@@ -21,12 +21,12 @@ struct Lists {
   std::vector<std::string> classNames;
 };
 
-Lists readText(const std::string& text, int javaMode) {
+Lists readText(const std::string& text, Language language) {
   KeywordList keywords;
   KeywordList classNames;
   TextReader reader;
   reader.openBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  readKeywordText(keywords, classNames, reader, javaMode);
+  readKeywordText(keywords, classNames, reader, language);
   return {entriesOf(keywords), entriesOf(classNames)};
 }
 
@@ -84,7 +84,7 @@ TEST(Contains, FindsExactEntriesOnly) {
   TextReader reader;
   const std::string text = "while\nint\n_asm\nInt2\nclass\n";
   reader.openBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  readKeywordText(keywords, unused, reader, 0);
+  readKeywordText(keywords, unused, reader, Language::C);
 
   for (const char* word : {"while", "int", "_asm", "Int2", "class"}) EXPECT_NE(contains(keywords, word), 0) << word;
   for (const char* word : {"Int", "in", "int2", "classes", "", "asm", "whilE"})
@@ -95,42 +95,46 @@ TEST(Contains, FindsExactEntriesOnly) {
 struct ReaderCase {
   const char* what;
   std::string text;
-  int javaMode;
+  Language language;
   std::vector<std::string> keywords;
   std::vector<std::string> classNames;
 };
 
 const ReaderCase readerCases[] = {
-    {"CR LF line ends, sorted", "while\r\nint\r\n_asm\r\n", 0, {"_asm", "int", "while"}, {}},
-    {"LF line ends give the same", "while\nint\n_asm\n", 0, {"_asm", "int", "while"}, {}},
-    {"last line without line break", "b\na", 0, {"a", "b"}, {}},
-    {"spaces around an entry", "  int  \r\n", 0, {"int"}, {}},
-    {"a tab stays part of the entry", "\tint\r\n", 0, {"\tint"}, {}},
-    {"a line of spaces is an empty entry", "   \r\n", 0, {""}, {}},
-    {"empty lines are skipped", "\r\n\n\r\nint\r\n\r\n", 0, {"int"}, {}},
-    {"entries may repeat", "if\nif\n", 0, {"if", "if"}, {}},
-    {"a lone CR stays in the entry", "a\rb\n", 0, {"a\rb"}, {}},
+    {"CR LF line ends, sorted", "while\r\nint\r\n_asm\r\n", Language::C, {"_asm", "int", "while"}, {}},
+    {"LF line ends give the same", "while\nint\n_asm\n", Language::C, {"_asm", "int", "while"}, {}},
+    {"last line without line break", "b\na", Language::C, {"a", "b"}, {}},
+    {"spaces around an entry", "  int  \r\n", Language::C, {"int"}, {}},
+    {"a tab stays part of the entry", "\tint\r\n", Language::C, {"\tint"}, {}},
+    {"a line of spaces is an empty entry", "   \r\n", Language::C, {""}, {}},
+    {"empty lines are skipped", "\r\n\n\r\nint\r\n\r\n", Language::C, {"int"}, {}},
+    {"entries may repeat", "if\nif\n", Language::C, {"if", "if"}, {}},
+    {"a lone CR stays in the entry", "a\rb\n", Language::C, {"a\rb"}, {}},
     {"Ctrl-Z ends the file",
      "a\n\x1a"
      "b\n",
-     0,
+     Language::C,
      {"a"},
      {}},
-    {"Java: the separator splits the lists", "b\na\n//class\nZ\nY\n", 1, {"a", "b"}, {"Y", "Z"}},
-    {"Java: spaces around the separator", "a\n  //class \nZ\n", 1, {"a"}, {"Z"}},
-    {"Java: a second separator is not stored", "a\n//class\nZ\n//class\nY\n", 1, {"a"}, {"Y", "Z"}},
-    {"Java: no separator, no class names", "a\nb\n", 1, {"a", "b"}, {}},
+    {"Java: the separator splits the lists", "b\na\n//class\nZ\nY\n", Language::Java, {"a", "b"}, {"Y", "Z"}},
+    {"Java: spaces around the separator", "a\n  //class \nZ\n", Language::Java, {"a"}, {"Z"}},
+    {"Java: a second separator is not stored", "a\n//class\nZ\n//class\nY\n", Language::Java, {"a"}, {"Y", "Z"}},
+    {"Java: no separator, no class names", "a\nb\n", Language::Java, {"a", "b"}, {}},
     {"C/C++: the separator is an ordinary entry",
      "b\na\n//class\nZ\n  //class \nY\n",
-     0,
+     Language::C,
      {"//class", "//class", "Y", "Z", "a", "b"},
      {}},
-    {"empty file", "", 1, {}, {}},
-    {"255 characters fit", std::string(255, 'k') + "\n", 0, {std::string(255, 'k')}, {}},
-    {"longer entries are dropped", std::string(256, 'k') + "\nint\n", 0, {"int"}, {}},
+    {"empty file", "", Language::Java, {}, {}},
+    {"255 characters fit", std::string(255, 'k') + "\n", Language::C, {std::string(255, 'k')}, {}},
+    {"longer entries are dropped", std::string(256, 'k') + "\nint\n", Language::C, {"int"}, {}},
     // Lines are read 511 characters at a time; the rest is a line of its own.
-    {"a 600-character line is read in two parts", std::string(600, 'k') + "\n", 0, {std::string(89, 'k')}, {}},
-    {"a 511-character line leaves its line break behind", std::string(511, 'k') + "\nx\n", 0, {"x"}, {}},
+    {"a 600-character line is read in two parts",
+     std::string(600, 'k') + "\n",
+     Language::C,
+     {std::string(89, 'k')},
+     {}},
+    {"a 511-character line leaves its line break behind", std::string(511, 'k') + "\nx\n", Language::C, {"x"}, {}},
 };
 
 void PrintTo(const ReaderCase& row, std::ostream* os) { *os << row.what; }
@@ -139,7 +143,7 @@ class KeywordReader : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(KeywordReader, FillsBothLists) {
   const ReaderCase& row = GetParam();
-  Lists lists = readText(row.text, row.javaMode);
+  Lists lists = readText(row.text, row.language);
   EXPECT_EQ(lists.keywords, row.keywords) << row.what;
   EXPECT_EQ(lists.classNames, row.classNames) << row.what;
 }
@@ -154,9 +158,9 @@ TEST(KeywordReader, StartsFromEmptyListsEachTime) {
   const std::string second = "c\n";
   TextReader reader;
   reader.openBytes(reinterpret_cast<const unsigned char*>(first.data()), first.size());
-  readKeywordText(keywords, classNames, reader, 1);
+  readKeywordText(keywords, classNames, reader, Language::Java);
   reader.openBytes(reinterpret_cast<const unsigned char*>(second.data()), second.size());
-  readKeywordText(keywords, classNames, reader, 1);
+  readKeywordText(keywords, classNames, reader, Language::Java);
   EXPECT_EQ(entriesOf(keywords), std::vector<std::string>{"c"});
   EXPECT_TRUE(entriesOf(classNames).empty());
 }
@@ -168,7 +172,7 @@ TEST(KeywordReader, GrowsPastManyMultiplesOfEight) {
     text += "w" + std::to_string(i) + "\r\n";
     expected.push_back("w" + std::to_string(i));
   }
-  EXPECT_EQ(readText(text, 0).keywords, expected);
+  EXPECT_EQ(readText(text, Language::C).keywords, expected);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ class LexerTable : public ::testing::TestWithParam<LexerCase> {};
 
 TEST_P(LexerTable, WritesTheExpectedBody) {
   const LexerCase& row = GetParam();
-  EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor(row.source, Keywords, 1)), row.body) << row.what;
+  EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor(row.source, Keywords, Language::Java)), row.body) << row.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LexerTable, ::testing::ValuesIn(cases),
@@ -118,15 +118,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, LexerTable, ::testing::ValuesIn(cases),
 TEST(Lexer, CutsA600LetterRunInto512PlainOneAnd87) {
   // The 87-letter tail is a keyword, so its markup shows where the cut fell.
   const std::string tail = repeated('a', 87);
-  const std::string body = testfiles::bodyOf(testfiles::pageFor(repeated('a', 600), tail + "\r\n", 0));
+  const std::string body = testfiles::bodyOf(testfiles::pageFor(repeated('a', 600), tail + "\r\n", Language::C));
   EXPECT_EQ(body, repeated('a', 512) + "a" + KW + tail + BOLD_END);
 }
 
 TEST(Lexer, TheLanguageOnlySplitsTheKeywordFile) {
   // Read in C/C++ mode every entry is a keyword, "//class" included (it can
   // never match a word).
-  EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("String", Keywords, 0)), KW + "String" + BOLD_END);
-  EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("String", Keywords, 1)), CLS + "String" + END);
+  EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("String", Keywords, Language::C)), KW + "String" + BOLD_END);
+  EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor("String", Keywords, Language::Java)), CLS + "String" + END);
 }
 
 }  // namespace

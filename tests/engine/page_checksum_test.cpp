@@ -362,13 +362,13 @@ class PageChecksumTest : public ::testing::Test {
 
   // Converts bytes saved under name with the carried keyword file of the
   // language, and returns the SHA-256 of the page.
-  std::string pageChecksum(const std::string& name, const std::string& bytes, int javaMode) {
+  std::string pageChecksum(const std::string& name, const std::string& bytes, Language language) {
     const std::string source = (folder_ / name).string();
     writeFile(source, bytes);
-    const std::string keywords =
-        std::string(CHROMARK_SOURCE_DIR) + (javaMode ? "/resources/tumbrel.tok" : "/resources/pelkor.tok");
+    const std::string keywords = std::string(CHROMARK_SOURCE_DIR) +
+                                 (language == Language::Java ? "/resources/tumbrel.tok" : "/resources/pelkor.tok");
     HtmlConverter converter;
-    EXPECT_EQ(converter.convert(source.c_str(), keywords.c_str(), javaMode), 1);
+    EXPECT_EQ(converter.convert(source.c_str(), keywords.c_str(), language), 1);
     return sha256OfFile(source + ".html");
   }
 
@@ -407,25 +407,26 @@ TEST_F(PageChecksumTest, GeneratedCSourcesGiveTheRecordedPages) {
       {"large.c", 2, 600000, "8af1c7085bb64a9ab649be5c2cbdbe67b336e66488c4a67681ba518bb975f433"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(pageChecksum(c.name, codeCorpus(c.seed, c.size, CWords), 0), c.sha256) << c.name;
+    EXPECT_EQ(pageChecksum(c.name, codeCorpus(c.seed, c.size, CWords), Language::C), c.sha256) << c.name;
 }
 
 TEST_F(PageChecksumTest, GeneratedJavaSourceGivesTheRecordedPagesInBothModes) {
   const std::string java = codeCorpus(3, 300000, JavaWords);
-  EXPECT_EQ(pageChecksum("Generated.java", java, 1),
+  EXPECT_EQ(pageChecksum("Generated.java", java, Language::Java),
             "e04584d4de848975d34aa434d42e3499b9fb092016c75089ca72d569e3c0a76f");
   // The same text read with the C/C++ list: no class names, other keywords.
-  EXPECT_EQ(pageChecksum("Generated.java", java, 0),
+  EXPECT_EQ(pageChecksum("Generated.java", java, Language::C),
             "f2c1fb96df397807984cb3ba55824e68e7277db2b480462a2e4a0deae6894b0a");
 }
 
 TEST_F(PageChecksumTest, RawBytesGiveTheRecordedPage) {
-  EXPECT_EQ(pageChecksum("noise.h", noiseCorpus(4, 300000), 0),
+  EXPECT_EQ(pageChecksum("noise.h", noiseCorpus(4, 300000), Language::C),
             "55bca27804f2fb00a6224741d13469980c52cbac02fc660bf4cc36749a01bfa5");
 }
 
 TEST_F(PageChecksumTest, EmptySourceGivesTheRecordedPage) {
-  EXPECT_EQ(pageChecksum("empty.c", "", 0), "39dcb31d712aa0edfb6ff5e3a008ce55946b48b6e7b99232c3ca4a29a012b508");
+  EXPECT_EQ(pageChecksum("empty.c", "", Language::C),
+            "39dcb31d712aa0edfb6ff5e3a008ce55946b48b6e7b99232c3ca4a29a012b508");
 }
 
 }  // namespace

@@ -68,12 +68,12 @@ class ScratchFolder {
 
 // The page for source text, with keyword lists read from keywordText, made
 // in memory exactly as a conversion makes it.
-inline std::string pageFor(const std::string& source, const std::string& keywordText, int javaMode) {
+inline std::string pageFor(const std::string& source, const std::string& keywordText, Language language) {
   KeywordList keywords;
   KeywordList classNames;
   TextReader text;
   text.openBytes(reinterpret_cast<const unsigned char*>(keywordText.data()), keywordText.size());
-  readKeywordText(keywords, classNames, text, javaMode);
+  readKeywordText(keywords, classNames, text, language);
 
   TextReader reader;
   reader.openBytes(reinterpret_cast<const unsigned char*>(source.data()), source.size());
@@ -81,7 +81,7 @@ inline std::string pageFor(const std::string& source, const std::string& keyword
   TextWriter writer;
   writer.attach(&page);
   HtmlConverter converter;
-  converter.writePage(reader, keywords, classNames, writer);
+  converter.writePage(reader, language, keywords, classNames, writer);
   writer.close();
   return page;
 }

@@ -25,7 +25,12 @@ struct Scratch {
   std::filesystem::path folder;
   std::string source;
   std::string page;
-  std::string keywordFile[2];
+  std::string cppKeywordFile;
+  std::string javaKeywordFile;
+
+  const std::string& keywordFile(Language language) const {
+    return language == Language::Java ? javaKeywordFile : cppKeywordFile;
+  }
 
   // Under TMPDIR: scripts/fuzz.sh points it at a memory file system, where
   // the page written and emptied again on every run costs no disk work.
@@ -35,11 +40,11 @@ struct Scratch {
     folder = pattern;
     source = (folder / "source.c").string();
     page = source + ".html";
-    keywordFile[0] = (folder / "pelkor.tok").string();
-    keywordFile[1] = (folder / "tumbrel.tok").string();
-    for (int javaMode = 0; javaMode < 2; ++javaMode) {
-      KeywordData data = builtInKeywords(javaMode);
-      write(keywordFile[javaMode], std::string_view(reinterpret_cast<const char*>(data.bytes), data.size));
+    cppKeywordFile = (folder / "pelkor.tok").string();
+    javaKeywordFile = (folder / "tumbrel.tok").string();
+    for (Language language : {Language::C, Language::Java}) {
+      KeywordData data = builtInKeywords(language);
+      write(keywordFile(language), std::string_view(reinterpret_cast<const char*>(data.bytes), data.size));
     }
   }
   ~Scratch() {
@@ -80,26 +85,26 @@ struct KeywordSet {
   KeywordList keywords;
   KeywordList classNames;
 
-  explicit KeywordSet(int javaMode) {
+  explicit KeywordSet(Language language) {
     TextReader text;
-    KeywordData data = builtInKeywords(javaMode);
+    KeywordData data = builtInKeywords(language);
     text.openBytes(data.bytes, data.size);
-    readKeywordText(keywords, classNames, text, javaMode);
+    readKeywordText(keywords, classNames, text, language);
   }
 };
 
 // The same page through writePage, with lists read once for the process.
-std::string pageInMemory(std::string_view source, int javaMode) {
-  static const KeywordSet sets[2] = {KeywordSet(0), KeywordSet(1)};
-  const KeywordList& keywords = sets[javaMode].keywords;
-  const KeywordList& classNames = sets[javaMode].classNames;
+std::string pageInMemory(std::string_view source, Language language) {
+  static const KeywordSet cpp(Language::C);
+  static const KeywordSet java(Language::Java);
+  const KeywordSet& set = language == Language::Java ? java : cpp;
   HtmlConverter converter;
   TextReader reader;
   reader.openBytes(reinterpret_cast<const unsigned char*>(source.data()), source.size());
   std::string page;
   TextWriter writer;
   writer.attach(&page);
-  converter.writePage(reader, keywords, classNames, writer);
+  converter.writePage(reader, language, set.keywords, set.classNames, writer);
   writer.close();
   return page;
 }
@@ -116,10 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Scratch& files = scratch();
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   HtmlConverter converter;
-  for (int javaMode = 0; javaMode < 2; ++javaMode) {
-    const std::string source = javaMode == 1 ? blockEdgePadding + std::string(input) : std::string(input);
+  for (Language language : {Language::C, Language::Java}) {
+    const std::string source = language == Language::Java ? blockEdgePadding + std::string(input) : std::string(input);
     Scratch::write(files.source, source);
-    if (converter.convert(files.source.c_str(), files.keywordFile[javaMode].c_str(), javaMode) != 1)
+    if (converter.convert(files.source.c_str(), files.keywordFile(language).c_str(), language) != 1)
       finding("convert", "the page was not created");
     std::string page = Scratch::read(files.page);
     std::string text;
@@ -127,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!pagetext::readPage(page, text, why)) finding("page markup", why);
     if (text != pagetext::shownText(pagetext::readAsText(source)))
       finding("page text", "the page does not give the source back");
-    if (pageInMemory(source, javaMode) != page)
+    if (pageInMemory(source, language) != page)
       finding("writePage", "the page made in memory differs from the one on disk");
   }
   return 0;

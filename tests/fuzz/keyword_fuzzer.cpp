@@ -27,7 +27,7 @@ struct Lists {
   std::vector<std::string> classNames;
 };
 
-Lists expectedLists(std::string_view bytes, int javaMode) {
+Lists expectedLists(std::string_view bytes, Language language) {
   std::string text = pagetext::readAsText(bytes);
   std::vector<std::string> lines;
   std::string line;
@@ -49,7 +49,7 @@ Lists expectedLists(std::string_view bytes, int javaMode) {
     std::size_t first = entry.find_first_not_of(' ');
     entry = first == std::string::npos ? std::string() : entry.substr(first, entry.find_last_not_of(' ') - first + 1);
     if (entry.size() > 255) continue;
-    if (javaMode != 0 && entry == "//class") {
+    if (language == Language::Java && entry == "//class") {
       filling = &lists.classNames;
       continue;
     }
@@ -61,18 +61,18 @@ Lists expectedLists(std::string_view bytes, int javaMode) {
   return lists;
 }
 
-[[noreturn]] void finding(const char* what, int javaMode) {
-  std::fprintf(stderr, "FINDING: %s (javaMode %d)\n", what, javaMode);
+[[noreturn]] void finding(const char* what, Language language) {
+  std::fprintf(stderr, "FINDING: %s (%s)\n", what, language == Language::Java ? "Java" : "C/C++");
   std::abort();
 }
 
-void checkList(const KeywordList& list, const std::vector<std::string>& expected, int javaMode) {
+void checkList(const KeywordList& list, const std::vector<std::string>& expected, Language language) {
   std::vector<std::string> entries(list.items, list.items + list.count);
-  if (entries != expected) finding("the entries differ from the plain reading", javaMode);
+  if (entries != expected) finding("the entries differ from the plain reading", language);
   // The lookup against the plain reading.
   auto lookUp = [&](const std::string& word) {
     bool listed = std::binary_search(expected.begin(), expected.end(), word);
-    if ((contains(list, word.c_str()) != 0) != listed) finding("contains is wrong", javaMode);
+    if ((contains(list, word.c_str()) != 0) != listed) finding("contains is wrong", language);
   };
   lookUp("");
   for (const std::string& entry : expected) {
@@ -87,26 +87,26 @@ void checkList(const KeywordList& list, const std::vector<std::string>& expected
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  for (int javaMode = 0; javaMode < 2; ++javaMode) {
+  for (Language language : {Language::C, Language::Java}) {
     KeywordList keywords;
     KeywordList classNames;
     TextReader text;
     // C/C++ reads the bytes in place, as the converter reads its built-in
     // lists; Java reads them through a C stream, as from a file.
     std::FILE* stream = nullptr;
-    if (javaMode == 1 && size > 0) {
+    if (language == Language::Java && size > 0) {
       stream = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
       if (stream == nullptr) std::abort();
       text.attach(stream);
     } else {
       text.openBytes(data, size);
     }
-    readKeywordText(keywords, classNames, text, javaMode);
+    readKeywordText(keywords, classNames, text, language);
     text.close();
     if (stream != nullptr) std::fclose(stream);
-    Lists expected = expectedLists(bytes, javaMode);
-    checkList(keywords, expected.keywords, javaMode);
-    checkList(classNames, expected.classNames, javaMode);
+    Lists expected = expectedLists(bytes, language);
+    checkList(keywords, expected.keywords, language);
+    checkList(classNames, expected.classNames, language);
   }
   return 0;
 }

@@ -122,7 +122,7 @@ TEST_F(CodePageTest, TypedHangulIsSavedInCodePage949) {
   const std::string source = reference.path() + "\\reference.cpp";
   writeFile(source, expectedSource);
   HtmlConverter converter;
-  ASSERT_EQ(dialog.keywordFiles().convert(converter, source.c_str(), 1), 1);
+  ASSERT_EQ(dialog.keywordFiles().convert(converter, source.c_str(), Language::Java), 1);
   EXPECT_EQ(readFile(folder.path() + "\\pelkor0001.cpp.html"), readFile(source + ".html"));
 }
 

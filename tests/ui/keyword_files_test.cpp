@@ -68,7 +68,7 @@ TEST(KeywordFiles, AFileThatCannotBeReplacedKeepsItsPath) {
   bool created = dialog.Create();
   ::CloseHandle(held);
   ASSERT_TRUE(created);
-  EXPECT_STREQ(dialog.keywordPathFor(0), kCppPath);
+  EXPECT_STREQ(dialog.keywordPathFor(Language::C), kCppPath);
   EXPECT_EQ(readFile(kCppPath), "mine\r\n");
   EXPECT_EQ(readFile(kJavaPath), builtIn("tumbrel.tok"));
   dialog.DestroyWindow();
@@ -76,16 +76,11 @@ TEST(KeywordFiles, AFileThatCannotBeReplacedKeepsItsPath) {
 
 TEST(KeywordFiles, AnyNonZeroFlagMeansJava) {
   MainDialog dialog;
-  EXPECT_STREQ(dialog.keywordPathFor(0), "");
-  EXPECT_STREQ(dialog.keywordPathFor(1), "");
+  EXPECT_STREQ(dialog.keywordPathFor(Language::C), "");
+  EXPECT_STREQ(dialog.keywordPathFor(Language::Java), "");
   ASSERT_TRUE(dialog.Create());
-  struct Case {
-    int javaMode;
-    const char* path;
-  };
-  for (Case c : {Case{0, kCppPath}, Case{1, kJavaPath}, Case{2, kJavaPath}, Case{-1, kJavaPath}}) {
-    EXPECT_STREQ(dialog.keywordPathFor(c.javaMode), c.path) << c.javaMode;
-  }
+  EXPECT_STREQ(dialog.keywordPathFor(Language::C), kCppPath);
+  EXPECT_STREQ(dialog.keywordPathFor(Language::Java), kJavaPath);
   dialog.DestroyWindow();
 }
 
@@ -152,14 +147,14 @@ TEST_P(UnwritableRoot, ConversionsStillColourKeywordsAndClassNames) {
 
 TEST_P(UnwritableRoot, TheListsGoToTheUserFolderWhereItCanBeWritten) {
   if (GetParam().userFolder == UserFolder::Writable) {
-    EXPECT_EQ(dialog.keywordPathFor(0), userFolder() + "\\pelkor.tok");
-    EXPECT_EQ(dialog.keywordPathFor(1), userFolder() + "\\tumbrel.tok");
-    EXPECT_EQ(readFile(dialog.keywordPathFor(0)), builtIn("pelkor.tok"));
-    EXPECT_EQ(readFile(dialog.keywordPathFor(1)), builtIn("tumbrel.tok"));
+    EXPECT_EQ(dialog.keywordPathFor(Language::C), userFolder() + "\\pelkor.tok");
+    EXPECT_EQ(dialog.keywordPathFor(Language::Java), userFolder() + "\\tumbrel.tok");
+    EXPECT_EQ(readFile(dialog.keywordPathFor(Language::C)), builtIn("pelkor.tok"));
+    EXPECT_EQ(readFile(dialog.keywordPathFor(Language::Java)), builtIn("tumbrel.tok"));
   } else {
     // Nowhere to write: the paths stay where they were first tried.
-    EXPECT_STREQ(dialog.keywordPathFor(0), kCppPath);
-    EXPECT_STREQ(dialog.keywordPathFor(1), kJavaPath);
+    EXPECT_STREQ(dialog.keywordPathFor(Language::C), kCppPath);
+    EXPECT_STREQ(dialog.keywordPathFor(Language::Java), kJavaPath);
   }
 }
 
@@ -181,14 +176,14 @@ TEST(KeywordFiles, AFileStandingAtTheRootIsReadEvenWhenItCannotBeReplaced) {
   bool created = dialog.Create();
   ::CloseHandle(held);
   ASSERT_TRUE(created);
-  EXPECT_STREQ(dialog.keywordPathFor(0), kCppPath);
+  EXPECT_STREQ(dialog.keywordPathFor(Language::C), kCppPath);
   EXPECT_FALSE(fileExists(appData.path() + "\\Chromark\\pelkor.tok"));
 
   ScratchFolder sources;
   const std::string source = sources.path() + "\\a.c";
   writeFile(source, "zebra int\n");
   HtmlConverter converter;
-  EXPECT_EQ(dialog.keywordFiles().convert(converter, source.c_str(), 0), 1);
+  EXPECT_EQ(dialog.keywordFiles().convert(converter, source.c_str(), Language::C), 1);
   std::string page = readFile(source + ".html");
   EXPECT_NE(page.find("<b>zebra</b>"), std::string::npos);
   EXPECT_EQ(page.find("<b>int</b>"), std::string::npos);

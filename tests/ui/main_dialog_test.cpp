@@ -63,7 +63,7 @@ TEST_F(MainDialogTest, StartsInDirectInputModeWithJavaAndThePlaceholderText) {
   EXPECT_TRUE(checked(IDC_MODE_TYPED));
   EXPECT_TRUE(checked(IDC_LANG_JAVA));
   EXPECT_FALSE(checked(IDC_LANG_CPP));
-  EXPECT_EQ(dialog.javaMode(), 1);
+  EXPECT_EQ(dialog.language(), Language::Java);
   EXPECT_EQ(::GetFocus(), item(IDCANCEL));
   EXPECT_EQ(windowText(dialog.GetSafeHwnd()), kCaption);
 }
@@ -72,17 +72,17 @@ TEST(MainDialogRadios, ClicksSwitchModeAndLanguageIndependently) {
   struct Case {
     std::vector<int> clicks;
     bool fileMode;
-    int javaMode;
+    Language language;
   };
   const Case cases[] = {
-      {{IDC_MODE_FILES}, true, 1},
-      {{IDC_MODE_FILES, IDC_MODE_TYPED}, false, 1},
-      {{IDC_MODE_TYPED}, false, 1},
-      {{IDC_LANG_CPP}, false, 0},
-      {{IDC_LANG_CPP, IDC_LANG_JAVA}, false, 1},
-      {{IDC_MODE_FILES, IDC_LANG_CPP}, true, 0},
-      {{IDC_LANG_CPP, IDC_MODE_FILES, IDC_MODE_TYPED}, false, 0},
-      {{IDC_MODE_FILES, IDC_LANG_CPP, IDC_LANG_JAVA, IDC_MODE_FILES}, true, 1},
+      {{IDC_MODE_FILES}, true, Language::Java},
+      {{IDC_MODE_FILES, IDC_MODE_TYPED}, false, Language::Java},
+      {{IDC_MODE_TYPED}, false, Language::Java},
+      {{IDC_LANG_CPP}, false, Language::C},
+      {{IDC_LANG_CPP, IDC_LANG_JAVA}, false, Language::Java},
+      {{IDC_MODE_FILES, IDC_LANG_CPP}, true, Language::C},
+      {{IDC_LANG_CPP, IDC_MODE_FILES, IDC_MODE_TYPED}, false, Language::C},
+      {{IDC_MODE_FILES, IDC_LANG_CPP, IDC_LANG_JAVA, IDC_MODE_FILES}, true, Language::Java},
   };
   for (const Case& c : cases) {
     std::string trace = "clicks:";
@@ -108,9 +108,9 @@ TEST(MainDialogRadios, ClicksSwitchModeAndLanguageIndependently) {
     EXPECT_FALSE(on(IDC_CLOSE_FILES));
     EXPECT_EQ(isChecked(IDC_MODE_FILES), c.fileMode);
     EXPECT_EQ(isChecked(IDC_MODE_TYPED), !c.fileMode);
-    EXPECT_EQ(isChecked(IDC_LANG_JAVA), c.javaMode == 1);
-    EXPECT_EQ(isChecked(IDC_LANG_CPP), c.javaMode == 0);
-    EXPECT_EQ(dialog.javaMode(), c.javaMode);
+    EXPECT_EQ(isChecked(IDC_LANG_JAVA), c.language == Language::Java);
+    EXPECT_EQ(isChecked(IDC_LANG_CPP), c.language == Language::C);
+    EXPECT_EQ(dialog.language(), c.language);
     dialog.DestroyWindow();
   }
 }

@@ -221,7 +221,7 @@ TEST_F(TypedTextTest, ThePageIsTheEnginesPageOfTheSameText) {
   writeFile(copy, text);
   HtmlConverter converter;
   std::string keywords = std::string(CHROMARK_SOURCE_DIR) + "/resources/pelkor.tok";
-  ASSERT_EQ(converter.convert(copy.c_str(), keywords.c_str(), 0), 1);
+  ASSERT_EQ(converter.convert(copy.c_str(), keywords.c_str(), Language::C), 1);
   std::string expected = readFile(copy + ".html");
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(readFile(pagePath()), expected);
