@@ -17,10 +17,11 @@ void writeLines(TextWriter& out, const char* const (&lines)[N]) {
   for (const char* line : lines) out.write(line);
 }
 
-// The tables are made before main, where a table too small for its markup
-// can only stop the program: it says which table first. The rooms in
-// engine/html_markup.h are checked when it compiles; what is left to here is
-// what only the rule of escaping decides.
+// The tables are made once, before main (the lexer's runs are made from
+// them), where a table too small for its markup can only stop the program:
+// it says which table first. The rooms in engine/html_markup.h are checked
+// when it compiles; what is left to here is what only the rule of escaping
+// decides.
 [[noreturn]] void outgrown(const char* table) {
   std::fprintf(stderr, "chromark: the markup of engine/html_markup.h outgrows %s\n", table);
   std::abort();
