@@ -9,6 +9,8 @@
 #                           start it on a virtual display, optionally click one
 #                           control and rest the pointer on another (by number),
 #                           save a screenshot and close the program again
+#   ./run.sh --gui [...] --dpi N
+#                           the same with the system at N DPI (144 is 150 %)
 #
 # Installs what is missing and builds what is needed first. Options for the
 # converter (--java, --c, --keywords FILE, -j N) pass through.
@@ -19,7 +21,7 @@ source "$(dirname "$0")/scripts/common.sh" run.sh
 title="Chromark"
 
 usage() {
-  sed -n '3,11s/^# \{0,1\}//p' "$0" >&2
+  sed -n '3,13s/^# \{0,1\}//p' "$0" >&2
   exit 2
 }
 
@@ -47,12 +49,13 @@ wait_for_exit() {
 }
 
 run_gui() {
-  local screenshot= hover= click=
+  local screenshot= hover= click= dpi=
   while [ $# -gt 0 ]; do
     case $1 in
       --screenshot) [ $# -ge 2 ] || usage; screenshot=$2; shift 2 ;;
       --hover) [ $# -ge 2 ] && [[ $2 =~ ^[0-9]+$ ]] || usage; hover=$2; shift 2 ;;
       --click) [ $# -ge 2 ] && [[ $2 =~ ^[0-9]+$ ]] || usage; click=$2; shift 2 ;;
+      --dpi) [ $# -ge 2 ] && [[ $2 =~ ^[0-9]+$ ]] && [ "$2" -ge 96 ] || usage; dpi=$2; shift 2 ;;
       *) usage ;;
     esac
   done
@@ -74,15 +77,25 @@ run_gui() {
   trap 'exit 130' INT
   trap 'exit 143' TERM
 
+  # Wine takes the DPI from the registry as a program starts; the next
+  # wine_env_start sets 96 again, and so does the end of this run.
+  set_dpi() {
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f </dev/null >/dev/null 2>&1 ||
+      die "could not set the DPI to $1"
+  }
+
   if [ -z "$screenshot" ]; then
     wine_env_start --use-display "$build_root/win64" || die "the Wine environment did not start"
+    [ -z "$dpi" ] || set_dpi "$dpi"
     wine "$bin/chromark.exe" </dev/null
+    [ -z "$dpi" ] || set_dpi 96
     return
   fi
 
   # A screenshot is always taken on a display of our own, whatever $DISPLAY is.
   unset DISPLAY
   wine_env_start "$build_root/win64" || die "the Wine environment did not start"
+  [ -z "$dpi" ] || set_dpi "$dpi"
   # Keep the pointer off the dialog, so that no help text shows unless asked for.
   xdotool mousemove 0 0 2>/dev/null
 
@@ -106,6 +119,7 @@ run_gui() {
 
   wintool close "$title"
   wait_for_exit "$program" 10 || say "the program did not close within 10 s; stopping it"
+  [ -z "$dpi" ] || set_dpi 96
   return 0
 }
 

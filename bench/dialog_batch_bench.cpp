@@ -30,13 +30,15 @@
 #include <vector>
 
 #include "engine/html_converter.h"
+#include "jobs/batch_run.h"
 #include "ui/control_ids.h"
 #include "ui/main_dialog.h"
 #include "ui/open_file_dialog.h"
 
 namespace {
 
-constexpr double RowPauseSeconds = 0.025;
+// The batch's own pause after each row (jobs/batch_run.h).
+constexpr double RowPauseSeconds = batch::kRowPauseMs / 1000.0;
 constexpr UINT ProbeTimeoutMs = 10000;
 constexpr int IdleProbes = 500;
 

@@ -42,6 +42,11 @@ class Dialog : public Window {
   virtual void OnCancel();
   bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
+  // WM_DPICHANGED: the dialog manager lays the controls out and gives them
+  // their fonts for the new DPI, then the window takes the place and size
+  // that the system suggests, which keeps it under the pointer that moved it.
+  void followDpiChange(const RECT* suggested);
+
  private:
   static INT_PTR CALLBACK StaticDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   bool createFromTemplate(HWND owner);

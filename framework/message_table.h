@@ -128,6 +128,17 @@ struct Cracker<WM_GETFONT> {
   }
 };
 
+// The new DPI (the same along both axes) and the window rectangle, in screen
+// coordinates, that the system suggests for it.
+template <>
+struct Cracker<0x02E0 /* WM_DPICHANGED */> {
+  template <class T>
+  static LRESULT call(T& self, void (T::*handler)(UINT, const RECT*), WPARAM wParam, LPARAM lParam) {
+    (self.*handler)(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+    return 0;
+  }
+};
+
 // One entry: what it matches, and how it calls its handler. `call` returns
 // false when the handler declined the message (the search goes on).
 template <class T>

@@ -29,16 +29,9 @@ ThreadStarter setThreadStarter(ThreadStarter starter) {
 
 }  // namespace batch
 
-void BatchRun::createStopEvent() {
-  // Manual reset, not signalled, no name. Without it a stop request only
-  // clears the running flag.
-  if (stopEvent_) ::CloseHandle(stopEvent_);
-  stopEvent_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-}
-
 void BatchRun::requestStop() {
+  // The worker reads the flag before every row.
   running_.store(false);
-  if (stopEvent_) ::SetEvent(stopEvent_);
 }
 
 void BatchRun::start(const KeywordFiles& keywords) {
@@ -72,8 +65,6 @@ void BatchRun::shutDown() {
     thread_->WaitServingSentMessages();
   }
   thread_.reset();
-  if (stopEvent_) ::CloseHandle(stopEvent_);
-  stopEvent_ = nullptr;
 }
 
 void BatchRun::waitForWorker() const {
@@ -107,7 +98,6 @@ void BatchRun::run() {
     ::Sleep(batch::kRowPauseMs);
   }
 
-  if (stopEvent_) ::ResetEvent(stopEvent_);
   working_.store(false);
   running_.store(false);
   owner_.batchFinished();

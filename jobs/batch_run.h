@@ -19,9 +19,10 @@
 class KeywordFiles;
 
 // What a batch needs from the window that owns it. Every call comes from the
-// worker thread, in the order the old single-file worker asked its controls:
-// the row count and each row's check box afresh for every row, since the
-// user may change both while the batch runs.
+// worker thread. The row count and a row's check box are asked afresh each
+// time they are needed, never kept, since the user may add, close, check and
+// uncheck rows while the batch runs: a first pass counts the checked rows for
+// startProgress, then each row is asked again before it is converted.
 class BatchOwner {
  public:
   virtual int rowCount() = 0;
@@ -40,7 +41,12 @@ class BatchOwner {
 
 namespace batch {
 
-// Each row, checked or not, is followed by this pause.
+// Each row, checked or not, is followed by this pause: the pace the batch has
+// always kept, and what its users know. A list of small files still walks the
+// progress bar row by row where the eye can follow it, and between rows the
+// interface thread has the processor to itself to repaint the list and bar.
+// A batch over N rows lasts at least N x 25 ms; the dialog's benchmark
+// (bench/dialog_batch_bench.cpp) measures it against that floor.
 constexpr DWORD kRowPauseMs = 25;
 
 // A path as the worker hands it to the converter: white space cut from both
@@ -63,9 +69,6 @@ class BatchRun {
   BatchRun(const BatchRun&) = delete;
   BatchRun& operator=(const BatchRun&) = delete;
 
-  // The stop event that records stop requests; made when the owner opens.
-  void createStopEvent();
-
   // Starts a batch with these keyword files (which outlive it). A batch
   // still running stops after its current file and finishes first. Without
   // a thread there is no batch: the owner hears batchFinished at once.
@@ -73,7 +76,7 @@ class BatchRun {
 
   // For the owner's closing: a running batch stops after its current file,
   // and this returns once the worker, its finishing steps included, has
-  // ended; then the stop event goes.
+  // ended.
   void shutDown();
 
   // A worker has started and not yet reached its finishing steps.
@@ -84,7 +87,6 @@ class BatchRun {
  private:
   static UINT work(void* self);
   void run();
-  // First the flag, which the worker reads, then the event.
   void requestStop();
 
   BatchOwner& owner_;
@@ -93,9 +95,6 @@ class BatchRun {
   // and by the worker as it ends. The worker reads it before every row.
   std::atomic<bool> running_{false};
   std::atomic<bool> working_{false};
-  // Records, until the worker resets it, that a stop was requested. Nobody
-  // waits on it.
-  HANDLE stopEvent_ = nullptr;
   // Kept until the next start or the shut-down, so that both can wait for it.
   std::unique_ptr<fw::Thread> thread_;
 };

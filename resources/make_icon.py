@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
-"""Writes chromark.ico: the program's icon, a 32 x 32 and a 16 x 16 image in
-the 16 standard colours. A page with a folded corner and coloured lines of
-code, drawn here pixel by pixel so the icon can be made again exactly.
+"""Writes chromark.ico: the program's icon, a page with a folded corner and
+coloured lines of code in the 16 standard colours, drawn here pixel by pixel
+so the icon can be made again exactly. It holds an image for each size that
+Windows asks for at 100 % to 200 % (16, 20, 24, 32, 40, 48 and 64 pixels) and
+a 256-pixel one for large icon views, stored as PNG as Windows expects a
+picture that size. The 16 and 32 pixel images are drawn by hand; the others
+are the same drawings at a larger scale, their lines thicker where the scale
+allows.
 
     python3 resources/make_icon.py resources/chromark.ico
 """
 import struct
 import sys
+import zlib
 
 # The standard 16-colour palette, as (red, green, blue).
 PALETTE = [
@@ -18,8 +24,9 @@ PALETTE = [
 BLACK, MAROON, GREEN, NAVY, PURPLE, SILVER, GREY, RED, BLUE, WHITE = 0, 1, 2, 4, 5, 7, 8, 9, 12, 15
 
 
-def draw(size, page, fold, lines):
-    """One image: None is transparent, a number a palette index."""
+def draw(size, page, fold, lines, pen=1):
+    """One image: None is transparent, a number a palette index. `pen` is the
+    width of the page's outline and the height of a line of code."""
     left, top, right, bottom = page
     pixels = [[None] * size for _ in range(size)]
     for y in range(top, bottom + 1):
@@ -28,22 +35,42 @@ def draw(size, page, fold, lines):
             cut = (x - (right - fold)) - (y - top)
             if cut > 0:
                 continue
-            edge = x in (left, right) or y in (top, bottom) or cut == 0
+            edge = (x < left + pen or x > right - pen or y < top + pen or y > bottom - pen or cut > -pen)
             pixels[y][x] = BLACK if edge else WHITE
-    # The fold itself: a grey triangle under the diagonal.
+    # The fold itself: a grey triangle under the diagonal's outline.
     for y in range(top + 1, top + fold + 1):
         for x in range(right - fold + 1, right):
-            if (x - (right - fold)) < (y - top):
+            if (x - (right - fold)) - (y - top) <= -pen:
                 pixels[y][x] = SILVER
     for x in range(right - fold, right + 1):
-        pixels[top + fold][x] = BLACK
+        for y in range(top + fold, top + fold + pen):
+            pixels[y][x] = BLACK
     for y in range(top, top + fold + 1):
-        pixels[y][right - fold] = BLACK
+        for x in range(right - fold, right - fold + pen):
+            pixels[y][x] = BLACK
     # Lines of code in the colours of the pages the program writes.
     for y, x0, x1, colour in lines:
         for x in range(x0, x1 + 1):
-            pixels[y][x] = colour
+            for dy in range(pen):
+                pixels[y + dy][x] = colour
     return pixels
+
+
+def scaled(design, size):
+    """A hand-drawn design (its size, page, fold and lines) drawn at `size`."""
+    base, page, fold, lines = design
+    k = size / base
+
+    def start(v):
+        return int(v * k + 0.5)
+
+    def end(v):  # the last pixel of what ended at pixel v
+        return int((v + 1) * k + 0.5) - 1
+
+    left, top, right, bottom = page
+    pen = max(1, int(k))
+    return draw(size, (start(left), start(top), end(right), end(bottom)), start(fold),
+                [(start(y), start(x0), end(x1), colour) for y, x0, x1, colour in lines], pen)
 
 
 def dib(pixels):
@@ -68,31 +95,57 @@ def dib(pixels):
     return header + palette + bytes(colours) + bytes(mask)
 
 
+def png(pixels):
+    """The image as a PNG: 8-bit RGBA, transparent where nothing is drawn."""
+    size = len(pixels)
+    rows = b''
+    for row in pixels:
+        rows += b'\0'  # no filter
+        for value in row:
+            rows += b'\0\0\0\0' if value is None else bytes(PALETTE[value]) + b'\xff'
+
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', size, size, 8, 6, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b''))
+
+
 def icon_file(images):
     count = len(images)
     offset = 6 + 16 * count
     directory = struct.pack('<HHH', 0, 1, count)
     data = b''
     for pixels in images:
-        body = dib(pixels)
         size = len(pixels)
-        directory += struct.pack('<BBBBHHII', size, size, 16, 0, 1, 4, len(body), offset + len(data))
+        if size >= 256:
+            # A size of 0 in the directory stands for 256.
+            body = png(pixels)
+            directory += struct.pack('<BBBBHHII', 0, 0, 0, 0, 1, 32, len(body), offset + len(data))
+        else:
+            body = dib(pixels)
+            directory += struct.pack('<BBBBHHII', size, size, 16, 0, 1, 4, len(body), offset + len(data))
         data += body
     return directory + data
 
 
+LARGE = (32, (5, 1, 26, 30), 7, [
+    (6, 8, 16, BLUE), (9, 11, 22, BLACK), (12, 11, 18, MAROON), (12, 20, 23, BLACK),
+    (15, 8, 13, BLUE), (15, 15, 22, PURPLE), (18, 11, 23, GREEN), (21, 11, 19, BLACK),
+    (24, 8, 10, BLUE), (27, 8, 20, GREEN),
+])
+SMALL = (16, (2, 0, 13, 15), 4, [
+    (3, 4, 8, BLUE), (5, 5, 11, BLACK), (7, 5, 9, MAROON), (9, 4, 10, PURPLE),
+    (11, 5, 11, GREEN), (13, 4, 6, BLUE),
+])
+
+
 def main():
-    large = draw(32, (5, 1, 26, 30), 7, [
-        (6, 8, 16, BLUE), (9, 11, 22, BLACK), (12, 11, 18, MAROON), (12, 20, 23, BLACK),
-        (15, 8, 13, BLUE), (15, 15, 22, PURPLE), (18, 11, 23, GREEN), (21, 11, 19, BLACK),
-        (24, 8, 10, BLUE), (27, 8, 20, GREEN),
-    ])
-    small = draw(16, (2, 0, 13, 15), 4, [
-        (3, 4, 8, BLUE), (5, 5, 11, BLACK), (7, 5, 9, MAROON), (9, 4, 10, PURPLE),
-        (11, 5, 11, GREEN), (13, 4, 6, BLUE),
-    ])
+    # Below 32 pixels the small design scales better: its lines of code are
+    # fewer and further apart.
+    images = [scaled(SMALL if size < 32 else LARGE, size) for size in (16, 20, 24, 32, 40, 48, 64, 256)]
     with open(sys.argv[1], 'wb') as out:
-        out.write(icon_file([large, small]))
+        out.write(icon_file(images))
 
 
 if __name__ == '__main__':

@@ -4,6 +4,7 @@
 #   docs/dialog-typed.png   the main dialog as it starts, in direct-input mode
 #   docs/dialog-files.png   the same after a click on "파일에서" (file mode)
 #   docs/dialog-help.png    the help text of the edit box, the pointer resting on it
+#   docs/dialog-150.png     the help text again, on a display at 150 % (144 DPI)
 #   docs/page.png           converted pages as Chromium draws them
 #
 # The dialog comes from run.sh's screenshot mode, the pages from the browser
@@ -32,6 +33,7 @@ dialog() {
 dialog dialog-typed
 dialog dialog-files --click 1006
 dialog dialog-help --hover 1009
+dialog dialog-150 --hover 1009 --dpi 144
 
 # The pages: the browser test draws every fixture in a frame of its own and
 # says where in frames.txt. The Java page and the two Korean ones (code page

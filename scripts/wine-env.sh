@@ -66,7 +66,8 @@ wine_env_settings() {
   # two installers stay off for good, not just during wineboot. Unmanaged
   # windows on the virtual display: with no window manager there, Wine would
   # wait about two seconds for one every time a window goes away, and leave
-  # the title bars undrawn.
+  # the title bars undrawn. 96 DPI, whatever a test run at another DPI that
+  # was killed half-way left behind (tests/ui/run_at_dpi.cmake).
   cat >"$WINEPREFIX/drive_c/chromark-settings.reg" <<EOF
 REGEDIT4
 
@@ -80,6 +81,9 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]
 "Managed"="$1"
+
+[HKEY_CURRENT_USER\\Control Panel\\Desktop]
+"LogPixels"=dword:00000060
 EOF
   wine reg import 'C:\chromark-settings.reg' </dev/null >>"$WINE_ENV_LOG" 2>&1 ||
     { wine_env_say "could not write Wine's settings (see $WINE_ENV_LOG)"; return 1; }

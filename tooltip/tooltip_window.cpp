@@ -10,7 +10,20 @@
 
 namespace {
 
+// The DrawText format that drawTextFlags spells by name is the value 0xA50
+// every tip has always been measured and drawn with: it decides where lines
+// break and so each tip's size, which the help texts' own line feeds were
+// written for and the pictures in docs/ show. The assert holds the names to
+// that value (four distinct flags, nothing more); the registry test reads the
+// field back as the same number.
 static_assert(DT_WORDBREAK + DT_EXPANDTABS + DT_EXTERNALLEADING + DT_NOPREFIX == 0xA50);
+
+// The end of the keyboard range as the headers had it when the tip's hide
+// list was made: WM_KEYLAST was 0x108 before Windows XP, a number no message
+// of its own has. The list keeps that end so that the keys that hide the tip
+// stay the same; WM_UNICHAR (0x109), where XP's headers moved the end, was
+// never on it.
+constexpr UINT kOldKeyLast = 0x108;
 
 // Text requests come from a popup without a control id; the answer may name a
 // string resource, which we load into a buffer of this many characters.
@@ -21,6 +34,8 @@ constexpr int kResourceTextChars = 512;
 constexpr char kPageSeparator = '\r';
 constexpr char kPagePad[] = "  ";
 constexpr int kPagePadLength = sizeof kPagePad - 1;
+
+bool isPaged(const std::string& text) { return text.find(kPageSeparator) != std::string::npos; }
 
 // NONCLIENTMETRICSA as it was before the padded-border field: every system
 // we run on accepts that size, and the status font sits at the same place.
@@ -47,7 +62,6 @@ COLORREF resolveColor(COLORREF color, int systemColor) {
 
 ToolTipWindow::~ToolTipWindow() {
   font.reset(nullptr);
-  currentTool = nullptr;
   tools.clear();
   if (GetSafeHwnd()) DestroyWindow();
 }
@@ -65,6 +79,7 @@ bool ToolTipWindow::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       fw::on<T, WM_MOUSEACTIVATE>(&T::OnMouseActivate),
       fw::on<T, WM_SETFONT>(&T::OnSetFont),
       fw::on<T, WM_GETFONT>(&T::OnGetFont),
+      fw::on<T, WM_DPICHANGED>(&T::OnDpiChanged),
   };
   return table.dispatch(*this, message, wParam, lParam, result) || Window::OnWndMsg(message, wParam, lParam, result);
 }
@@ -78,6 +93,7 @@ bool ToolTipWindow::create(fw::Window* parentWindow) {
   // repaint. No background brush: WM_PAINT fills the whole client area.
   const char* className = RegisterWndClass(CS_SAVEBITS | CS_CLASSDC, ::LoadCursorA(nullptr, IDC_ARROW));
   if (!CreateEx(WS_EX_TOPMOST, className, "", WS_POPUP, 0, 0, 10, 10, parentHandle(), nullptr)) return false;
+  dpi = fw::dpiOf(GetSafeHwnd());
   setLogFont(getSystemFont(), FALSE);
   return true;
 }
@@ -237,9 +253,32 @@ bool ToolTipWindow::setLogFont(const LOGFONTA* description, BOOL redraw) {
   // claimed to follow the system would later throw away a caller's font.
   const LOGFONTA* system = getSystemFont();
   followsSystemFont = system && sameFont(logFont, *system);
-  font.reset(::CreateFontIndirectA(&logFont));
+  // The system gives its fonts for its own DPI; a caller means the tip's.
+  fontDpi = followsSystemFont ? fw::systemDpi() : dpi;
+  makeFont();
   if (redraw && GetSafeHwnd()) Invalidate(TRUE);
   return true;
+}
+
+void ToolTipWindow::makeFont() {
+  LOGFONTA atDpi = logFont;
+  atDpi.lfHeight = ::MulDiv(logFont.lfHeight, static_cast<int>(dpi), static_cast<int>(fontDpi));
+  atDpi.lfWidth = ::MulDiv(logFont.lfWidth, static_cast<int>(dpi), static_cast<int>(fontDpi));
+  font.reset(::CreateFontIndirectA(&atDpi));
+}
+
+// Moved to a monitor of another DPI: the font and the margins follow, and a
+// tip on show is measured again where it stands. Its size comes from its
+// text, so the suggested rectangle is not taken.
+void ToolTipWindow::OnDpiChanged(UINT newDpi, const RECT*) {
+  if (newDpi == 0 || newDpi == dpi) return;
+  dpi = newDpi;
+  makeFont();
+  if (timing.currentTool() && !timing.hidden() && (GetStyle() & WS_VISIBLE)) {
+    RECT place{};
+    GetWindowRect(&place);
+    showAt({place.left, place.top}, secondPage != 0);
+  }
 }
 
 LRESULT ToolTipWindow::OnSetFont(HFONT newFont, BOOL) {
@@ -264,7 +303,9 @@ void ToolTipWindow::OnSettingChange(UINT, const char*) {
 }
 
 // ---------------------------------------------------------------------------
-// Show and hide timing
+// Show and hide timing: the window's side. It tells its TooltipTiming what
+// happened and what the pointer is over, and does what the machine answers;
+// the rules themselves are the table in docs/tooltip-timing.md.
 
 void ToolTipWindow::startTimer(UINT_PTR id, int period) {
   // Without a window a timer would go to the thread and never be stopped.
@@ -282,28 +323,35 @@ POINT ToolTipWindow::cursorInParent() const {
   return point;
 }
 
+bool ToolTipWindow::isCursorOnTool(const ToolInfo* tool) const {
+  if (!tool) return false;
+  return hitTest(fw::Window::FromHandle(tool->window), cursorInParent(), nullptr);
+}
+
+bool ToolTipWindow::isCursorOverTip() const {
+  HWND self = GetSafeHwnd();
+  if (timing.hidden() || !self || !::IsWindow(self) || !(GetStyle() & WS_VISIBLE)) return false;
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  RECT place{};
+  GetWindowRect(&place);
+  return ::PtInRect(&place, cursor) != FALSE;
+}
+
 void ToolTipWindow::relayEvent(MSG* message) {
   if (!message) return;
   switch (message->message) {
     case WM_MOUSEMOVE: {
       POINT point = message->pt;
       ::MapWindowPoints(nullptr, parentHandle(), &point, 1);
-      ToolInfo* tool = toolFromPoint(point);
-      if (!tool) {
-        // Passing over no tool after a hide is what lets the same tool's tip
-        // come back.
-        if (hidden) currentTool = nullptr;
-      } else if (!currentTool) {
-        activateTool(tool);
-      } else if (tool != currentTool && !isCursorOverTip()) {
-        activateTool(tool);
-      }
+      carryOut(timing.pointerMoved(toolFromPoint(point), isCursorOverTip()));
       break;
     }
     case WM_LBUTTONDOWN:
-      // A click on the tip itself is the tip's own business (it turns pages).
-      if (!isCursorOverTip()) hide();
+      carryOut(timing.buttonPressed(isCursorOverTip()));
       break;
+    // The keys, and the other buttons and double clicks, in the client area
+    // and on the frame: the user has turned to something else.
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
@@ -312,7 +360,7 @@ void ToolTipWindow::relayEvent(MSG* message) {
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
     case WM_SYSDEADCHAR:
-    case 0x108:
+    case kOldKeyLast:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
@@ -324,78 +372,45 @@ void ToolTipWindow::relayEvent(MSG* message) {
     case WM_NCRBUTTONDBLCLK:
     case WM_NCMBUTTONDOWN:
     case WM_NCMBUTTONDBLCLK:
-      hide();
+      carryOut(timing.dismissed());
       break;
     default:
       break;
   }
 }
 
-void ToolTipWindow::activateTool(ToolInfo* tool) {
-  stopTimer(kShowTimer);
-  stopTimer(kPollTimer);
-  hide();
-  hidden = 0;
-  currentTool = tool;
-  startTimer(kShowTimer, initialDelay);
-}
-
-void ToolTipWindow::hide() {
-  // The timers keep running; each stops itself at its next tick.
-  ShowWindow(SW_HIDE);
-  hidden = 1;
-}
-
-bool ToolTipWindow::isCursorOnTool(const ToolInfo* tool) const {
-  if (!tool) return false;
-  return hitTest(fw::Window::FromHandle(tool->window), cursorInParent(), nullptr);
-}
-
-bool ToolTipWindow::isCursorOverTip() const {
-  HWND self = GetSafeHwnd();
-  if (hidden || !self || !::IsWindow(self) || !(GetStyle() & WS_VISIBLE)) return false;
-  POINT cursor{};
-  ::GetCursorPos(&cursor);
-  RECT place{};
-  GetWindowRect(&place);
-  return ::PtInRect(&place, cursor) != FALSE;
-}
-
 void ToolTipWindow::OnTimer(UINT_PTR id) {
-  if (!currentTool || hidden) {
-    stopTimer(id);
-    hide();
-    return;
-  }
-  if (id == kShowTimer) {
-    // Fires once: the tip shows only if the pointer is still on the tool.
-    stopTimer(kShowTimer);
-    if (!isCursorOnTool(currentTool)) return;
-    POINT point{};
-    ::GetCursorPos(&point);
-    point.x += cursorOffset.x;
-    point.y += cursorOffset.y;
-    showAt(point, false);
-    shownTime = 0;
-    startTimer(kPollTimer, pollInterval);
-  } else if (id == kPollTimer) {
-    shownTime += static_cast<UINT>(pollInterval);
-    ToolInfo* pointed = toolFromPoint(cursorInParent());
-    if (pointed && pointed != currentTool) {
-      stopTimer(kPollTimer);
-      hide();
-      return;
-    }
-    if (isCursorOnTool(currentTool) && shownTime < autoPopTime) return;
-    // A pointer resting on the tip keeps it up for as long as it stays.
-    if (isCursorOverTip()) return;
-    stopTimer(kPollTimer);
-    hide();
-  }
+  // The default handling is not called: a timer on the tip's window is the
+  // tip's business.
+  using Timer = TooltipTiming::Timer;
+  const Timer timer = id == kShowTimer ? Timer::Show : id == kPollTimer ? Timer::Poll : Timer::Other;
+  TooltipTiming::Pointer pointer;
+  pointer.tool = toolFromPoint(cursorInParent());
+  pointer.onCurrentTool = isCursorOnTool(timing.currentTool());
+  pointer.overTip = isCursorOverTip();
+  carryOut(timing.timerTicked(timer, pointer, static_cast<unsigned>(pollInterval), autoPopTime), id);
+}
+
+void ToolTipWindow::carryOut(const TooltipTiming::Actions& actions, UINT_PTR tickedTimer) {
+  if (actions.stopShowTimer) stopTimer(kShowTimer);
+  if (actions.stopPollTimer) stopTimer(kPollTimer);
+  if (actions.stopTickedTimer) stopTimer(tickedTimer);
+  if (actions.hideTip) ShowWindow(SW_HIDE);
+  if (actions.showTip) showAtPointer();
+  if (actions.startShowTimer) startTimer(kShowTimer, initialDelay);
+  if (actions.startPollTimer) startTimer(kPollTimer, pollInterval);
+}
+
+void ToolTipWindow::showAtPointer() {
+  POINT point{};
+  ::GetCursorPos(&point);
+  point.x += fw::scaleToDpi(cursorOffset.x, dpi);
+  point.y += fw::scaleToDpi(cursorOffset.y, dpi);
+  showAt(point, false);
 }
 
 void ToolTipWindow::OnLButtonDown(UINT, POINT) {
-  if (!currentTool || hidden) return;
+  if (!timing.currentTool() || timing.hidden()) return;
   if (paged) {
     RECT place{};
     GetWindowRect(&place);
@@ -423,7 +438,9 @@ void ToolTipWindow::OnDestroy() {
 // ---------------------------------------------------------------------------
 // Text, size, place and paint
 
-std::string ToolTipWindow::getToolText(const ToolInfo* tool) {
+std::string ToolTipWindow::getToolText(const ToolInfo* tool) { return pageOf(toolText(tool)); }
+
+std::string ToolTipWindow::toolText(const ToolInfo* tool) {
   std::string text;
   if (tool && tool->callbackText == -1) {
     NMTTDISPINFOA request{};
@@ -445,9 +462,11 @@ std::string ToolTipWindow::getToolText(const ToolInfo* tool) {
   } else if (tool) {
     text = tool->text;
   }
+  return text;
+}
 
-  paged = text.find(kPageSeparator) != std::string::npos;
-  if (!paged) return text;
+std::string ToolTipWindow::pageOf(const std::string& text) const {
+  if (!isPaged(text)) return text;
   // Only the first two pages are ever shown; the pad leaves room for the
   // marker that points to the other page.
   if (secondPage) return kPagePad + extractSegment(text, 1, kPageSeparator);
@@ -487,9 +506,15 @@ RECT ToolTipWindow::calcTextRect(const std::string& text, int width) {
   // Help texts are program text: code page 949 on any system.
   const std::wstring wide = fw::toWide(text);
   ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &box, drawTextFlags | DT_CALCRECT);
-  box.right += margins.left + margins.right;
-  box.bottom += margins.top + margins.bottom;
+  const RECT room = scaledMargins();
+  box.right += room.left + room.right;
+  box.bottom += room.top + room.bottom;
   return box;
+}
+
+RECT ToolTipWindow::scaledMargins() const {
+  return {fw::scaleToDpi(margins.left, dpi), fw::scaleToDpi(margins.top, dpi), fw::scaleToDpi(margins.right, dpi),
+          fw::scaleToDpi(margins.bottom, dpi)};
 }
 
 RECT ToolTipWindow::placeRect(POINT point, const ToolInfo* tool, const RECT& size) {
@@ -512,12 +537,15 @@ RECT ToolTipWindow::placeRect(POINT point, const ToolInfo* tool, const RECT& siz
 }
 
 void ToolTipWindow::showAt(POINT point, bool secondPageWanted) {
-  if (!active || !currentTool) return;
+  const ToolInfo* tool = timing.currentTool();
+  if (!active || !tool) return;
   secondPage = secondPageWanted;
-  std::string text = getToolText(currentTool);
+  std::string text = toolText(tool);
+  paged = isPaged(text);
+  text = pageOf(text);
   if (text.empty()) return;
-  RECT size = calcTextRect(text, currentTool->width);
-  RECT place = placeRect(point, currentTool, size);
+  RECT size = calcTextRect(text, tool->width);
+  RECT place = placeRect(point, tool, size);
   ShowWindow(SW_HIDE);
   // Stays topmost from its creation; never takes activation.
   SetWindowPos(nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
@@ -526,18 +554,23 @@ void ToolTipWindow::showAt(POINT point, bool secondPageWanted) {
 
 void ToolTipWindow::OnPaint() {
   fw::ScopedPaintDC dc(GetSafeHwnd());
-  // Always validated; drawn only when there is something to say.
-  if (currentTool) {
-    std::string text = getToolText(currentTool);
+  // Always validated; drawn only when there is something to say. The text is
+  // asked for afresh (a callback tool's parent may have changed it), and with
+  // it whether it is paged.
+  if (const ToolInfo* tool = timing.currentTool()) {
+    std::string text = toolText(tool);
+    paged = isPaged(text);
+    text = pageOf(text);
     if (!text.empty()) paintTip(dc.get(), text);
   }
 }
 
 void ToolTipWindow::paintTip(HDC dc, const std::string& text) {
+  const ToolInfo* tool = timing.currentTool();
   RECT client{};
   GetClientRect(&client);
-  fw::ScopedGdiObject<HBRUSH> background(::CreateSolidBrush(resolveColor(currentTool->backColor, COLOR_INFOBK)));
-  ::SetTextColor(dc, resolveColor(currentTool->textColor, COLOR_INFOTEXT));
+  fw::ScopedGdiObject<HBRUSH> background(::CreateSolidBrush(resolveColor(tool->backColor, COLOR_INFOBK)));
+  ::SetTextColor(dc, resolveColor(tool->textColor, COLOR_INFOTEXT));
   fw::ScopedSelectObject textFont(dc, font.get());
 
   // The box and its one-pixel black frame on the client edge.
@@ -547,8 +580,8 @@ void ToolTipWindow::paintTip(HDC dc, const std::string& text) {
   ::Rectangle(dc, client.left, client.top, client.right, client.bottom);
 
   ::SetBkMode(dc, TRANSPARENT);
-  RECT textBox{client.left + margins.left, client.top + margins.top, client.right - margins.right,
-               client.bottom - margins.bottom};
+  const RECT room = scaledMargins();
+  RECT textBox{client.left + room.left, client.top + room.top, client.right - room.right, client.bottom - room.bottom};
   const std::wstring wide = fw::toWide(text);
   ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &textBox, drawTextFlags);
 

@@ -1,7 +1,8 @@
 // Our own tooltip: a small popup that shows a help text next to the pointer
 // once it has rested on a registered area of a control (a tool). It is not
 // the common-control tooltip; it keeps its own tools, runs its own timers and
-// measures, places and paints itself.
+// measures, places and paints itself. When it comes up and when it goes is
+// the business of its TooltipTiming (tooltip/tooltip_timing.h).
 //
 // The owning window hands every message it is about to dispatch to
 // relayEvent(); that is how the tip learns about pointer moves, clicks and
@@ -16,16 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/dpi.h"
 #include "framework/gdi.h"
 #include "framework/window.h"
+#include "tooltip/tooltip_timing.h"
 
 // One registered tool. The tooltip owns its records and frees them when it
 // goes; a record is never removed on its own.
 class ToolInfo {
  public:
-  virtual ~ToolInfo() = default;
-
-  UINT flags = 0;          // uFlags of the last setToolInfo; kept, never interpreted
+  UINT flags = 0;          // uFlags of the last setToolInfo, for getToolInfo to hand back; never acted on
   HWND window = nullptr;   // the control the tool belongs to
   UINT_PTR id = 0;         // the tool's number within its window
   RECT rect{};             // the tool's area, in the tooltip parent's client coordinates
@@ -34,7 +35,7 @@ class ToolInfo {
   int width = 0;           // text width in pixels; 0 = as wide as the widest line
   COLORREF textColor = 0;  // or kSystemTipColor
   COLORREF backColor = 0;  // or kSystemTipColor
-  LPARAM lParam = 0;       // the caller's value; kept, never interpreted
+  LPARAM lParam = 0;       // the caller's value, for getToolInfo to hand back; never acted on
 };
 
 // What callers read and write a tool through. The first part is laid out as
@@ -114,19 +115,18 @@ class ToolTipWindow : public fw::Window {
 
   // Timing: called with every message the parent is about to dispatch.
   void relayEvent(MSG* message);
-  void activateTool(ToolInfo* tool);
-  void hide();
-  bool isCursorOnTool(const ToolInfo* tool) const;
-  bool isCursorOverTip() const;
 
-  // Text and placement.
+  // Text and placement. getToolText gives the page of the tool's text that
+  // shows now; showAt and the paint, which ask for the text afresh each time,
+  // are what record whether it has pages.
   std::string getToolText(const ToolInfo* tool);
   static std::string extractSegment(const std::string& text, int n, char separator);
   void showAt(POINT point, bool secondPageWanted);
-  virtual RECT placeRect(POINT point, const ToolInfo* tool, const RECT& size);
-  virtual RECT calcTextRect(const std::string& text, int width);
+  RECT placeRect(POINT point, const ToolInfo* tool, const RECT& size);
+  RECT calcTextRect(const std::string& text, int width);
 
-  // Settings that callers write directly.
+  // Settings that callers write directly. Margins and the offset from the
+  // pointer are pixels at 96 DPI; the tip scales them to its own DPI.
   RECT margins{2, 2, 3, 3};  // left, top, right, bottom
   int defaultWidth = 0;
   POINT cursorOffset{0, 20};
@@ -150,9 +150,17 @@ class ToolTipWindow : public fw::Window {
   static void fillDescriptor(ToolDescriptor* descriptor, const ToolInfo& tool);
   HWND parentHandle() const { return fw::handleOf(parent); }
   POINT cursorInParent() const;
+  bool isCursorOnTool(const ToolInfo* tool) const;
+  bool isCursorOverTip() const;
+  void carryOut(const TooltipTiming::Actions& actions, UINT_PTR tickedTimer = 0);
   void startTimer(UINT_PTR id, int period);
   void stopTimer(UINT_PTR id);
+  void showAtPointer();
+  std::string toolText(const ToolInfo* tool);
+  std::string pageOf(const std::string& text) const;
   void paintTip(HDC dc, const std::string& text);
+  void makeFont();
+  RECT scaledMargins() const;
 
   // Message handlers.
   void OnPaint();
@@ -165,6 +173,7 @@ class ToolTipWindow : public fw::Window {
   int OnMouseActivate(HWND topLevel, UINT hitTest, UINT message);
   LRESULT OnSetFont(HFONT font, BOOL redraw);
   HFONT OnGetFont();
+  void OnDpiChanged(UINT newDpi, const RECT* suggested);
 
   fw::Window* parent = nullptr;
   // The one font handle the tip measures and draws with.
@@ -172,9 +181,11 @@ class ToolTipWindow : public fw::Window {
   LOGFONTA logFont{};
   UINT drawTextFlags = DT_WORDBREAK | DT_EXPANDTABS | DT_EXTERNALLEADING | DT_NOPREFIX;
   BOOL followsSystemFont = 1;
-  ToolInfo* currentTool = nullptr;
-  UINT shownTime = 0;
-  BOOL hidden = 0;
+  // The DPI of the monitor the tip is on, and the one `logFont` was given
+  // for (the system's for the system font); `font` is `logFont` at `dpi`.
+  UINT dpi = fw::kDesignDpi;
+  UINT fontDpi = fw::kDesignDpi;
+  TooltipTiming timing;
   BOOL paged = 0;
   BOOL secondPage = 0;
   HWND previousFocus = nullptr;

@@ -11,4 +11,11 @@ class AboutDialog : public fw::Dialog {
  public:
   AboutDialog();
   ~AboutDialog() override;
+
+ protected:
+  bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ private:
+  // Dragged onto a monitor of another DPI.
+  void OnDpiChanged(UINT dpi, const RECT* suggested);
 };

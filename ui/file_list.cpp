@@ -151,11 +151,6 @@ void MainDialog::listItemChanged(NMHDR*, LRESULT* result) {
   GetDlgItem(IDC_CLOSE_FILES)->EnableWindow(anyChecked);
 }
 
-void MainDialog::listColumnClicked(NMHDR*, LRESULT* result) {
-  // The list keeps the order the files were opened in; it is never sorted.
-  *result = 0;
-}
-
 void MainDialog::freeFileEntries() {
   // Releases the array's own storage too.
   std::vector<std::unique_ptr<char[]>>().swap(fileEntries);

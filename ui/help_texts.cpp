@@ -46,6 +46,20 @@ void MainDialog::setUpHelpTexts() {
   }
 }
 
+// Each tool's area again from its control's window, where the controls stand
+// now (the tip keeps the areas it was given).
+void MainDialog::placeHelpTexts() {
+  ToolDescriptor descriptor{};
+  descriptor.cbSize = sizeof descriptor;
+  for (const HelpText& help : kHelpTexts) {
+    HWND control = ::GetDlgItem(GetSafeHwnd(), help.controlId);
+    if (!toolTip_.getToolInfo(&descriptor, fw::Window::FromHandle(control), 0)) continue;
+    ::GetWindowRect(control, &descriptor.rect);
+    ::MapWindowPoints(nullptr, GetSafeHwnd(), reinterpret_cast<POINT*>(&descriptor.rect), 2);
+    toolTip_.setToolInfo(&descriptor);
+  }
+}
+
 // Every tool of this dialog stores its text, so no tooltip asks; a request
 // that does come is left unanswered.
 BOOL MainDialog::declineToolTipText(UINT, NMHDR*, LRESULT*) { return FALSE; }

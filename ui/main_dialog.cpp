@@ -4,6 +4,7 @@
 // of their own; the jobs they start live in jobs/.
 #include "ui/main_dialog.h"
 
+#include "framework/dpi.h"
 #include "framework/gdi.h"
 #include "framework/message_table.h"
 #include "framework/program_text.h"
@@ -32,9 +33,9 @@ bool MainDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
       fw::on<MainDialog, WM_SYSCOMMAND>(&MainDialog::OnSysCommand),
       fw::on<MainDialog, WM_PAINT>(&MainDialog::OnPaint),
       fw::on<MainDialog, WM_QUERYDRAGICON>(&MainDialog::OnQueryDragIcon),
+      fw::on<MainDialog, WM_DPICHANGED>(&MainDialog::OnDpiChanged),
       fw::onClicked(IDC_OPEN_FILES, &MainDialog::openFiles),
       fw::onClicked(IDC_ABOUT_BUTTON, &MainDialog::showHomePageAndAbout),
-      fw::onNotify(LVN_COLUMNCLICK, IDC_FILE_LIST, &MainDialog::listColumnClicked),
       fw::onNotify(LVN_ITEMCHANGED, IDC_FILE_LIST, &MainDialog::listItemChanged),
       fw::onClicked(IDC_SELECT_ALL, &MainDialog::toggleSelectAll),
       fw::onClicked(IDC_CLOSE_FILES, &MainDialog::closeCheckedFiles),
@@ -58,6 +59,7 @@ void MainDialog::DoDataExchange(fw::DataExchange& dx) {
 
 BOOL MainDialog::OnInitDialog() {
   fw::Dialog::OnInitDialog();
+  aboutButton.subclass(::GetDlgItem(GetSafeHwnd(), IDC_ABOUT_BUTTON));
 
   if (HMENU systemMenu = GetSystemMenu(FALSE)) {
     char aboutText[256] = {};
@@ -82,7 +84,6 @@ BOOL MainDialog::OnInitDialog() {
   GetDlgItem(IDC_LANG_JAVA)->SendMessage(BM_SETCHECK, BST_CHECKED);
 
   setUpHelpTexts();
-  batch_.createStopEvent();
   allChecked.store(false);
   keywordFiles_.provision(IDR_CPP_KEYWORDS, IDR_JAVA_KEYWORDS);
   setUpFileList();
@@ -183,6 +184,13 @@ void MainDialog::OnPaint() {
   int x = (client.right - client.left - iconWidth + 1) / 2;
   int y = (client.bottom - client.top - iconHeight + 1) / 2;
   ::DrawIcon(dc.get(), x, y, icon);
+}
+
+// Dragged onto a monitor of another DPI: the controls move and grow with it,
+// and the help texts go with their controls.
+void MainDialog::OnDpiChanged(UINT, const RECT* suggested) {
+  followDpiChange(suggested);
+  placeHelpTexts();
 }
 
 HCURSOR MainDialog::OnQueryDragIcon() { return static_cast<HCURSOR>(icon); }

@@ -16,6 +16,7 @@
 #include "jobs/batch_run.h"
 #include "jobs/keyword_files.h"
 #include "tooltip/tooltip_window.h"
+#include "ui/about_button.h"
 #include "ui/control_ids.h"
 
 class MainDialog : public fw::Dialog, private BatchOwner {
@@ -52,9 +53,11 @@ class MainDialog : public fw::Dialog, private BatchOwner {
   void switchMode(SourceMode mode);
   void clearEditOnFirstFocus();
   void showHomePageAndAbout();
+  void OnDpiChanged(UINT dpi, const RECT* suggested);
 
   // Help texts and their tooltip window.
   void setUpHelpTexts();
+  void placeHelpTexts();
   BOOL declineToolTipText(UINT id, NMHDR* header, LRESULT* result);
 
   // Typed text.
@@ -67,7 +70,6 @@ class MainDialog : public fw::Dialog, private BatchOwner {
   void toggleSelectAll();
   void closeCheckedFiles();
   void listItemChanged(NMHDR* header, LRESULT* result);
-  void listColumnClicked(NMHDR* header, LRESULT* result);
   void freeFileEntries();
 
   // The batch, as its owner: called on the worker thread.
@@ -85,6 +87,7 @@ class MainDialog : public fw::Dialog, private BatchOwner {
   fw::Edit sourceEdit;
   fw::ProgressCtrl progressBar;
   fw::ListCtrl fileList;
+  AboutButton aboutButton;
   HICON icon = nullptr;
   KeywordFiles keywordFiles_;
   ToolTipWindow toolTip_;

@@ -1,6 +1,6 @@
 // The tip's font: the system status font from the start, a caller's font
 // through WM_SETFONT, and the system's new font after a settings change for
-// as long as the tip still follows the system.
+// as long as the tip still follows the system; each made for the tip's DPI.
 #include <cstring>
 
 #include "tip_fixture.h"
@@ -142,6 +142,61 @@ TEST_F(FontTest, TheTipMeasuresWithItsFont) {
   const RECT after = tip.calcTextRect("Measure me", 0);
   EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
   EXPECT_GT(after.right - after.left, before.right - before.left);
+}
+
+// Moved to a monitor of another DPI (WM_DPICHANGED, as Windows sends it to a
+// per-monitor aware window): the font is made again for that DPI, from the
+// same description, and the margins and the distance from the pointer grow
+// with it; back at the first DPI everything is as it was.
+TEST_F(FontTest, ADpiChangeScalesTheFontTheMarginsAndTheOffset) {
+  addTools();
+  auto dpiChange = [&](UINT dpi) {
+    RECT suggested = tipRect();
+    tip.SendMessage(WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  };
+  const UINT start = fw::dpiOf(tip.GetSafeHwnd());
+  const LONG startHeight = tipDescription().lfHeight;
+  const RECT startBox = tip.calcTextRect("x", 10);  // a fixed width: only the margins and the line change
+  struct Case {
+    const char* what;
+    bool callersFont;
+  } const cases[] = {{"system font", false}, {"caller's font", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LOGFONTA given = otherFace();
+    given.lfHeight = -14;
+    HFONT callers = ::CreateFontIndirectA(&given);
+    if (c.callersFont) setFont(callers);
+    const LONG height = tipDescription().lfHeight;
+    const RECT box = tip.calcTextRect("x", 10);
+    const int line = box.bottom - (::MulDiv(2, start, 96) + ::MulDiv(3, start, 96));
+
+    dpiChange(start * 2);
+    EXPECT_EQ(tipDescription().lfHeight, height * 2);
+    EXPECT_FALSE(c.callersFont == Probe::followsSystemFont(tip));  // the description is kept as given
+    const RECT doubled = tip.calcTextRect("x", 10);
+    const int margins = ::MulDiv(2, start * 2, 96) + ::MulDiv(3, start * 2, 96);
+    EXPECT_GE(doubled.bottom - margins, line * 2 - 2);
+    EXPECT_LE(doubled.bottom - margins, line * 2 + 2);
+    // The tip comes up twice as far below the pointer.
+    moveTo(centreOf(kPlaceA));
+    tick(1);
+    ASSERT_TRUE(tipVisible());
+    POINT pointer{};
+    ::GetCursorPos(&pointer);
+    EXPECT_EQ(tipRect().top - pointer.y, ::MulDiv(20, start * 2, 96));
+    moveTo(kNowhere);
+    relay(WM_KEYDOWN, 'X');
+    moveTo(kNowhere);
+
+    dpiChange(start);
+    EXPECT_EQ(tipDescription().lfHeight, height);
+    EXPECT_EQ(tip.calcTextRect("x", 10).bottom, box.bottom);
+    setFont(nullptr);
+    ::DeleteObject(callers);
+  }
+  EXPECT_EQ(tipDescription().lfHeight, startHeight);
+  EXPECT_EQ(tip.calcTextRect("x", 10).right, startBox.right);
 }
 
 }  // namespace

@@ -179,6 +179,44 @@ class TimingScenarioTest : public TipTest {
   }
 };
 
+// Serves this thread's messages until the tip's timer `id` ticks, and hands
+// that tick to the tip. Returns the tick count just before the tip took it,
+// or 0 when no tick came within a few seconds.
+ULONGLONG waitForTick(HWND tipWindow, UINT_PTR id) {
+  const ULONGLONG giveUp = ::GetTickCount64() + 5000;
+  for (ULONGLONG now = ::GetTickCount64(); now < giveUp; now = ::GetTickCount64()) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(giveUp - now), QS_ALLINPUT);
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      const ULONGLONG arrived = ::GetTickCount64();
+      bool wanted = message.hwnd == tipWindow && message.message == WM_TIMER && message.wParam == id;
+      ::DispatchMessageA(&message);
+      if (wanted) return arrived;
+    }
+  }
+  return 0;
+}
+
+TEST_F(TimingScenarioTest, EachTimerFirstTicksAPeriodAfterItStarts) {
+  // Periods unlike each other and unlike the defaults: a timer started with
+  // the other one's period, half of it or a fixed number shows. A timer may
+  // tick late on a busy machine, never early, so only the earliest moment is
+  // held (less the clock's granularity).
+  tip.initialDelay = 300;
+  tip.pollInterval = 600;
+  const ULONGLONG slack = 20;
+  const ULONGLONG moved = ::GetTickCount64();
+  moveTo(centreOf(kPlaceA));
+  const ULONGLONG shown = waitForTick(tip.GetSafeHwnd(), 1);
+  ASSERT_NE(shown, 0u) << "the show timer never ticked";
+  EXPECT_GE(shown - moved + slack, 300u);
+  ASSERT_TRUE(tipVisible());
+  const ULONGLONG polled = waitForTick(tip.GetSafeHwnd(), 2);
+  ASSERT_NE(polled, 0u) << "the poll timer never ticked";
+  EXPECT_GE(polled - shown + slack, 600u);
+  EXPECT_TRUE(tipVisible());
+}
+
 TEST_F(TimingScenarioTest, TheTipComesUpTwentyPixelsBelowThePointer) {
   moveTo(centreOf(kPlaceA));
   tick(1);

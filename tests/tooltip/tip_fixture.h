@@ -18,11 +18,11 @@
 
 // The tests' read-only view of the tip's inner state.
 struct ToolTipWindowProbe {
-  static ToolInfo* currentTool(const ToolTipWindow& tip) { return tip.currentTool; }
-  static bool hidden(const ToolTipWindow& tip) { return tip.hidden != 0; }
+  static ToolInfo* currentTool(const ToolTipWindow& tip) { return tip.timing.currentTool(); }
+  static bool hidden(const ToolTipWindow& tip) { return tip.timing.hidden(); }
   static bool paged(const ToolTipWindow& tip) { return tip.paged != 0; }
   static bool secondPage(const ToolTipWindow& tip) { return tip.secondPage != 0; }
-  static UINT shownTime(const ToolTipWindow& tip) { return tip.shownTime; }
+  static UINT shownTime(const ToolTipWindow& tip) { return tip.timing.shownTime(); }
   static bool followsSystemFont(const ToolTipWindow& tip) { return tip.followsSystemFont != 0; }
   static UINT drawTextFlags(const ToolTipWindow& tip) { return tip.drawTextFlags; }
   static HWND previousFocus(const ToolTipWindow& tip) { return tip.previousFocus; }

@@ -91,7 +91,11 @@ TEST_F(CodePageTest, TheNoticeReadsInKorean) {
   pump();
   std::wstring caption;
   std::wstring text;
-  ModalWatcher watcher("알림", [&](HWND box) {
+  // Whatever box comes up is read and closed: one whose title came out wrong
+  // fails the comparison below instead of holding this thread in its loop.
+  HWND main = dialog.GetSafeHwnd();
+  auto anyOtherBox = [main](HWND window) { return window != main && isDialogBox(window); };
+  ModalWatcher watcher(anyOtherBox, [&](HWND box) {
     caption = wideText(box);
     for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
       wchar_t className[32] = {};
@@ -135,17 +139,7 @@ TEST_F(CodePageTest, TheHelpTipDrawsTheSamePixels) {
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"NanumGothic");
   ASSERT_NE(font, nullptr);
   dialog.toolTip().SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  RECT r{};
-  ::GetWindowRect(item(IDC_SOURCE_EDIT), &r);
-  POINT screen{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  ::SetCursorPos(screen.x, screen.y);
-  POINT local = screen;
-  ::ScreenToClient(item(IDC_SOURCE_EDIT), &local);
-  ::PostMessageW(item(IDC_SOURCE_EDIT), WM_MOUSEMOVE, 0, MAKELPARAM(local.x, local.y));
-  pump();
-  dialog.toolTip().SendMessage(WM_TIMER, 1);
-  pump();
-  HWND tip = dialog.toolTip().GetSafeHwnd();
+  HWND tip = restOn(IDC_SOURCE_EDIT);
   ASSERT_TRUE(::IsWindowVisible(tip));
   ::UpdateWindow(tip);
 

@@ -140,9 +140,13 @@ TEST_P(UnwritableRoot, ConversionsStillColourKeywordsAndClassNames) {
   std::string java = typedPage("public class Worker extends Thread { int n; }", true);
   EXPECT_NE(java.find("<font color=#0000ff><b>extends</b></font>"), std::string::npos) << java;
   EXPECT_NE(java.find("<font color=#FF0000>Thread</font>"), std::string::npos) << java;
-  std::string cpp = typedPage("#include <x.h>\r\nint main() { return 0; }", false);
-  EXPECT_NE(cpp.find("<font color=#0000ff><b>return</b></font>"), std::string::npos) << cpp;
-  EXPECT_EQ(cpp.find("Thread"), std::string::npos);
+  // Keywords of the C/C++ list alone, and a class name of the Java list that
+  // C/C++ leaves plain: a C/C++ conversion that read the Java list shows.
+  std::string cpp = typedPage("typedef struct Thread { int n; } Thread;", false);
+  EXPECT_NE(cpp.find("<font color=#0000ff><b>typedef</b></font>"), std::string::npos) << cpp;
+  EXPECT_NE(cpp.find("<font color=#0000ff><b>struct</b></font>"), std::string::npos) << cpp;
+  EXPECT_NE(cpp.find("Thread"), std::string::npos) << cpp;
+  EXPECT_EQ(cpp.find(">Thread<"), std::string::npos) << cpp;
 }
 
 TEST_P(UnwritableRoot, TheListsGoToTheUserFolderWhereItCanBeWritten) {

@@ -22,6 +22,19 @@ std::string programPath() {
   return folder.substr(0, folder.find_last_of('\\') + 1) + "chromark.exe";
 }
 
+// The manifest Windows reads from the program before it starts it.
+std::string programManifest() {
+  HMODULE program = ::LoadLibraryExA(programPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!program) return "";
+  std::string manifest;
+  if (HRSRC found = ::FindResourceA(program, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))) {  // RT_MANIFEST
+    const char* bytes = static_cast<const char*>(::LockResource(::LoadResource(program, found)));
+    manifest.assign(bytes, ::SizeofResource(program, found));
+  }
+  ::FreeLibrary(program);
+  return manifest;
+}
+
 struct Search {
   DWORD process;
   HWND found;
@@ -77,13 +90,8 @@ TEST(Program, EndsWhenItsDialogCloses) {
 // rights of whoever starts it, names the Windows versions it was made for,
 // and keeps the classic common controls.
 TEST(Program, ManifestAsksForNoElevationAndNoVisualStyles) {
-  HMODULE program = ::LoadLibraryExA(programPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(program, nullptr);
-  HRSRC found = ::FindResourceA(program, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
-  ASSERT_NE(found, nullptr);
-  const char* bytes = static_cast<const char*>(::LockResource(::LoadResource(program, found)));
-  std::string manifest(bytes, ::SizeofResource(program, found));
-  ::FreeLibrary(program);
+  const std::string manifest = programManifest();
+  ASSERT_FALSE(manifest.empty());
   EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"), std::string::npos);
   for (const char* windows : {"35138b9a-5d96-4fbd-8e2d-a2440225f93a", "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38",
                               "1f676c76-80e1-4239-95bb-83d0f6d0da78", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"}) {
@@ -91,6 +99,26 @@ TEST(Program, ManifestAsksForNoElevationAndNoVisualStyles) {
   }
   EXPECT_EQ(manifest.find("Common-Controls"), std::string::npos);
   EXPECT_EQ(manifest.find("<dependency"), std::string::npos);
+}
+
+// Aware of each monitor's DPI (per-monitor v2, then v1), and of the system's
+// DPI where only the older element is read: Windows then lays the dialogs out
+// at the monitor's DPI instead of stretching them as a bitmap. Each element
+// counts only inside the windowsSettings of the asm.v3 application element
+// and in its own namespace.
+TEST(Program, ManifestDeclaresPerMonitorDpiAwareness) {
+  const std::string manifest = programManifest();
+  const size_t settings =
+      manifest.find("<application xmlns=\"urn:schemas-microsoft-com:asm.v3\">\n    <windowsSettings>");
+  ASSERT_NE(settings, std::string::npos);
+  const size_t end = manifest.find("</windowsSettings>", settings);
+  ASSERT_NE(end, std::string::npos);
+  const std::string inside = manifest.substr(settings, end - settings);
+  EXPECT_NE(inside.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>"),
+            std::string::npos);
+  EXPECT_NE(inside.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+                        "PerMonitorV2, PerMonitor</dpiAwareness>"),
+            std::string::npos);
 }
 
 }  // namespace

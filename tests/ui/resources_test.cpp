@@ -247,27 +247,52 @@ TEST(Resources, AboutItemTextIsEnglishString101) {
   EXPECT_STREQ(text, "&About Chromark...");
 }
 
-TEST(Resources, IconIsKoreanWithA32And16PixelImageOf16Colours) {
+// An image for every size that title bars, task bars and the About box ask
+// for from 100 % to 200 % (16 to 64 pixels), in the 16 standard colours, and
+// a 256-pixel one stored as PNG (its size written as 0) for large icon views.
+TEST(Resources, IconIsKoreanWithAnImageForEverySizeUpTo256Pixels) {
   const BYTE* data = resourceData(RT_GROUP_ICON, MAKEINTRESOURCEA(IDR_MAINFRAME), kKorean);
   ASSERT_NE(data, nullptr);
   WORD count;
   std::memcpy(&count, data + 4, sizeof count);
-  ASSERT_EQ(count, 2);
+  ASSERT_EQ(count, 8);
   std::vector<int> sizes;
   for (WORD i = 0; i < count; ++i) {
     const BYTE* entry = data + 6 + i * 14;  // width, height, colours, reserved, planes, bit count, bytes, id
     WORD bitCount;
+    WORD imageId;
     std::memcpy(&bitCount, entry + 6, sizeof bitCount);
-    EXPECT_EQ(entry[2], 16);
-    EXPECT_EQ(bitCount, 4);
+    std::memcpy(&imageId, entry + 12, sizeof imageId);
+    const int size = entry[0] == 0 ? 256 : entry[0];
     EXPECT_EQ(entry[0], entry[1]);
-    sizes.push_back(entry[0]);
+    sizes.push_back(size);
+    HRSRC found = ::FindResourceExA(nullptr, RT_ICON, MAKEINTRESOURCEA(imageId), kKorean);
+    ASSERT_NE(found, nullptr) << size;
+    const BYTE* image = static_cast<const BYTE*>(::LockResource(::LoadResource(nullptr, found)));
+    const bool isPng = std::memcmp(image, "\x89PNG\r\n\x1a\n", 8) == 0;
+    EXPECT_EQ(isPng, size == 256) << size;
+    if (size == 256) {
+      EXPECT_EQ(bitCount, 32);
+    } else {
+      EXPECT_EQ(entry[2], 16) << size;
+      EXPECT_EQ(bitCount, 4) << size;
+    }
   }
-  EXPECT_EQ(sizes, (std::vector<int>{32, 16}));
-  for (int size : {32, 16}) {
+  EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 64, 256}));
+  std::vector<int> picked;
+  for (int size : sizes) {
+    // The image Windows picks for a size is that size's own, not another
+    // one stretched; and it loads (the 256-pixel one through its PNG).
+    const int id = ::LookupIconIdFromDirectoryEx(const_cast<BYTE*>(data), TRUE, size, size, LR_DEFAULTCOLOR);
+    for (WORD i = 0; i < count; ++i) {
+      WORD imageId;
+      std::memcpy(&imageId, data + 6 + i * 14 + 12, sizeof imageId);
+      if (imageId == id) picked.push_back(data[6 + i * 14] == 0 ? 256 : data[6 + i * 14]);
+    }
     HICON icon = static_cast<HICON>(
         ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, size, size, 0));
-    EXPECT_NE(icon, nullptr) << size;
-    if (icon) ::DestroyIcon(icon);
+    ASSERT_NE(icon, nullptr) << size;
+    ::DestroyIcon(icon);
   }
+  EXPECT_EQ(picked, sizes);
 }

@@ -17,7 +17,7 @@ std::vector<RecordingLauncher::Call> RecordingLauncher::calls() const {
 namespace {
 
 struct Search {
-  const std::string* caption;
+  const std::function<bool(HWND)>* matches;
   HWND found;
 };
 
@@ -26,24 +26,42 @@ BOOL CALLBACK matchOwnWindow(HWND window, LPARAM lParam) {
   DWORD process = 0;
   ::GetWindowThreadProcessId(window, &process);
   if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window)) return TRUE;
-  // Read without a message: the window's thread may be waiting for ours.
-  WCHAR caption[256] = {};
-  int length = ::InternalGetWindowText(window, caption, 256);
-  if (narrow(std::wstring(caption, length > 0 ? length : 0)) != *search->caption) return TRUE;
+  if (!(*search->matches)(window)) return TRUE;
   search->found = window;
   return FALSE;
 }
 
+std::function<bool(HWND)> captionIs(std::string caption) {
+  return [caption = std::move(caption)](HWND window) { return captionOf(window) == caption; };
+}
+
 }  // namespace
 
-HWND findOwnWindow(const std::string& caption) {
-  Search search{&caption, nullptr};
+std::string captionOf(HWND window) {
+  WCHAR caption[256] = {};
+  int length = ::InternalGetWindowText(window, caption, 256);
+  return narrow(std::wstring(caption, length > 0 ? length : 0));
+}
+
+bool isDialogBox(HWND window) {
+  WCHAR className[16] = {};
+  ::GetClassNameW(window, className, 16);
+  return lstrcmpW(className, L"#32770") == 0;
+}
+
+HWND findOwnWindow(const std::function<bool(HWND)>& matches) {
+  Search search{&matches, nullptr};
   ::EnumWindows(&matchOwnWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
+HWND findOwnWindow(const std::string& caption) { return findOwnWindow(captionIs(caption)); }
+
 ModalWatcher::ModalWatcher(std::string caption, std::function<void(HWND)> inspect, bool pressOk)
-    : caption_(std::move(caption)), inspect_(std::move(inspect)), pressOk_(pressOk) {
+    : ModalWatcher(captionIs(std::move(caption)), std::move(inspect), pressOk) {}
+
+ModalWatcher::ModalWatcher(std::function<bool(HWND)> matches, std::function<void(HWND)> inspect, bool pressOk)
+    : matches_(std::move(matches)), inspect_(std::move(inspect)), pressOk_(pressOk) {
   thread_ = std::thread([this] {
     struct Done {
       std::atomic<bool>& flag;
@@ -53,7 +71,7 @@ ModalWatcher::ModalWatcher(std::string caption, std::function<void(HWND)> inspec
     // test through finish(), not through a hang.
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!stopped_ && std::chrono::steady_clock::now() < giveUp) {
-      if (HWND window = findOwnWindow(caption_)) {
+      if (HWND window = findOwnWindow(matches_)) {
         found_ = true;
         if (inspect_) inspect_(window);
         if (pressOk_) ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -193,6 +211,20 @@ void MainDialogTest::click(int id) {
 void MainDialogTest::pump() {
   while (dialog.PumpMessage()) {
   }
+}
+
+HWND MainDialogTest::restOn(int id) {
+  RECT r{};
+  ::GetWindowRect(item(id), &r);
+  POINT screen{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ::SetCursorPos(screen.x, screen.y);
+  POINT local = screen;
+  ::ScreenToClient(item(id), &local);
+  ::PostMessageW(item(id), WM_MOUSEMOVE, 0, MAKELPARAM(local.x, local.y));
+  pump();
+  dialog.toolTip().SendMessage(WM_TIMER, 1);
+  pump();
+  return dialog.toolTip().GetSafeHwnd();
 }
 
 void MainDialogTest::pressKey(HWND window, UINT virtualKey) {

@@ -44,6 +44,11 @@ class RecordingLauncher : public Launcher {
 class ModalWatcher {
  public:
   explicit ModalWatcher(std::string caption, std::function<void(HWND)> inspect = {}, bool pressOk = true);
+  // Any window of this process that `matches` takes, whatever its caption: a
+  // box whose caption came out wrong is still inspected and closed, so the
+  // test can say so instead of waiting in the box's modal loop. `matches`
+  // runs on the watcher's thread and must not send to the window.
+  explicit ModalWatcher(std::function<bool(HWND)> matches, std::function<void(HWND)> inspect = {}, bool pressOk = true);
   ~ModalWatcher();
   ModalWatcher(const ModalWatcher&) = delete;
   ModalWatcher& operator=(const ModalWatcher&) = delete;
@@ -54,7 +59,7 @@ class ModalWatcher {
   bool stop();
 
  private:
-  std::string caption_;
+  std::function<bool(HWND)> matches_;
   std::function<void(HWND)> inspect_;
   bool pressOk_;
   std::atomic<bool> found_{false};
@@ -63,8 +68,16 @@ class ModalWatcher {
   std::thread thread_;
 };
 
-// A visible top-level window of this process with exactly this caption.
+// A visible top-level window of this process with exactly this caption, or
+// one that `matches` takes.
 HWND findOwnWindow(const std::string& caption);
+HWND findOwnWindow(const std::function<bool(HWND)>& matches);
+// A window's caption read without a message (its thread may be waiting for
+// the caller's), in code page 949.
+std::string captionOf(HWND window);
+// Whether the window is a dialog box (of the system's dialog class), as
+// message boxes are.
+bool isDialogBox(HWND window);
 
 // Holds a key down for the whole system, as the keyboard would, so that
 // GetAsyncKeyState sees it; lets it go at the end of the scope.
@@ -152,6 +165,9 @@ class MainDialogTest : public ::testing::Test {
   void pump();
   // A key pressed and let go on the control, as the keyboard posts it.
   void pressKey(HWND window, UINT virtualKey);
+  // The pointer rests on the middle of a control until its help text comes
+  // up (the tip's first timer ticked by hand); the tip's window.
+  HWND restOn(int id);
 
   TestApp app;
   RecordingLauncher browser;
