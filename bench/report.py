@@ -243,6 +243,9 @@ def table(figures):
         row("chromark-convert -j 2, " + where, "", figures.wall(j2), figures.cpu(j2), "",
             "j1/j2 " + derived["tree_speedup." + where])
         row("floor (read; write page-size), " + where, "", figures.wall(floor), figures.cpu(floor), "", "")
+        d1 = "headers.%s.d1" % where
+        row("chromark-convert -j 1 -d DIR, " + where, "", figures.wall(d1), figures.cpu(d1), "",
+            "d1/j1 " + div(figures.wall(d1), figures.wall(j1)))
     syscalls = syscall_rows(note("strace", ""))
     if syscalls:
         print("  System calls of one -j 1 run on the disk (strace -c; strace slows each call):")

@@ -206,12 +206,17 @@ measure_peers() {
 
 # A tree with -j 1 and -j 2, and its floor: every source read and a
 # page-sized file written beside it (the pages are there from a conversion
-# before). The three take turns run by run, as the large sources do.
+# before); and -j 1 with -d into a folder beside the tree on the same file
+# system, whose pages are there from a run before too. The four take turns
+# run by run, as the large sources do.
 measure_tree() {
-    local where=$1 tree=$2
-    measure "headers.$where.j1 headers.$where.j2 headers.$where.floor" "$RUNS" "$CONVERT" -q --c -j 1 "$tree" \
-        --then "$CONVERT" -q --c -j 2 "$tree" --then "$TREE_FLOOR" "$tree"
+    local where=$1 tree=$2 pages=$2.pages
+    "$CONVERT" -q --c -d "$pages" "$tree"
+    measure "headers.$where.j1 headers.$where.j2 headers.$where.floor headers.$where.d1" "$RUNS" \
+        "$CONVERT" -q --c -j 1 "$tree" --then "$CONVERT" -q --c -j 2 "$tree" --then "$TREE_FLOOR" "$tree" \
+        --then "$CONVERT" -q --c -j 1 -d "$pages" "$tree"
     find "$tree" -name '*.floor' -delete
+    rm -rf "$pages"
 }
 
 # Where the time of one -j 1 run over the tree goes in the kernel: the

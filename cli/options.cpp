@@ -3,33 +3,50 @@
 #include <cstring>
 
 const char* const UsageText =
-    "usage: chromark-convert [--java | --c] [--keywords FILE] [-j N] [-q] PATH...\n"
-    "Writes PATH.html beside each source file and prints its name. A folder is\n"
-    "searched, with its subfolders, for *.c, *.cpp, *.h and *.java.\n"
-    "  --java           colour every source as Java\n"
-    "  --c              colour every source as C/C++\n"
-    "                   (by default a path that contains \".java\" is Java)\n"
-    "  --keywords FILE  read the keyword list from FILE, not the built-in one\n"
-    "  -j N             convert N files at a time (default: number of cores)\n"
-    "  -q, --quiet      print errors only: no page names, no progress line\n"
-    "  -                read a source from standard input, write its page to\n"
-    "                   standard output\n"
-    "  --help           show this text\n"
-    "  --version        show the version\n"
-    "With standard error on a terminal, a run over a folder or several files\n"
-    "shows its progress there. Exit status: 0 all pages written, 1 a source or\n"
-    "page failed, 2 wrong command line.\n";
+    "usage: chromark-convert [OPTION]... PATH...\n"
+    "       chromark-convert [OPTION]... -\n"
+    "       chromark-convert -h | --help | --version\n"
+    "Writes a colour-coded HTML page of each C, C++ or Java source and prints\n"
+    "its path. A folder gives every source below it: *.c *.h *.cpp *.hpp *.cc\n"
+    "*.hh *.cxx *.hxx *.c++ *.h++ *.inl *.ipp *.tcc *.java, in any case. A file\n"
+    "is converted as named, but a page (*.html, *.htm) only with --c or --java.\n"
+    "A file named *.java is Java, any other C/C++.\n"
+    "  -o, --output PATH      write the page of the one source to PATH\n"
+    "                         (-o - writes it to standard output)\n"
+    "  -d, --output-dir DIR   write the pages below DIR, not beside the sources:\n"
+    "                         DIR/a/b.c.html for a/b.c below a folder given,\n"
+    "                         DIR/NAME.html for a file given by itself\n"
+    "  --include GLOB         also take the files of a folder whose path below\n"
+    "                         it matches GLOB (* within a folder, ** across)\n"
+    "  --exclude GLOB         leave out the files whose path matches GLOB\n"
+    "                         (both may be given again)\n"
+    "  --java                 colour every source as Java\n"
+    "  --c                    colour every source as C/C++\n"
+    "  --keywords FILE        read the keyword list from FILE, not the built-in one\n"
+    "  -j N, -jN, --jobs N, --jobs=N\n"
+    "                         convert N files at a time (default: number of cores)\n"
+    "  -q, --quiet            print errors only: no page names, no progress line\n"
+    "  -                      read the source from standard input; its page goes\n"
+    "                         to standard output unless -o says otherwise\n"
+    "  --                     take every argument after it as a path\n"
+    "  -h, --help             show this text\n"
+    "  --version              show the version\n"
+    "Short options combine (-qj2); a long option takes its value after a space\n"
+    "or '='. With standard error on a terminal, a run over a folder or several\n"
+    "files shows its progress there. Exit status: 0 every page written, 1 a\n"
+    "source, folder or page failed, 2 wrong command line, 128+N stopped by\n"
+    "signal N (130 for Ctrl-C).\n";
 
 const char* const VersionText = "chromark-convert " CHROMARK_VERSION "\n";
 
 namespace {
 
-bool parseJobs(const char* text, unsigned& jobs) {
-  if (*text == '\0') return false;
+bool parseJobs(const std::string& text, unsigned& jobs) {
+  if (text.empty()) return false;
   unsigned long value = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return false;
-    value = value * 10 + static_cast<unsigned long>(*p - '0');
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned long>(c - '0');
     if (value > 1024) return false;
   }
   if (value == 0) return false;
@@ -37,64 +54,139 @@ bool parseJobs(const char* text, unsigned& jobs) {
   return true;
 }
 
-bool setLanguage(Options& options, Language language, std::string& error) {
-  if (options.language && *options.language != language) {
-    error = "--java and --c exclude each other";
+// Reads the command line one option at a time; each option that takes a
+// value finds it after '=', in the rest of a short option's word, or in the
+// next word.
+class Parser {
+ public:
+  Parser(int argc, const char* const* argv, Options& options, std::string& error)
+      : argc_(argc), argv_(argv), options_(options), error_(error) {}
+
+  bool run() {
+    bool optionsEnded = false;
+    for (next_ = 1; next_ < argc_;) {
+      std::string arg = argv_[next_++];
+      if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+        options_.paths.push_back(arg);
+      } else if (arg == "--") {
+        optionsEnded = true;
+      } else if (arg.compare(0, 2, "--") == 0) {
+        if (!longOption(arg)) return false;
+      } else {
+        // A bundle of short options: each letter an option, until one that
+        // takes a value, which is the rest of the word or the next word.
+        for (std::size_t at = 1; at < arg.size(); ++at) {
+          std::string name = std::string("-") + arg[at];
+          if (!takesValue(name)) {
+            if (!option(name, std::nullopt)) return false;
+            continue;
+          }
+          std::optional<std::string> rest;
+          if (at + 1 < arg.size()) rest = arg.substr(at + 1);
+          if (!option(name, rest)) return false;
+          break;
+        }
+      }
+    }
+    return checked();
+  }
+
+ private:
+  static bool takesValue(const std::string& name) {
+    static const char* const names[] = {"-o",     "--output",  "-d",        "--output-dir", "-j",
+                                        "--jobs", "--include", "--exclude", "--keywords"};
+    for (const char* taking : names)
+      if (name == taking) return true;
     return false;
   }
-  options.language = language;
-  return true;
-}
+
+  bool longOption(const std::string& arg) {
+    std::size_t equals = arg.find('=');
+    if (equals == std::string::npos) return option(arg, std::nullopt);
+    std::string name = arg.substr(0, equals);
+    if (!takesValue(name)) return fail(isKnownFlag(name) ? "option " + name + " takes no value" : unknown(name));
+    return option(name, arg.substr(equals + 1));
+  }
+
+  static bool isKnownFlag(const std::string& name) {
+    for (const char* flag : {"--help", "--version", "--quiet", "--java", "--c"})
+      if (name == flag) return true;
+    return false;
+  }
+
+  static std::string unknown(const std::string& name) { return "unknown option " + name; }
+
+  bool option(const std::string& name, std::optional<std::string> value) {
+    if (takesValue(name) && !value) {
+      if (next_ == argc_) return fail("option " + name + " needs " + valueName(name));
+      value = argv_[next_++];
+    }
+    if (name == "-h" || name == "--help") {
+      options_.help = true;
+    } else if (name == "--version") {
+      options_.version = true;
+    } else if (name == "-q" || name == "--quiet") {
+      options_.quiet = true;
+    } else if (name == "--java" || name == "--c") {
+      Language language = name == "--java" ? Language::Java : Language::C;
+      if (options_.language && *options_.language != language) return fail("--java and --c exclude each other");
+      options_.language = language;
+    } else if (name == "--keywords") {
+      options_.keywordFile = *value;
+    } else if (name == "-j" || name == "--jobs") {
+      if (!parseJobs(*value, options_.jobs)) return fail("option " + name + " needs a number from 1 to 1024");
+    } else if (name == "-o" || name == "--output") {
+      if (value->empty()) return fail("option " + name + " needs " + valueName(name));
+      options_.output = *value;
+    } else if (name == "-d" || name == "--output-dir") {
+      if (value->empty()) return fail("option " + name + " needs " + valueName(name));
+      options_.outputDir = *value;
+    } else if (name == "--include" || name == "--exclude") {
+      if (value->empty()) return fail("option " + name + " needs " + valueName(name));
+      (name == "--include" ? options_.includes : options_.excludes).push_back(*value);
+    } else {
+      return fail(unknown(name));
+    }
+    return true;
+  }
+
+  static std::string valueName(const std::string& name) {
+    if (name == "-j" || name == "--jobs") return "a number";
+    if (name == "-d" || name == "--output-dir") return "a folder";
+    if (name == "--include" || name == "--exclude") return "a pattern";
+    if (name == "--keywords") return "a file";
+    return "a path";
+  }
+
+  // What no single option can tell.
+  bool checked() {
+    if (options_.help) return true;
+    if (options_.version) return argc_ == 2 || fail("--version takes no other argument");
+    if (options_.paths.empty()) return fail("no PATH given");
+    bool fromStandardInput = false;
+    for (const std::string& path : options_.paths) fromStandardInput = fromStandardInput || path == "-";
+    // Standard output carries either one page or the list of written pages.
+    if (fromStandardInput && options_.paths.size() > 1) return fail("- cannot be combined with other paths");
+    if (options_.output && options_.outputDir) return fail("-o and -d exclude each other");
+    if (options_.output && options_.paths.size() > 1) return fail("-o takes exactly one source");
+    if (options_.outputDir && fromStandardInput) return fail("-d cannot take standard input (use -o)");
+    return true;
+  }
+
+  bool fail(const std::string& reason) {
+    error_ = reason;
+    return false;
+  }
+
+  int argc_;
+  const char* const* argv_;
+  int next_ = 1;
+  Options& options_;
+  std::string& error_;
+};
 
 }  // namespace
 
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (optionsEnded || arg[0] != '-' || std::strcmp(arg, "-") == 0) {
-      options.paths.push_back(arg);
-    } else if (std::strcmp(arg, "--") == 0) {
-      optionsEnded = true;
-    } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-      options.help = true;
-    } else if (std::strcmp(arg, "--version") == 0) {
-      options.version = true;
-    } else if (std::strcmp(arg, "--quiet") == 0 || std::strcmp(arg, "-q") == 0) {
-      options.quiet = true;
-    } else if (std::strcmp(arg, "--java") == 0) {
-      if (!setLanguage(options, Language::Java, error)) return false;
-    } else if (std::strcmp(arg, "--c") == 0) {
-      if (!setLanguage(options, Language::C, error)) return false;
-    } else if (std::strcmp(arg, "--keywords") == 0) {
-      if (i + 1 == argc) {
-        error = "--keywords needs a file";
-        return false;
-      }
-      options.hasKeywordFile = true;
-      options.keywordFile = argv[++i];
-    } else if (std::strncmp(arg, "-j", 2) == 0) {
-      const char* count = arg[2] != '\0' ? arg + 2 : (i + 1 < argc ? argv[++i] : "");
-      if (!parseJobs(count, options.jobs)) {
-        error = "-j needs a number from 1 to 1024";
-        return false;
-      }
-    } else {
-      error = std::string("unknown option ") + arg;
-      return false;
-    }
-  }
-  if (options.help || options.version) return true;
-  if (options.paths.empty()) {
-    error = "no PATH given";
-    return false;
-  }
-  int fromStandardInput = 0;
-  for (const std::string& path : options.paths) fromStandardInput += path == "-" ? 1 : 0;
-  // Standard output carries either one page or the list of written pages.
-  if (fromStandardInput > 0 && options.paths.size() > 1) {
-    error = "- cannot be combined with other paths";
-    return false;
-  }
-  return true;
+  return Parser(argc, argv, options, error).run();
 }

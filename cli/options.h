@@ -8,19 +8,25 @@
 #include "engine/source_language.h"
 
 struct Options {
-  // --java or --c; none: each file's path decides.
+  // Given with --java or --c; without it, each file's own name decides.
   std::optional<Language> language;
-  bool hasKeywordFile = false;
-  std::string keywordFile;
+  std::optional<std::string> keywordFile;
   // 0: as many as the machine has cores.
   unsigned jobs = 0;
   std::vector<std::string> paths;
+  // -o: the page of the one source goes there ("-": standard output).
+  std::optional<std::string> output;
+  // -d: pages go below this folder instead of beside their sources.
+  std::optional<std::string> outputDir;
+  std::vector<std::string> includes;
+  std::vector<std::string> excludes;
   // Errors only: no page names, no progress.
   bool quiet = false;
   bool help = false;
   bool version = false;
 };
 
+// The whole answer to --help.
 extern const char* const UsageText;
 // "chromark-convert <version>", the whole answer to --version.
 extern const char* const VersionText;

@@ -1,12 +1,5 @@
 #include "cli/progress_line.h"
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
 // Often enough to look alive, rarely enough that a fast run over thousands
@@ -22,21 +15,11 @@ std::string formatted(const char* format, double a, double b = 0, double c = 0, 
 
 }  // namespace
 
-bool isTerminal(std::FILE* stream) {
-#ifdef _WIN32
-  // _isatty is true for every character device, NUL included; only a
-  // console has a console mode.
-  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-  DWORD mode = 0;
-  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
-#else
-  return isatty(fileno(stream)) != 0;
-#endif
-}
-
-ProgressLine::ProgressLine(std::FILE* terminal, std::size_t totalFiles, std::uint64_t totalBytes)
+ProgressLine::ProgressLine(std::FILE* terminal, std::size_t totalFiles, std::uint64_t totalBytes,
+                           std::size_t passedOver)
     : terminal_(terminal),
       totalFiles_(totalFiles),
+      passedOver_(passedOver),
       totalBytes_(totalBytes),
       start_(std::chrono::steady_clock::now()),
       lastDrawn_(start_) {}
@@ -87,6 +70,9 @@ std::string ProgressLine::summary(bool final) const {
     text += formatted("%.0f files, %.1f MiB in %.2f s, %.1f MiB/s", static_cast<double>(doneFiles_), doneMiB, seconds,
                       rate);
     if (failedFiles_ > 0) text += formatted(", %.0f failed", static_cast<double>(failedFiles_));
+    if (passedOver_ > 0)
+      text += formatted(passedOver_ == 1 ? ", %.0f other file passed over" : ", %.0f other files passed over",
+                        static_cast<double>(passedOver_));
     return text;
   }
   text += formatted("%.0f of %.0f files, ", static_cast<double>(doneFiles_), static_cast<double>(totalFiles_));

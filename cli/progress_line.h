@@ -8,12 +8,11 @@
 #include <cstdio>
 #include <string>
 
-// True when the stream is an interactive terminal (a console on Windows).
-bool isTerminal(std::FILE* stream);
-
 class ProgressLine {
  public:
-  ProgressLine(std::FILE* terminal, std::size_t totalFiles, std::uint64_t totalBytes);
+  // passedOver: the files of the folders that were not taken, which the
+  // summary counts so that none goes unnoticed.
+  ProgressLine(std::FILE* terminal, std::size_t totalFiles, std::uint64_t totalBytes, std::size_t passedOver = 0);
 
   // One more source handled, converted or not.
   void advance(std::uint64_t bytes, bool failed);
@@ -30,6 +29,7 @@ class ProgressLine {
 
   std::FILE* terminal_;
   std::size_t totalFiles_;
+  std::size_t passedOver_;
   std::uint64_t totalBytes_;
   std::size_t doneFiles_ = 0;
   std::size_t failedFiles_ = 0;

@@ -1,7 +1,7 @@
 #pragma once
-// The languages a source can be in, and which one a source file is in, by its
-// path: the one rule that the program's batch and the command-line converter
-// share.
+// The languages a source can be in, and the program's batch's rule for which
+// one a source file is in. (The command-line converter goes by a file's own
+// name instead: see languageOf in cli/converter_run.cpp.)
 
 #include <string_view>
 

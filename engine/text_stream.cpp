@@ -9,12 +9,7 @@
 #include <sys/stat.h>
 #endif
 
-namespace {
-
-// A failed call that left errno untouched still has to read as a failure.
-int currentError() { return errno != 0 ? errno : EIO; }
-
-}  // namespace
+int lastErrorCode() { return errno != 0 ? errno : EIO; }
 
 TextReader::~TextReader() { close(); }
 
@@ -23,7 +18,7 @@ bool TextReader::open(const char* path) {
   errno = 0;
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) {
-    errorCode_ = currentError();
+    errorCode_ = lastErrorCode();
     ended_ = true;
     return false;
   }
@@ -83,7 +78,7 @@ bool TextReader::refill() {
     // fread gives less than asked only at the end of the file or on an
     // error; asking again would cost a read that finds nothing.
     ended_ = true;
-    if (std::ferror(file_)) errorCode_ = currentError();
+    if (std::ferror(file_)) errorCode_ = lastErrorCode();
     if (count == 0) return false;
   }
   next_ = buffer_.get();
@@ -122,7 +117,7 @@ bool TextReader::isNonAsciiUtf8() {
   next_ = end_ = buffer_.get();
   errno = 0;
   if (std::fseek(file_, 0, SEEK_SET) != 0) {
-    errorCode_ = currentError();
+    errorCode_ = lastErrorCode();
     ended_ = true;
     return false;
   }
@@ -155,7 +150,7 @@ bool TextWriter::open(const char* path) {
   // costs nothing.
   std::FILE* file = std::fopen(path, "w+b");
   if (file == nullptr) {
-    errorCode_ = currentError();
+    errorCode_ = lastErrorCode();
     return false;
   }
   attach(file);
@@ -185,11 +180,11 @@ bool TextWriter::close() {
     errno = 0;
     if (ownsFile_) {
       if (std::fclose(file_) != 0 && ok) {
-        errorCode_ = currentError();
+        errorCode_ = lastErrorCode();
         ok = false;
       }
     } else if (std::fflush(file_) != 0 && ok) {
-      errorCode_ = currentError();
+      errorCode_ = lastErrorCode();
       ok = false;
     }
   }
@@ -220,6 +215,6 @@ void TextWriter::flush() {
     text_->append(reinterpret_cast<const char*>(buffer_.get()), count);
   } else if (file_ != nullptr) {
     errno = 0;
-    if (std::fwrite(buffer_.get(), 1, count, file_) != count) errorCode_ = currentError();
+    if (std::fwrite(buffer_.get(), 1, count, file_) != count) errorCode_ = lastErrorCode();
   }
 }

@@ -14,6 +14,11 @@
 #include <memory>
 #include <string>
 
+// The errno of the call that just failed; EIO where it left errno untouched
+// (some C library calls do), so that a failure never reads as success.
+// Callers clear errno before the call.
+int lastErrorCode();
+
 class TextReader {
  public:
   static constexpr int EndOfText = -1;

@@ -23,6 +23,7 @@
 
 #include "cli/converter_run.h"
 #include "cli/file_system.h"
+#include "cli/source_search.h"
 #include "engine/html_converter.h"
 #include "resources/keyword_data.h"
 #include "tests/bad_input/scratch_tree.h"
@@ -376,8 +377,10 @@ TEST(FolderSearch, TakesFilesAndDanglingLinksOnly) {
   scratch::makeFolder(tree.file("sub"));
   ASSERT_EQ(symlink("sub", tree.file("folder.c").c_str()), 0);
 
+  FolderSearch search;
+  findSources(tree.path(), SourceFilter(), search);
   std::vector<std::string> found;
-  findSources(tree.path(), found);
+  for (const FoundSource& source : search.found) found.push_back(source.path);
   EXPECT_EQ(found, (std::vector<std::string>{tree.file("a.c"), tree.file("dangling.c"), tree.file("same.c")}));
 }
 #endif

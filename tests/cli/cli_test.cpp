@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -12,8 +13,13 @@
 #include <vector>
 
 #include "cli/converter_run.h"
+#include "cli/stop_signals.h"
 #include "engine/html_converter.h"
 #include "tests/engine/test_files.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -28,7 +34,8 @@ const std::string Separator = "/";
 
 const std::string CppKeywords = testfiles::resource("pelkor.tok");
 const std::string JavaKeywords = testfiles::resource("tumbrel.tok");
-const char* const UsageLine = "usage: chromark-convert [--java | --c] [--keywords FILE] [-j N] [-q] PATH...\n";
+const char* const UsageLine = "usage: chromark-convert [OPTION]... PATH...\n";
+const char* const TryHelp = "Try 'chromark-convert --help'.\n";
 
 struct RunResult {
   int status;
@@ -90,20 +97,12 @@ TEST(CommandLine, HelpPrintsUsage) {
 TEST(CommandLine, VersionPrintsTheReleaseVersion) {
   // The version comes from the build (project() in CMakeLists.txt); its
   // value in the packages is checked by the release tests.
-  const std::vector<std::string> asked[] = {
-      {"--version"},
-      {"--java", "--version"},
-      {"--quiet", "--version"},
-      {"--version", "missing.c"},
-  };
-  for (const auto& args : asked) {
-    RunResult result = run(args);
-    EXPECT_EQ(result.status, 0) << args[0];
-    EXPECT_EQ(result.out, "chromark-convert " CHROMARK_VERSION "\n") << args[0];
-    EXPECT_EQ(result.err, "") << args[0];
-  }
+  RunResult result = run({"--version"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "chromark-convert " CHROMARK_VERSION "\n");
+  EXPECT_EQ(result.err, "");
   EXPECT_TRUE(std::regex_match(CHROMARK_VERSION, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
-  EXPECT_NE(run({"--help"}).out.find("\n  --version        show the version\n"), std::string::npos);
+  EXPECT_NE(run({"--help"}).out.find("\n  --version              show the version\n"), std::string::npos);
 }
 
 TEST(CommandLine, WrongUsageExitsWithTwo) {
@@ -119,14 +118,25 @@ TEST(CommandLine, WrongUsageExitsWithTwo) {
       {"-", "a.c"},
       {"--versions"},
       {"-q"},
+      {"--version", "a.c"},
+      {"--java", "--version"},
+      {"-o", "x.html", "a.c", "b.c"},
+      {"-o", "x.html", "-d", "out", "a.c"},
+      {"-d", "out", "-"},
+      {"--output"},
+      {"--quiet=yes", "a.c"},
+      {"-qz", "a.c"},
+      {"--jobs=0", "a.c"},
   };
   for (const auto& args : wrong) {
     RunResult result = run(args);
     std::string shown;
     for (const std::string& arg : args) shown += arg + " ";
     EXPECT_EQ(result.status, 2) << shown;
+    // One line that names the mistake, and where to read more.
     EXPECT_EQ(result.err.rfind("chromark-convert: ", 0), 0u) << shown;
-    EXPECT_NE(result.err.find(UsageLine), std::string::npos) << shown;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << shown << result.err;
+    EXPECT_EQ(result.err.substr(result.err.find('\n') + 1), TryHelp) << shown;
     EXPECT_EQ(result.out, "") << shown;
   }
 }
@@ -144,8 +154,12 @@ const Fixture folderFixtures[] = {
     {"D.Java", "public class D { String s; }\n", Language::Java},
     {"sub/e.java", "import java.util.Vector;\n", Language::Java},
     {"sub/deeper/f.c", "char c = '\\'';\n", Language::C},
-    // ".java" anywhere in the path makes a file Java.
-    {"Lib.JAVA/g.c", "String g;\n", Language::Java},
+    // A file's own name decides, not a folder's.
+    {"Lib.JAVA/g.c", "String g;\n", Language::C},
+    {"h.HPP", "String h;\n", Language::C},
+    {"sub/i.cc", "int i;\n", Language::C},
+    {"sub/j.h++", "int j;\n", Language::C},
+    {"sub/k.Tcc", "int k;\n", Language::C},
 };
 
 class FolderConversion : public ::testing::TestWithParam<const char*> {};
@@ -185,7 +199,7 @@ TEST_P(FolderConversion, ConvertsEverySourceAndReportsTheOnesThatFail) {
   EXPECT_TRUE(std::filesystem::is_directory(locked));
 #ifndef _WIN32
   const std::string dead = folder.path() + Separator + "dead.c";
-  EXPECT_NE(result.err.find("chromark-convert: cannot read '" + dead + "': No such file or directory\n"),
+  EXPECT_NE(result.err.find("chromark-convert: cannot read '" + dead + "': a dangling link (to 'nowhere.c')\n"),
             std::string::npos)
       << result.err;
   EXPECT_FALSE(testfiles::exists(dead + ".html"));
@@ -338,3 +352,36 @@ TEST(StandardStreams, UtfEightInputGetsAUtfEightPageOfAnyLength) {
 }
 
 }  // namespace
+
+#ifdef _WIN32
+std::atomic<bool> ctrlCPassedOn{false};
+
+BOOL WINAPI swallowCtrlC(DWORD) {
+  ctrlCPassedOn = true;
+  return TRUE;
+}
+
+// Ctrl-C reaches a console program through its console control handler, on
+// a thread of the system's own; the run must see it as a request to stop
+// and keep it from the handlers before it (the last of which ends the
+// process, under Wine with exit status 0, which would read as a pass: a
+// handler of the test's own, asked only when ours is not there, keeps the
+// process alive to tell).
+TEST(StopRequests, CtrlCIsARequestToStop) {
+  // A test run under ctest has no console of its own to send the event to.
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole());
+  ASSERT_TRUE(SetConsoleCtrlHandler(swallowCtrlC, TRUE));
+  {
+    StopSignals signals;
+    EXPECT_EQ(StopSignals::received(), 0);
+    ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+    const DWORD start = GetTickCount();
+    while (StopSignals::received() == 0 && !ctrlCPassedOn && GetTickCount() - start < 10000) SwitchToThread();
+    EXPECT_EQ(StopSignals::received(), 2);
+    EXPECT_FALSE(ctrlCPassedOn);
+  }
+  SetConsoleCtrlHandler(swallowCtrlC, FALSE);
+  FreeConsole();
+}
+#endif

@@ -18,7 +18,9 @@ import tempfile
 converter = sys.argv[1]
 failures = []
 
-SUMMARY = re.compile(r"^chromark-convert: (\d+) files, \d+\.\d MiB in \d+\.\d\d s, \d+\.\d MiB/s(, (\d+) failed)?$")
+SUMMARY = re.compile(
+    r"^chromark-convert: (\d+) files, \d+\.\d MiB in \d+\.\d\d s, \d+\.\d MiB/s(, (\d+) failed)?"
+    r"(, (\d+) other files? passed over)?$")
 RUNNING = re.compile(r"chromark-convert: \d+ of (\d+) files, \d+\.\d of (\d+\.\d) MiB, \d+\.\d MiB/s")
 
 
@@ -82,7 +84,12 @@ with tempfile.TemporaryDirectory() as scratch:
     # A source that cannot be read: its error must stand on a line of its own.
     dead = os.path.join(tree, "dead.c")
     os.symlink("nowhere.c", dead)
-    error = "chromark-convert: cannot read '%s': No such file or directory" % dead
+    error = "chromark-convert: cannot read '%s': a dangling link (to 'nowhere.c')" % dead
+    # Files that are no sources by name: the summary counts them, pages
+    # apart.
+    for name in ("notes.txt", "Makefile", os.path.join("sub", "old.c.html")):
+        with open(os.path.join(tree, name), "w") as f:
+            f.write("not a source\n")
 
     # Standard error on the terminal, the page list into a pipe (a script).
     status, shown, stdout, _ = run(["-j", "2", tree])
@@ -91,7 +98,8 @@ with tempfile.TemporaryDirectory() as scratch:
     check(set(stdout.splitlines()) == pages and len(stdout.splitlines()) == 40, "standard output is not the page list")
     check(len(lines) == 2 and error in lines, "terminal shows %r" % lines)
     final = SUMMARY.match(lines[-1]) if lines else None
-    check(final is not None and final.group(1) == "41" and final.group(3) == "1", "last line is no summary: %r" % lines)
+    check(final is not None and final.group(1) == "41" and final.group(3) == "1" and final.group(5) == "2",
+          "last line is no summary: %r" % lines)
     running = RUNNING.findall(shown)
     check(len(running) >= 1 and all(total == "41" for total, _ in running), "no progress line while running")
     check(all(mib == "0.1" for _, mib in running), "total MiB is not that of the sources: %r" % running)

@@ -1,0 +1,199 @@
+// The file system on POSIX systems.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "cli/file_system.h"
+#include "engine/text_stream.h"
+
+const char PathSeparator = '/';
+const bool NamesIgnoreCase = false;
+
+bool isPathSeparator(char c) { return c == '/'; }
+
+bool isDirectory(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::uint64_t fileSize(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+}
+
+int listFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
+  DIR* directory = opendir(folder.c_str());
+  if (directory == nullptr) return lastErrorCode();
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    dirent* entry = readdir(directory);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    // Most file systems say in the entry what it is, which spares a look at
+    // every file of a large tree; a link, or an entry that does not say, is
+    // looked at as below.
+    if (entry->d_type == DT_DIR) {
+      entries.push_back({name, FolderEntry::Kind::Folder});
+      continue;
+    }
+    if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) {
+      entries.push_back({name, entry->d_type == DT_REG ? FolderEntry::Kind::File : FolderEntry::Kind::Other});
+      continue;
+    }
+    std::string path = joined(folder, name);
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0) continue;
+    if (S_ISDIR(status.st_mode)) {
+      entries.push_back({name, FolderEntry::Kind::Folder});
+      continue;
+    }
+    // A link counts by what it points to, so a link to a folder is neither
+    // walked nor converted; a link to nothing is taken, and its conversion
+    // says that it is one.
+    struct stat target;
+    bool dangling = stat(path.c_str(), &target) != 0;
+    entries.push_back({name, dangling || S_ISREG(target.st_mode) ? FolderEntry::Kind::File : FolderEntry::Kind::Other});
+  }
+  closedir(directory);
+  return error;
+}
+
+int makeFolder(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0777) == 0) return 0;
+  int error = lastErrorCode();
+  return error == EEXIST && isDirectory(folder) ? 0 : error;
+}
+
+bool danglingLinkTarget(const std::string& path, std::string& target) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode) || stat(path.c_str(), &status) == 0) return false;
+  char text[4096];
+  ssize_t length = readlink(path.c_str(), text, sizeof text);
+  target.assign(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+  return true;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat first;
+  struct stat second;
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+namespace {
+
+// The mode a new file gets here: what a replaced page keeps needs no call
+// when it is that already, as it is for nearly every page.
+// Read before main, while no other thread can make a file under the
+// passing mask.
+mode_t modeOfNewFiles() {
+  mode_t mask = umask(022);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+const mode_t createdMode = modeOfNewFiles();
+
+}  // namespace
+
+void keepAttributes(const std::string& page, const std::string& temporary) {
+  struct stat status;
+  if (lstat(page.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  // The owner first: giving a file away may clear its set-user-ID bits,
+  // which the mode then puts back. Only a privileged process may give a
+  // page to another user; anyone else keeps the page as their own.
+  if (status.st_uid != geteuid() || status.st_gid != getegid()) {
+    if (chown(temporary.c_str(), status.st_uid, status.st_gid) != 0)
+      (void)!chown(temporary.c_str(), static_cast<uid_t>(-1), status.st_gid);
+  }
+  if ((status.st_mode & 07777) != createdMode) chmod(temporary.c_str(), status.st_mode & 07777);
+}
+
+int replaceFile(const std::string& from, const std::string& to) {
+#ifdef RENAME_EXCHANGE
+  // A rename over an existing file makes some file systems (ext4) write
+  // the new file's data out before the rename returns, so that a crash
+  // cannot leave an empty file where a whole one stood: a promise of
+  // durability that costs a page about as much as converting it, and that
+  // pages do not need (they are made again from their sources). An
+  // exchange of the two names asks for no such flush and is just as atomic
+  // for anyone reading: the old page or the new one, never part of one.
+  // The old page, now under the temporary name, is then removed. Where no
+  // page is there yet (the exchange finds nothing to exchange with), the
+  // plain rename below asks for no flush either. A folder in the page's
+  // place, which removing cannot take, is exchanged back and left to the
+  // plain rename, which refuses it; so is a file system without exchange.
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    if (unlink(from.c_str()) == 0) return 0;
+    renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+  }
+#endif
+  errno = 0;
+  if (std::rename(from.c_str(), to.c_str()) == 0) return 0;
+  return lastErrorCode();
+}
+
+void removeFile(const std::string& path) { unlink(path.c_str()); }
+
+namespace {
+
+void appendBase36(std::string& text, unsigned long value) {
+  char digits[16];
+  int count = 0;
+  do {
+    digits[count++] = "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36];
+    value /= 36;
+  } while (value != 0);
+  while (count > 0) text += digits[--count];
+}
+
+}  // namespace
+
+std::string temporaryNameFor(const std::string& path) {
+  static const unsigned long process = static_cast<unsigned long>(getpid());
+  static std::atomic<unsigned long> counter{0};
+  // A dot file, so that a listing taken during a run does not show it.
+  std::string name = folderPart(path) + ".cm";
+  appendBase36(name, process);
+  name += '-';
+  appendBase36(name, counter++);
+  return name + ".tmp";
+}
+
+std::FILE* openScratchFile(int& errorCode, std::string& folder) {
+  // Not tmpfile(): the C library puts its file in /tmp whatever TMPDIR says.
+  const char* asked = std::getenv("TMPDIR");
+  folder = asked != nullptr && *asked != '\0' ? asked : P_tmpdir;
+  std::string name = joined(folder, "chromark-XXXXXX");
+  errno = 0;
+  int descriptor = mkstemp(name.data());
+  if (descriptor < 0) {
+    errorCode = lastErrorCode();
+    return nullptr;
+  }
+  // Gone from the folder at once; the space goes when the file is closed.
+  unlink(name.c_str());
+  errno = 0;
+  std::FILE* file = fdopen(descriptor, "w+b");
+  if (file == nullptr) {
+    errorCode = lastErrorCode();
+    close(descriptor);
+  }
+  return file;
+}
+
+void setBinary(std::FILE*) {}
+
+bool isTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }

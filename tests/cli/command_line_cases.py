@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+"""chromark-convert's command line, case by case, through the real program.
+
+Each row of CASES makes a small tree in a scratch folder, runs the converter
+there with relative paths, and checks the exit status, what reached standard
+output and standard error, and which files exist afterwards. A page is
+compared with the page of a plain run (the file converted beside itself) in
+a fresh copy of the tree, so that the rows hold no markup.
+
+    command_line_cases.py [EMULATOR...] -- CONVERTER
+
+With an emulator (wine for the Windows build), rows that need what only a
+POSIX system has (links, modes, /dev/full, TMPDIR) are left out. Paths in the
+program's output are compared with '/' for the separator and without CRs.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+split = sys.argv.index("--")
+EMULATOR = sys.argv[1:split]
+CONVERTER = sys.argv[split + 1]
+POSIX = not EMULATOR
+TRY_HELP = "\nTry 'chromark-convert --help'.\n"
+
+TREE = {
+    "src/a.c": "int a; /* one */\n",
+    "src/sub/b.hpp": "template <class T> struct B { String s; };\n",
+    "src/sub/deep/c.cc": "int c = 0x1F;\n",
+    "src/doc.txt": "not a source\n",
+    "src/sub/doc.txt": "not a source either\n",
+}
+EXTENSIONS = ["a.C", "b.H", "c.cpp", "d.HPP", "e.cc", "f.hh", "g.CXX", "h.hxx", "i.c++", "j.H++", "k.inl", "l.ipp",
+              "m.tcc", "n.Java"]
+JAVA_TEXT = "class Foo { String s; int i; }\n"
+
+
+def usage(reason):
+    return "^chromark-convert: " + re.escape(reason + TRY_HELP) + "$"
+
+
+def make(folder, files, links=()):
+    for path, text in files.items():
+        full = os.path.join(folder, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(text.encode() if isinstance(text, str) else text)
+    for link, target in links:
+        os.symlink(target, os.path.join(folder, link))
+
+
+def run(folder, args, stdin=b"", env=None, stdout=subprocess.PIPE):
+    process = subprocess.run(EMULATOR + [CONVERTER] + args, cwd=folder, input=stdin, stdout=stdout,
+                             stderr=subprocess.PIPE, env=env, timeout=120)
+    return process.returncode, process.stdout or b"", process.stderr
+
+
+def plain_page(files, source, args=()):
+    """The page a plain run writes beside source, in a fresh copy of files."""
+    with tempfile.TemporaryDirectory() as folder:
+        make(folder, files)
+        status, _, err = run(folder, list(args) + ["-q", "--", source])
+        page = os.path.join(folder, source + ".html")
+        if status != 0 or not os.path.isfile(page):
+            return "the plain run failed: %r" % err
+        with open(page, "rb") as f:
+            return f.read()
+
+
+def text(data):
+    return data.decode("latin-1").replace("\r\n", "\n").replace("\\", "/")
+
+
+# name, and what a row may hold:
+#   files, links      the tree (links: POSIX only)
+#   args, stdin, env  the run (env: added to the environment)
+#   status            the exit status
+#   out               the set of lines on standard output; "page:SOURCE" for
+#                     the bytes of SOURCE's plain page
+#   err               a regular expression that standard error must match
+#                     whole ("" for nothing)
+#   pages             {page: source or (source, extra args)}: page exists and
+#                     is the plain page of source
+#   absent            paths that must not exist
+#   repeat            runs of args before the checks (default 1)
+#   posix             True when the row needs a POSIX system
+#   prepare           a function given the scratch folder, run before
+#   verify            a function given the folder, checks more, returns a
+#                     failure text or None
+CASES = [
+    dict(name="-o writes the page of one source where it says",
+         files=TREE, args=["-o", "page.html", "src/a.c"], out={"page.html"}, err="",
+         pages={"page.html": "src/a.c"}, absent=["src/a.c.html"]),
+    dict(name="--output= is the long form",
+         files=TREE, args=["--output=x/page.html", "src/a.c"], prepare=lambda d: os.mkdir(os.path.join(d, "x")),
+         out={"x/page.html"}, pages={"x/page.html": "src/a.c"}),
+    dict(name="-o - writes the page to standard output",
+         files=TREE, args=["-o", "-", "src/a.c"], out="page:src/a.c", err="", absent=["src/a.c.html"]),
+    dict(name="-o takes standard input too",
+         files=TREE, args=["-qo", "in.html", "-"], stdin=TREE["src/a.c"].encode(), out=set(), err="",
+         pages={"in.html": "src/a.c"}),
+    dict(name="-o with two sources is a usage error",
+         files=TREE, args=["-o", "p.html", "src/a.c", "src/sub/b.hpp"], status=2, out=set(),
+         err=usage("-o takes exactly one source"), absent=["p.html", "src/a.c.html"]),
+    dict(name="-o with a folder is a usage error",
+         files=TREE, args=["-o", "p.html", "src"], status=2, out=set(),
+         err=usage("-o takes one source file, and 'src' is a folder"), absent=["p.html", "src/a.c.html"]),
+    dict(name="-o onto the source itself is refused",
+         files=TREE, args=["--c", "-o", "src/a.c", "src/a.c"], status=1, out=set(),
+         err=r"^chromark-convert: cannot write 'src/a.c': it is the source itself\n$"),
+    dict(name="-d mirrors the tree below the folder given and writes nothing into it",
+         files=TREE, args=["-d", "out", "src"], status=0,
+         out={"out/a.c.html", "out/sub/b.hpp.html", "out/sub/deep/c.cc.html"}, err="",
+         pages={"out/a.c.html": "src/a.c", "out/sub/b.hpp.html": "src/sub/b.hpp",
+                "out/sub/deep/c.cc.html": "src/sub/deep/c.cc"},
+         absent=["src/a.c.html", "src/sub/b.hpp.html"]),
+    dict(name="-d puts a file given by itself at DIR/NAME.html",
+         files=TREE, args=["--output-dir", "out/new", "src/sub/deep/c.cc", "src/a.c"],
+         out={"out/new/c.cc.html", "out/new/a.c.html"},
+         pages={"out/new/c.cc.html": "src/sub/deep/c.cc", "out/new/a.c.html": "src/a.c"}),
+    dict(name="-d inside the tree never takes its pages for sources",
+         files=TREE, args=["-q", "-d", "src/pages", "--include", "**", "src"], repeat=2, out=set(), err="",
+         pages={"src/pages/a.c.html": "src/a.c", "src/pages/doc.txt.html": "src/doc.txt"},
+         absent=["src/pages/pages", "src/pages/a.c.html.html"]),
+    dict(name="two sources of one page: the first keeps it, the other is reported",
+         files={"a/x.c": "int a;\n", "b/x.c": "int b;\n"}, args=["-d", "out", "a", "b", "a/x.c"], status=1,
+         out={"out/x.c.html"}, err=r"^chromark-convert: cannot write 'out/x\.c\.html': it is the page of 'a/x\.c' "
+                                    r"already\n$", pages={"out/x.c.html": "a/x.c"}),
+    dict(name="-d names a folder it cannot make",
+         files=TREE, args=["-d", "src/a.c/out", "src/sub/deep"], status=1, out=set(),
+         err=r"^chromark-convert: cannot make folder 'src/a.c/out/': .+\n$"),
+    dict(name="a folder gives every C, C++ and Java extension in any case, and nothing else",
+         files={**{"e/" + name: "int x;\n" for name in EXTENSIONS}, "e/notes.txt": "x\n", "e/Makefile": "x\n",
+                "e/old.c.html": "x\n", "e/c.cs": "x\n"},
+         args=["e"], out={"e/%s.html" % name for name in EXTENSIONS}, err="",
+         absent=["e/notes.txt.html", "e/Makefile.html", "e/c.cs.html", "e/old.c.html.html"]),
+    dict(name="--include adds and --exclude takes away, matched below the folder given",
+         files=TREE, args=["--include", "**/*.txt", "--exclude", "sub/*.hpp", "--exclude=**/deep/**", "src"],
+         out={"src/a.c.html", "src/doc.txt.html", "src/sub/doc.txt.html"}, err="",
+         pages={"src/doc.txt.html": "src/doc.txt"}, absent=["src/sub/b.hpp.html", "src/sub/deep/c.cc.html"]),
+    dict(name="* stays within a folder",
+         files=TREE, args=["--include", "*.txt", "--exclude", "*.hpp", "src"],
+         out={"src/a.c.html", "src/doc.txt.html", "src/sub/b.hpp.html", "src/sub/deep/c.cc.html"}),
+    dict(name="a named file is converted whatever its name",
+         files=TREE, args=["src/doc.txt"], out={"src/doc.txt.html"}, err="", pages={"src/doc.txt.html": "src/doc.txt"}),
+    dict(name="a named page is refused, and the other sources converted",
+         files={**TREE, "src/a.c.html": "<html>old</html>\n", "x.HTM": "y\n"}, args=["src/a.c.html", "x.HTM", "src/a.c"],
+         status=1, out={"src/a.c.html"},
+         err=r"^chromark-convert: not converting 'src/a\.c\.html': it is an HTML page \(--c or --java converts it "
+             r"anyway\)\nchromark-convert: not converting 'x\.HTM': .*\n$",
+         absent=["src/a.c.html.html", "x.HTM.html"]),
+    dict(name="a named page is converted with --c",
+         files={"a.c.html": "int a;\n"}, args=["--c", "a.c.html"], out={"a.c.html.html"},
+         pages={"a.c.html.html": ("a.c.html", ["--c"])}),
+    dict(name="the language comes from the file's own name",
+         files={"lib.java-bridge/native.c": JAVA_TEXT, "lib/Foo.JAVA": JAVA_TEXT, "x.java/y.h": JAVA_TEXT},
+         args=["-q", "lib.java-bridge/native.c", "lib", "x.java"], out=set(), err="",
+         pages={"lib.java-bridge/native.c.html": ("lib.java-bridge/native.c", ["--c"]),
+                "lib/Foo.JAVA.html": ("lib/Foo.JAVA", ["--java"]), "x.java/y.h.html": ("x.java/y.h", ["--c"])}),
+    dict(name="a dangling link says so", posix=True,
+         files=TREE, links=[("src/dead.c", "nowhere.c")], args=["-q", "src"], status=1, out=set(),
+         err=r"^chromark-convert: cannot read 'src/dead\.c': a dangling link \(to 'nowhere\.c'\)\n$",
+         pages={"src/a.c.html": "src/a.c"}),
+    dict(name="a source name near the limit converts (the temporary name is short)",
+         files={"n/" + "x" * 243 + ".c": "int x;\n"}, args=["-q", "n"], out=set(), err="",
+         pages={"n/" + "x" * 243 + ".c.html": "n/" + "x" * 243 + ".c"}),
+    dict(name="an error writing the page list is a failure", posix=True,
+         files=TREE, args=["src"], stdout="/dev/full", status=1,
+         err=r"^chromark-convert: cannot write standard output: No space left on device\n$",
+         pages={"src/a.c.html": "src/a.c", "src/sub/deep/c.cc.html": "src/sub/deep/c.cc"}),
+    dict(name="-o - into a full device is a failure", posix=True,
+         files=TREE, args=["-o", "-", "src/a.c"], stdout="/dev/full", status=1,
+         err=r"^chromark-convert: cannot write standard output: No space left on device\n$"),
+    dict(name="standard input spools into TMPDIR and names it", posix=True,
+         args=["-"], stdin=b"int x;\n" * 800000, env={"TMPDIR": "/nonexistent-tmp"}, status=1, out=set(),
+         err=r"^chromark-convert: cannot spool standard input into '/nonexistent-tmp': No such file or directory\n$"),
+    dict(name="a replaced page keeps its mode", posix=True,
+         files={"a.c": "int a;\n", "a.c.html": "old\n"}, args=["-q", "a.c"], out=set(), err="",
+         prepare=lambda d: os.chmod(os.path.join(d, "a.c.html"), 0o604),
+         verify=lambda d: None if os.stat(os.path.join(d, "a.c.html")).st_mode & 0o7777 == 0o604
+         else "mode %o" % os.stat(os.path.join(d, "a.c.html")).st_mode, pages={"a.c.html": "a.c"}),
+    dict(name="a replaced page keeps its owner where the process may give it away (as root)", posix=True,
+         files={"a.c": "int a;\n", "a.c.html": "old\n"}, args=["-q", "a.c"], out=set(), err="",
+         prepare=lambda d: os.geteuid() == 0 and os.chown(os.path.join(d, "a.c.html"), 65534, 65534),
+         verify=lambda d: None if os.geteuid() != 0 or os.stat(os.path.join(d, "a.c.html")).st_uid == 65534
+         else "owner %d" % os.stat(os.path.join(d, "a.c.html")).st_uid, pages={"a.c.html": "a.c"}),
+    dict(name="a hard-linked page is replaced, the other name keeps the old page", posix=True,
+         files={"a.c": "int a;\n", "a.c.html": "old\n"}, args=["-q", "a.c"], out=set(),
+         prepare=lambda d: os.link(os.path.join(d, "a.c.html"), os.path.join(d, "other.html")),
+         verify=lambda d: None if open(os.path.join(d, "other.html")).read() == "old\n" else "written through the link",
+         pages={"a.c.html": "a.c"}),
+    dict(name="short options combine and -j takes every form",
+         files=TREE, args=["-qj2", "src", "-j", "1", "--jobs", "2", "--jobs=3", "-j4"], out=set(), err="",
+         pages={"src/sub/b.hpp.html": "src/sub/b.hpp"}),
+    dict(name="-- ends the options",
+         files={"-q.c": "int q;\n"}, args=["--", "-q.c"], out={"-q.c.html"}, pages={"-q.c.html": "-q.c"}),
+    dict(name="an unknown option is one line and a pointer to --help",
+         files=TREE, args=["--colour", "src"], status=2, out=set(), err=usage("unknown option --colour"),
+         absent=["src/a.c.html"]),
+    dict(name="an unknown short option in a bundle",
+         files=TREE, args=["-qx", "src"], status=2, out=set(), err=usage("unknown option -x")),
+    dict(name="an option without its value",
+         args=["-d"], status=2, out=set(), err=usage("option -d needs a folder")),
+    dict(name="--version with anything else is a usage error",
+         files=TREE, args=["--version", "src"], status=2, out=set(), err=usage("--version takes no other argument"),
+         absent=["src/a.c.html"]),
+    dict(name="--version alone",
+         args=["--version"], status=0, err="", out_match=r"^chromark-convert \d+\.\d+\.\d+\n$"),
+    dict(name="--help lists every option and form",
+         args=["-h"], status=0, err="",
+         out_match=r"(?s)^usage: chromark-convert .*-o, --output PATH.*-d, --output-dir DIR.*--include GLOB"
+                   r".*--exclude GLOB.*--java.*--c .*--keywords FILE.*-j N, -jN, --jobs N, --jobs=N"
+                   r".*-q, --quiet.*\n  -  .*\n  --  .*-h, --help.*--version.*-qj2.*Exit status"),
+]
+
+
+def check_case(case):
+    failures = []
+    if case.get("posix") and not POSIX:
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        files = case.get("files", {})
+        make(folder, files, case.get("links", ()))
+        if "prepare" in case:
+            case["prepare"](folder)
+        env = dict(os.environ, **case.get("env", {}))
+        stdout_target = subprocess.PIPE
+        if "stdout" in case:
+            stdout_target = open(case["stdout"], "wb")
+        for _ in range(case.get("repeat", 1)):
+            status, out, err = run(folder, case["args"], case.get("stdin", b""), env, stdout_target)
+        if stdout_target is not subprocess.PIPE:
+            stdout_target.close()
+        if status != case.get("status", 0):
+            failures.append("exit status %d, not %d" % (status, case.get("status", 0)))
+        expected_out = case.get("out")
+        if isinstance(expected_out, str) and expected_out.startswith("page:"):
+            if out != plain_page(files, expected_out[5:]):
+                failures.append("standard output is not the page of %s: %r" % (expected_out[5:], out[:80]))
+        elif expected_out is not None and set(text(out).splitlines()) != expected_out:
+            failures.append("standard output %r, not %r" % (sorted(set(text(out).splitlines())), sorted(expected_out)))
+        if "out_match" in case and not re.search(case["out_match"], text(out)):
+            failures.append("standard output %r" % text(out)[:300])
+        if "err" in case:
+            shown = text(err)
+            if (case["err"] == "" and shown != "") or (case["err"] != "" and not re.search(case["err"], shown)):
+                failures.append("standard error %r" % shown)
+        for page, source in case.get("pages", {}).items():
+            source, extra = (source, []) if isinstance(source, str) else source
+            path = os.path.join(folder, page)
+            if not os.path.isfile(path):
+                failures.append("no page %s" % page)
+            elif open(path, "rb").read() != plain_page(files, source, extra):
+                failures.append("%s is not the page of %s" % (page, source))
+        for path in case.get("absent", []):
+            if os.path.lexists(os.path.join(folder, path)):
+                failures.append("%s exists" % path)
+        for root, _, names in os.walk(folder):
+            failures += ["left behind: %s" % name for name in names if name.endswith(".tmp")]
+        if "verify" in case:
+            problem = case["verify"](folder)
+            if problem:
+                failures.append(problem)
+    return failures
+
+
+def main():
+    failed = 0
+    ran = 0
+    for case in CASES:
+        try:
+            failures = check_case(case)
+        except Exception as error:  # one row's surprise must not hide the others
+            failures = ["%s: %s" % (type(error).__name__, error)]
+        if failures is None:
+            continue
+        ran += 1
+        if failures:
+            failed += 1
+            print("FAIL: %s" % case["name"])
+            for failure in failures:
+                print("    " + failure)
+    print("command-line cases: %d of %d passed%s" % (ran - failed, ran, "" if POSIX else " (under %s)" % EMULATOR[0]))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
