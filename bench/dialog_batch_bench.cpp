@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,9 +66,19 @@ void fail(const char* what) {
 // thread while the click is being handled, which the driver waits for.
 std::string nextSelection;
 
-BOOL answerOpenDialog(OPENFILENAMEA* ofn) {
-  if (nextSelection.size() > ofn->nMaxFile) return FALSE;
-  std::memcpy(ofn->lpstrFile, nextSelection.data(), nextSelection.size());
+// A path of the system's code page as the wide functions take it.
+std::wstring widePath(const std::string& path) {
+  if (path.empty()) return {};
+  int size = ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), size);
+  return wide;
+}
+
+BOOL answerOpenDialog(OPENFILENAMEW* ofn) {
+  const std::wstring selection = widePath(nextSelection);
+  if (selection.size() > ofn->nMaxFile) return FALSE;
+  std::wmemcpy(ofn->lpstrFile, selection.data(), selection.size());
   return TRUE;
 }
 
@@ -200,8 +211,9 @@ class Driver {
     double fastest = 0;
     for (int round = 0; round < 3; ++round) {
       double start = now();
-      for (const std::string& name : set.names)
-        converter.convert(set.path(name).c_str(), dialog_.keywordPathFor(Language::C), Language::C);
+      for (const std::string& name : set.names) {
+        converter.convert(widePath(set.path(name)).c_str(), dialog_.keywordPathFor(Language::C), Language::C);
+      }
       double seconds = now() - start;
       if (round == 1 || (round > 1 && seconds < fastest)) fastest = seconds;
     }

@@ -3,12 +3,34 @@
 
 #include "engine/html_converter.h"
 
-#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "engine/html_writer.h"
 #include "engine/lexer.h"
 
+int HtmlConverter::convert(const NativeChar* sourcePath, const NativeChar* keywordFilePath, Language language) {
+  return convertPath(sourcePath, keywordFilePath, language);
+}
+
+int HtmlConverter::convertWithKeywordText(const NativeChar* sourcePath, const unsigned char* keywordText,
+                                          std::size_t size, Language language) {
+  return convertPathWithKeywordText(sourcePath, keywordText, size, language);
+}
+
+#ifdef _WIN32
 int HtmlConverter::convert(const char* sourcePath, const char* keywordFilePath, Language language) {
+  return convertPath(sourcePath, keywordFilePath, language);
+}
+
+int HtmlConverter::convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size,
+                                          Language language) {
+  return convertPathWithKeywordText(sourcePath, keywordText, size, language);
+}
+#endif
+
+template <class Char>
+int HtmlConverter::convertPath(const Char* sourcePath, const Char* keywordFilePath, Language language) {
   TextWriter page;
   if (!openOutput(page, sourcePath)) return 0;
   translate(sourcePath, keywordFilePath, language, page);
@@ -16,8 +38,9 @@ int HtmlConverter::convert(const char* sourcePath, const char* keywordFilePath, 
   return 1;
 }
 
-int HtmlConverter::convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size,
-                                          Language language) {
+template <class Char>
+int HtmlConverter::convertPathWithKeywordText(const Char* sourcePath, const unsigned char* keywordText,
+                                              std::size_t size, Language language) {
   TextWriter page;
   if (!openOutput(page, sourcePath)) return 0;
   TextReader source;
@@ -34,17 +57,16 @@ int HtmlConverter::convertWithKeywordText(const char* sourcePath, const unsigned
   return 1;
 }
 
-bool HtmlConverter::openOutput(TextWriter& page, const char* sourcePath) {
-  if (sourcePath == nullptr || sourcePath[0] == '\0') return false;
-  std::size_t length = std::strlen(sourcePath);
-  if (length > MaxSourcePathLength) return false;
-  char pageName[MaxSourcePathLength + std::char_traits<char>::length(PageSuffix) + 1];
-  std::memcpy(pageName, sourcePath, length);
-  std::strcpy(pageName + length, PageSuffix);
-  return page.open(pageName);
+template <class Char>
+bool HtmlConverter::openOutput(TextWriter& page, const Char* sourcePath) {
+  if (sourcePath == nullptr || sourcePath[0] == 0) return false;
+  const std::basic_string_view<Char> source(sourcePath);
+  if (source.size() > MaxSourcePathLength) return false;
+  return page.open(pagePathOf(source).c_str());
 }
 
-void HtmlConverter::translate(const char* sourcePath, const char* keywordFilePath, Language language,
+template <class Char>
+void HtmlConverter::translate(const Char* sourcePath, const Char* keywordFilePath, Language language,
                               TextWriter& output) {
   TextReader source;
   // An unreadable source leaves the page empty.

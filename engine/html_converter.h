@@ -3,6 +3,8 @@
 // it: the page writer's frame around what the lexer makes of the source.
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "engine/keyword_list.h"
 #include "engine/source_language.h"
@@ -10,21 +12,38 @@
 
 class HtmlConverter {
  public:
-  // The page name (source path + ".html") has to fit in 511 characters, so a
-  // longer source path is refused.
+  // The page name (source path + ".html") has to fit in 511 characters (or
+  // UTF-16 units), so a longer source path is refused.
   static constexpr std::size_t MaxSourcePathLength = 506;
   static constexpr const char* PageSuffix = ".html";
+
+  // The page of a source: its path with PageSuffix appended, in the path's
+  // own kind of characters.
+  template <class Char>
+  static std::basic_string<Char> pagePathOf(std::basic_string_view<Char> sourcePath) {
+    std::basic_string<Char> page(sourcePath);
+    for (const char* suffix = PageSuffix; *suffix != '\0'; ++suffix) page += static_cast<Char>(*suffix);
+    return page;
+  }
 
   // Writes sourcePath + ".html". Returns 1 when the page file was created
   // (whatever happened afterwards), 0 when it was not. The language decides
   // how the keyword file is split and which literals the lexer knows. Both
-  // files are closed before this returns.
-  int convert(const char* sourcePath, const char* keywordFilePath, Language language);
+  // files are closed before this returns. Paths are native (any name the
+  // system allows); on Windows a narrow path in the system's code page is
+  // taken too, as the C library takes it.
+  int convert(const NativeChar* sourcePath, const NativeChar* keywordFilePath, Language language);
 
   // The same with the keyword file's text already in memory, for a program
   // that carries its lists and could not write them out anywhere.
+  int convertWithKeywordText(const NativeChar* sourcePath, const unsigned char* keywordText, std::size_t size,
+                             Language language);
+
+#ifdef _WIN32
+  int convert(const char* sourcePath, const char* keywordFilePath, Language language);
   int convertWithKeywordText(const char* sourcePath, const unsigned char* keywordText, std::size_t size,
                              Language language);
+#endif
 
   // The whole page for a source that is already open and not yet read, with
   // lists that are already read: the frame, every source character, the
@@ -34,6 +53,14 @@ class HtmlConverter {
                         const KeywordList& classNames, TextWriter& output);
 
  private:
-  static bool openOutput(TextWriter& page, const char* sourcePath);
-  static void translate(const char* sourcePath, const char* keywordFilePath, Language language, TextWriter& output);
+  // One body for either kind of path.
+  template <class Char>
+  static int convertPath(const Char* sourcePath, const Char* keywordFilePath, Language language);
+  template <class Char>
+  static int convertPathWithKeywordText(const Char* sourcePath, const unsigned char* keywordText, std::size_t size,
+                                        Language language);
+  template <class Char>
+  static bool openOutput(TextWriter& page, const Char* sourcePath);
+  template <class Char>
+  static void translate(const Char* sourcePath, const Char* keywordFilePath, Language language, TextWriter& output);
 };

@@ -12,3 +12,4 @@ enum class Language { C, Java };
 // ".java" anywhere in the path (in a folder's name too) makes it Java; the
 // path is compared as given, so callers lower-case it first.
 inline bool isJavaPath(std::string_view path) { return path.find(".java") != std::string_view::npos; }
+inline bool isJavaPath(std::wstring_view path) { return path.find(L".java") != std::wstring_view::npos; }

@@ -13,10 +13,21 @@ int lastErrorCode() { return errno != 0 ? errno : EIO; }
 
 TextReader::~TextReader() { close(); }
 
+bool TextReader::open(const NativeChar* path) {
+  close();
+  errno = 0;
+  return adopt(openNativeFile(path, "rb"));
+}
+
+#ifdef _WIN32
 bool TextReader::open(const char* path) {
   close();
   errno = 0;
-  std::FILE* file = std::fopen(path, "rb");
+  return adopt(std::fopen(path, "rb"));
+}
+#endif
+
+bool TextReader::adopt(std::FILE* file) {
   if (file == nullptr) {
     errorCode_ = lastErrorCode();
     ended_ = true;
@@ -142,13 +153,25 @@ int TextReader::translateSpecial(int c) {
 
 TextWriter::~TextWriter() { close(); }
 
+// "w+": create, or empty what is there; read access is never used but costs
+// nothing.
+bool TextWriter::open(const NativeChar* path) {
+  close();
+  errorCode_ = 0;
+  errno = 0;
+  return adopt(openNativeFile(path, "w+b"));
+}
+
+#ifdef _WIN32
 bool TextWriter::open(const char* path) {
   close();
   errorCode_ = 0;
   errno = 0;
-  // "w+": create, or empty what is there; read access is never used but
-  // costs nothing.
-  std::FILE* file = std::fopen(path, "w+b");
+  return adopt(std::fopen(path, "w+b"));
+}
+#endif
+
+bool TextWriter::adopt(std::FILE* file) {
   if (file == nullptr) {
     errorCode_ = lastErrorCode();
     return false;

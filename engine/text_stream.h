@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/native_path.h"
+
 // The errno of the call that just failed; EIO where it left errno untouched
 // (some C library calls do), so that a failure never reads as success.
 // Callers clear errno before the call.
@@ -29,7 +31,11 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   // Opens a file for reading; false (with errorCode set) when it cannot be opened.
+  bool open(const NativeChar* path);
+#ifdef _WIN32
+  // A path in the system's code page, as the C library takes it.
   bool open(const char* path);
+#endif
   // Reads from a stream someone else owns (standard input); it is not closed
   // here. canRewind: the stream is a file that may be read a second time
   // from its start.
@@ -72,6 +78,8 @@ class TextReader {
   static constexpr int CtrlZ = 26;
   static constexpr std::size_t BufferSize = 64 * 1024;
 
+  // Takes a file just opened (null: it could not be).
+  bool adopt(std::FILE* file);
   bool refill();
   int translateSpecial(int c);
   // Feeds the buffered bytes up to a Ctrl-Z; false when the text ends there.
@@ -96,7 +104,11 @@ class TextWriter {
 
   // Creates the file or empties an existing one; false (with errorCode set)
   // when it cannot be opened.
+  bool open(const NativeChar* path);
+#ifdef _WIN32
+  // A path in the system's code page, as the C library takes it.
   bool open(const char* path);
+#endif
   // Writes to a stream someone else owns (standard output); close flushes it
   // but leaves it open.
   void attach(std::FILE* stream);
@@ -167,6 +179,7 @@ class TextWriter {
     if (next_ == end_) flush();
     *next_++ = static_cast<unsigned char>(c);
   }
+  bool adopt(std::FILE* file);
   void prepareBuffer();
   void flush();
 

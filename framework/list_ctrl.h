@@ -37,36 +37,37 @@ class ListCtrl : public Window {
   }
 
   // A row with text only (no state, image or parameter); the list's index for
-  // it, or -1.
-  int InsertItem(int row, const char* text) {
-    LVITEMA item{};
+  // it, or -1. Rows are wide text: they hold file names, which the system's
+  // code page may not.
+  int InsertItem(int row, const wchar_t* text) {
+    LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = row;
-    item.pszText = const_cast<char*>(text);
-    return static_cast<int>(SendMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    item.pszText = const_cast<wchar_t*>(text);
+    return static_cast<int>(SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
   }
-  BOOL SetItemText(int row, int column, const char* text) {
-    LVITEMA item{};
+  BOOL SetItemText(int row, int column, const wchar_t* text) {
+    LVITEMW item{};
     item.iSubItem = column;
-    item.pszText = const_cast<char*>(text);
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+    item.pszText = const_cast<wchar_t*>(text);
+    return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
   }
   // The whole text of a cell, however long: the list copies at most the
   // buffer it is given, so the buffer grows until the text fits with room.
-  std::string GetItemText(int row, int column) const {
-    std::string text(256, '\0');
+  std::wstring GetItemText(int row, int column) const {
+    std::wstring text(256, L'\0');
     for (;;) {
-      LVITEMA item{};
+      LVITEMW item{};
       item.iSubItem = column;
       item.pszText = text.data();
       item.cchTextMax = static_cast<int>(text.size());
       int length =
-          static_cast<int>(SendMessage(LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+          static_cast<int>(SendMessage(LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
       if (length < static_cast<int>(text.size()) - 1) {
         text.resize(static_cast<size_t>(length < 0 ? 0 : length));
         return text;
       }
-      text.assign(text.size() * 2, '\0');
+      text.assign(text.size() * 2, L'\0');
     }
   }
   BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }

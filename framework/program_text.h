@@ -3,7 +3,8 @@
 // reach the screen through the wide functions, so that a system whose
 // language for non-Unicode programs is not Korean shows them all the same.
 //
-// File names are not program text: they stay in the system's code page.
+// File names are not program text: they stay UTF-16 from end to end, since
+// neither code page holds every name.
 #pragma once
 
 #include <windows.h>

@@ -3,7 +3,6 @@
 #include "engine/char_classes.h"
 #include "engine/html_converter.h"
 #include "engine/source_language.h"
-#include "jobs/cp949_text.h"
 #include "jobs/keyword_files.h"
 
 namespace batch {
@@ -13,10 +12,15 @@ ThreadStarter startThread = &fw::Thread::Begin;
 
 }  // namespace
 
-std::string normalizePath(std::string_view text) {
-  std::string path(cp949::trimmed(text));
-  for (size_t at = 0; at < path.size(); at += cp949::charLength(path, at)) {
-    path[at] = static_cast<char>(charclass::asciiLower(static_cast<unsigned char>(path[at])));
+std::wstring normalizePath(std::wstring_view text) {
+  // The white space of the C library's isspace in the "C" locale, and
+  // nothing beyond ASCII: a name may well hold other blanks.
+  auto isWhiteSpace = [](wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); };
+  while (!text.empty() && isWhiteSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isWhiteSpace(text.back())) text.remove_suffix(1);
+  std::wstring path(text);
+  for (wchar_t& c : path) {
+    if (c < 0x80) c = static_cast<wchar_t>(charclass::asciiLower(static_cast<unsigned char>(c)));
   }
   return path;
 }
@@ -88,7 +92,7 @@ void BatchRun::run() {
   for (int row = 0; row < owner_.rowCount(); ++row) {
     if (!running_.load()) break;
     if (owner_.isRowChecked(row)) {
-      std::string path = batch::normalizePath(owner_.rowPath(row));
+      std::wstring path = batch::normalizePath(owner_.rowPath(row));
       const Language language = isJavaPath(path) ? Language::Java : Language::C;
       // A file that cannot be converted is passed over without a word.
       keywords_->convert(converter, path.c_str(), language);

@@ -28,7 +28,7 @@ class BatchOwner {
   virtual int rowCount() = 0;
   virtual bool isRowChecked(int row) = 0;
   // The source path of a row as the list shows it.
-  virtual std::string rowPath(int row) = 0;
+  virtual std::wstring rowPath(int row) = 0;
   // The progress: rows to convert, then rows converted so far.
   virtual void startProgress(int rows) = 0;
   virtual void progress(int rowsDone) = 0;
@@ -50,9 +50,8 @@ namespace batch {
 constexpr DWORD kRowPauseMs = 25;
 
 // A path as the worker hands it to the converter: white space cut from both
-// ends, ASCII letters lower-cased, Korean characters left whole (their trail
-// bytes may look like letters).
-std::string normalizePath(std::string_view text);
+// ends, ASCII letters lower-cased, every other character left as it is.
+std::wstring normalizePath(std::wstring_view text);
 
 // What starts the worker thread; tests put a failing starter in its place.
 // Returns the starter it replaces; null restores the real one.

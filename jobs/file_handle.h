@@ -1,4 +1,4 @@
-// A file opened with CreateFileA, closed at the end of its scope.
+// A file opened with CreateFileW, closed at the end of its scope.
 #pragma once
 
 #include <windows.h>
@@ -21,7 +21,7 @@ class FileHandle {
 
 // The files the program writes itself, the keyword files and the typed text:
 // read and write access, others may read, always made anew.
-inline HANDLE createFileAnew(const char* path) {
-  return ::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+inline HANDLE createFileAnew(const wchar_t* path) {
+  return ::CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }

@@ -7,7 +7,7 @@
 // merely because a disk is not writable.
 #include "jobs/keyword_files.h"
 
-#include <cstdio>
+#include <string>
 
 #include "engine/html_converter.h"
 #include "jobs/file_handle.h"
@@ -16,13 +16,15 @@ namespace {
 
 constexpr char kResourceType[] = "Text";
 // Always tried first: the root of drive C:.
-constexpr char kKeywordFolder[] = "c:";
+constexpr wchar_t kKeywordFolder[] = L"c:";
 // The per-user place: this variable's folder, with a folder of our own in it.
-constexpr char kUserFolderVariable[] = "LOCALAPPDATA";
-constexpr char kUserSubfolder[] = "Chromark";
+constexpr wchar_t kUserFolderVariable[] = L"LOCALAPPDATA";
+constexpr wchar_t kUserSubfolder[] = L"Chromark";
+// A longer value is no folder the file functions could reach anyway.
+constexpr DWORD kUserFolderSize = 512;
 
-bool writeWhole(const char* path, const void* bytes, DWORD size) {
-  FileHandle file(createFileAnew(path));
+bool writeWhole(const std::wstring& path, const void* bytes, DWORD size) {
+  FileHandle file(createFileAnew(path.c_str()));
   if (!file.valid()) return false;
   DWORD written = 0;
   if (bytes) ::WriteFile(file.get(), bytes, size, &written, nullptr);
@@ -30,35 +32,32 @@ bool writeWhole(const char* path, const void* bytes, DWORD size) {
 }
 
 // A file (not a folder) stands at path.
-bool fileStandsAt(const char* path) {
-  DWORD attributes = ::GetFileAttributesA(path);
+bool fileStandsAt(const std::wstring& path) {
+  DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Writes the list to the per-user folder; its path in `path` when that worked.
-bool writeToUserFolder(const char* baseName, const void* bytes, DWORD size, char (&path)[512]) {
-  char folder[512];
-  DWORD length = ::GetEnvironmentVariableA(kUserFolderVariable, folder, sizeof folder);
-  if (length == 0 || length >= sizeof folder) return false;
-  char candidate[sizeof path];
-  int written = std::snprintf(candidate, sizeof candidate, "%s\\%s", folder, kUserSubfolder);
-  if (written < 0 || static_cast<size_t>(written) >= sizeof candidate) return false;
-  ::CreateDirectoryA(candidate, nullptr);  // an existing folder is fine
-  written = std::snprintf(candidate, sizeof candidate, "%s\\%s\\%s", folder, kUserSubfolder, baseName);
-  if (written < 0 || static_cast<size_t>(written) >= sizeof candidate) return false;
+bool writeToUserFolder(const wchar_t* baseName, const void* bytes, DWORD size, std::wstring& path) {
+  wchar_t folder[kUserFolderSize];
+  DWORD length = ::GetEnvironmentVariableW(kUserFolderVariable, folder, kUserFolderSize);
+  if (length == 0 || length >= kUserFolderSize) return false;
+  const std::wstring ours = std::wstring(folder, length) + L"\\" + kUserSubfolder;
+  ::CreateDirectoryW(ours.c_str(), nullptr);  // an existing folder is fine
+  const std::wstring candidate = ours + L"\\" + baseName;
   if (!writeWhole(candidate, bytes, size)) return false;
-  std::snprintf(path, sizeof path, "%s", candidate);
+  path = candidate;
   return true;
 }
 
 }  // namespace
 
 void KeywordFiles::provision(WORD cppResource, WORD javaResource) {
-  write(cppResource, "pelkor.tok", cppPath_, cppBuiltIn_);
-  write(javaResource, "tumbrel.tok", javaPath_, javaBuiltIn_);
+  write(cppResource, L"pelkor.tok", cppPath_, cppBuiltIn_);
+  write(javaResource, L"tumbrel.tok", javaPath_, javaBuiltIn_);
 }
 
-void KeywordFiles::write(WORD resourceId, const char* baseName, char (&path)[kPathSize], std::string_view& builtIn) {
+void KeywordFiles::write(WORD resourceId, const wchar_t* baseName, std::wstring& path, std::string_view& builtIn) {
   HRSRC resource = ::FindResourceA(nullptr, MAKEINTRESOURCEA(resourceId), kResourceType);
   if (!resource) return;
   HGLOBAL loaded = ::LoadResource(nullptr, resource);
@@ -70,13 +69,13 @@ void KeywordFiles::write(WORD resourceId, const char* baseName, char (&path)[kPa
   // recorded even when the file cannot be made, so that conversions read
   // whatever older file stands there (a list an administrator made read-only
   // is meant to be read).
-  std::snprintf(path, sizeof path, "%s\\%s", kKeywordFolder, baseName);
+  path = std::wstring(kKeywordFolder) + L"\\" + baseName;
   if (writeWhole(path, bytes, size) || fileStandsAt(path)) return;
   if (writeToUserFolder(baseName, bytes, size, path)) return;
   if (bytes) builtIn = std::string_view(static_cast<const char*>(bytes), size);
 }
 
-int KeywordFiles::convert(HtmlConverter& converter, const char* sourcePath, Language language) const {
+int KeywordFiles::convert(HtmlConverter& converter, const wchar_t* sourcePath, Language language) const {
   std::string_view list = language == Language::Java ? javaBuiltIn_ : cppBuiltIn_;
   if (list.empty()) return converter.convert(sourcePath, pathFor(language), language);
   return converter.convertWithKeywordText(sourcePath, reinterpret_cast<const unsigned char*>(list.data()), list.size(),

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
 #include "engine/source_language.h"
@@ -17,19 +18,21 @@ class KeywordFiles {
   // then the Java one (javaResource, "tumbrel.tok").
   void provision(WORD cppResource, WORD javaResource);
 
-  // The keyword file of a language. Empty until the lists are written.
-  const char* pathFor(Language language) const { return language == Language::Java ? javaPath_ : cppPath_; }
+  // The keyword file of a language. Empty until the lists are written. Wide,
+  // as the user's folder may have a name the system's code page cannot hold.
+  const wchar_t* pathFor(Language language) const {
+    return (language == Language::Java ? javaPath_ : cppPath_).c_str();
+  }
 
   // Converts one source with the list of its language: the file at pathFor,
   // or the program's own copy where no file could be written anywhere.
-  int convert(HtmlConverter& converter, const char* sourcePath, Language language) const;
+  int convert(HtmlConverter& converter, const wchar_t* sourcePath, Language language) const;
 
  private:
-  static constexpr size_t kPathSize = 512;
-  static void write(WORD resourceId, const char* baseName, char (&path)[kPathSize], std::string_view& builtIn);
+  static void write(WORD resourceId, const wchar_t* baseName, std::wstring& path, std::string_view& builtIn);
 
-  char cppPath_[kPathSize] = {};
-  char javaPath_[kPathSize] = {};
+  std::wstring cppPath_;
+  std::wstring javaPath_;
   // Set only when neither the root of C: nor the user's folder could take the
   // list: the resource's bytes, which live as long as the program.
   std::string_view cppBuiltIn_;

@@ -16,7 +16,7 @@ struct TypedTextResult {
     Converted,  // the page's path is in `page` (whether or not it was made)
   };
   Outcome outcome;
-  std::string page;
+  std::wstring page;
 };
 
 // text is the edit box's whole text in code page 949.

@@ -3,12 +3,12 @@
 #include "ui/file_list.h"
 
 #include <atomic>
-#include <cstdio>
-#include <cstring>
+#include <cwchar>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
-#include "jobs/cp949_text.h"
 #include "ui/main_dialog.h"
 #include "ui/open_file_dialog.h"
 
@@ -30,43 +30,52 @@ constexpr int kPathColumnMargin = 104;
 
 // Four NUL-ended strings (two description and pattern pairs), then two more
 // NULs.
-constexpr char kOpenFilter[] =
-    "Source File (*.c, *.cpp, *.h, *.java)\0*.c;*.cpp;*.h;*.java\0"
-    "All Files (*.*)\0*.*\0\0";
-static_assert(sizeof kOpenFilter == 81);
+constexpr wchar_t kOpenFilter[] =
+    L"Source File (*.c, *.cpp, *.h, *.java)\0*.c;*.cpp;*.h;*.java\0"
+    L"All Files (*.*)\0*.*\0\0";
+static_assert(std::size(kOpenFilter) == 81);
 
 constexpr DWORD kOpenFlags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
 
 // The next "|"-separated token of an entry, split in place as strtok does: a
 // run of "|" counts as one, the "|" after a token becomes its NUL. Null when
-// no token is left. (A "|" is never the trail byte of a Korean character.)
-char* nextToken(char*& cursor) {
-  while (*cursor == '|') ++cursor;
-  if (*cursor == '\0') return nullptr;
-  char* token = cursor;
-  while (*cursor != '\0' && *cursor != '|') ++cursor;
-  if (*cursor == '|') *cursor++ = '\0';
+// no token is left.
+wchar_t* nextToken(wchar_t*& cursor) {
+  while (*cursor == L'|') ++cursor;
+  if (*cursor == L'\0') return nullptr;
+  wchar_t* token = cursor;
+  while (*cursor != L'\0' && *cursor != L'|') ++cursor;
+  if (*cursor == L'|') *cursor++ = L'\0';
   return token;
 }
 
+bool isHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
 }  // namespace
 
-std::unique_ptr<char[]> newFileEntry(std::size_t number, const char* path) {
-  auto entry = std::make_unique<char[]>(kEntrySize);
-  int prefix = std::snprintf(entry.get(), kEntrySize, "%zu|", number);
+std::unique_ptr<wchar_t[]> newFileEntry(std::size_t number, const wchar_t* path) {
+  auto entry = std::make_unique<wchar_t[]>(kEntrySize);
+  const std::wstring prefix = std::to_wstring(number) + L"|";
+  std::size_t length = 0;
+  std::size_t bytes = 0;  // as code page 949 would count them
+  auto fits = [&](std::wstring_view character) {
+    std::size_t more = 0;
+    for (wchar_t c : character) more += c < 0x80 ? 1 : 2;
+    if (bytes + more > kEntrySize - 1) return false;
+    for (wchar_t c : character) entry[length++] = c;
+    bytes += more;
+    return true;
+  };
   // Paths from the Open dialog are far shorter than an entry; only a text put
-  // into the list from elsewhere can be longer. It is cut before the
-  // character that would not fit whole.
-  std::size_t length = static_cast<std::size_t>(prefix);
-  const std::string_view text(path);
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t bytes = cp949::charLength(text, at);
-    if (length + bytes > kEntrySize - 1) break;
-    std::memcpy(entry.get() + length, text.data() + at, bytes);
-    length += bytes;
-    at += bytes;
+  // into the list from elsewhere can be longer.
+  const std::wstring_view text(path);
+  bool whole = fits(prefix);
+  for (std::size_t at = 0; whole && at < text.size();) {
+    std::size_t units = isHighSurrogate(text[at]) && at + 1 < text.size() ? 2 : 1;
+    whole = fits(text.substr(at, units));
+    at += units;
   }
-  entry[length] = '\0';
+  entry[length] = L'\0';
   return entry;
 }
 
@@ -90,22 +99,22 @@ void MainDialog::setUpFileList() {
 void MainDialog::openFiles() {
   auto dialog = std::make_unique<OpenFileDialog>(kOpenFlags, GetSafeHwnd());
   dialog->ofn.Flags |= OFN_ALLOWMULTISELECT;
-  char filter[sizeof kOpenFilter];
-  std::memcpy(filter, kOpenFilter, sizeof filter);
+  wchar_t filter[std::size(kOpenFilter)];
+  std::wmemcpy(filter, kOpenFilter, std::size(filter));
   dialog->ofn.lpstrFilter = filter;
 
   if (dialog->DoModal() != IDOK) return;
 
   for (auto position = dialog->GetStartPosition(); position;) {
-    std::string path = dialog->GetNextPathName(position);
+    std::wstring path = dialog->GetNextPathName(position);
     fileEntries.push_back(newFileEntry(fileEntries.size() + 1, path.c_str()));
     insertFileRow(&fileList, fileEntries.back().get(), fileList.GetItemCount());
   }
 }
 
-void MainDialog::insertFileRow(fw::ListCtrl* list, char* entry, int row) {
-  char* cursor = entry;
-  char* token = nextToken(cursor);
+void MainDialog::insertFileRow(fw::ListCtrl* list, wchar_t* entry, int row) {
+  wchar_t* cursor = entry;
+  wchar_t* token = nextToken(cursor);
   if (!token) return;
   int inserted = list->InsertItem(row, token);
   for (int column = 1; (token = nextToken(cursor)) != nullptr; ++column) {
@@ -129,7 +138,7 @@ void MainDialog::closeCheckedFiles() {
   freeFileEntries();
   for (int row = 0; row < fileList.GetItemCount(); ++row) {
     if (isCheckedRow(fileList, row)) continue;
-    std::string path = fileList.GetItemText(row, kPathColumn);
+    std::wstring path = fileList.GetItemText(row, kPathColumn);
     fileEntries.push_back(newFileEntry(fileEntries.size() + 1, path.c_str()));
   }
   fileList.DeleteAllItems();
@@ -147,11 +156,11 @@ void MainDialog::listItemChanged(NMHDR*, LRESULT* result) {
   if (rows == 0) return;
   bool anyChecked = false;
   for (int row = 0; row < rows && !anyChecked; ++row) anyChecked = isCheckedRow(fileList, row);
-  GetDlgItem(IDOK)->EnableWindow(anyChecked);
-  GetDlgItem(IDC_CLOSE_FILES)->EnableWindow(anyChecked);
+  enableControl(IDOK, anyChecked);
+  enableControl(IDC_CLOSE_FILES, anyChecked);
 }
 
 void MainDialog::freeFileEntries() {
   // Releases the array's own storage too.
-  std::vector<std::unique_ptr<char[]>>().swap(fileEntries);
+  std::vector<std::unique_ptr<wchar_t[]>>().swap(fileEntries);
 }

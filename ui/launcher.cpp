@@ -9,25 +9,25 @@ namespace {
 
 class SystemBrowser : public Launcher {
  public:
-  void launch(const char* verb, const char* file, const char* parameters, int showCommand) override {
+  void launch(const wchar_t* verb, const wchar_t* file, const wchar_t* parameters, int showCommand) override {
     // Under Wine "iexplore" is Wine's own, which has no engine and never
     // exits; the desktop's browser is the one the user has.
     if (!runningUnderWine()) {
-      std::string arguments = commandLineArgument(parameters);
-      HINSTANCE started = ::ShellExecuteA(nullptr, verb, file, arguments.c_str(), nullptr, showCommand);
+      std::wstring arguments = commandLineArgument(parameters);
+      HINSTANCE started = ::ShellExecuteW(nullptr, verb, file, arguments.c_str(), nullptr, showCommand);
       if (reinterpret_cast<INT_PTR>(started) > 32) return;
     }
     openWithDefaultBrowser(parameters, showCommand);
   }
 
  private:
-  static void openWithDefaultBrowser(const char* target, int showCommand) {
+  static void openWithDefaultBrowser(const wchar_t* target, int showCommand) {
     if (runningUnderWine()) {
-      std::string commandLine = "winebrowser " + commandLineArgument(target);
-      STARTUPINFOA startup{};
+      std::wstring commandLine = L"winebrowser " + commandLineArgument(target);
+      STARTUPINFOW startup{};
       startup.cb = sizeof startup;
       PROCESS_INFORMATION process{};
-      if (::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+      if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                            &process)) {
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
@@ -35,7 +35,7 @@ class SystemBrowser : public Launcher {
       return;
     }
     // The page or address itself, handed to whatever the system opens it with.
-    ::ShellExecuteA(nullptr, "open", target, nullptr, nullptr, showCommand);
+    ::ShellExecuteW(nullptr, L"open", target, nullptr, nullptr, showCommand);
   }
 };
 
@@ -48,26 +48,26 @@ Launcher& launcher() { return *current; }
 
 void setLauncher(Launcher* replacement) { current = replacement ? replacement : &systemBrowser; }
 
-std::string commandLineArgument(const char* argument) {
-  std::string text = argument ? argument : "";
-  if (!text.empty() && text.find_first_of(" \t\"") == std::string::npos) return text;
+std::wstring commandLineArgument(const wchar_t* argument) {
+  std::wstring text = argument ? argument : L"";
+  if (!text.empty() && text.find_first_of(L" \t\"") == std::wstring::npos) return text;
   // The rules by which Windows programs split their command line: inside
   // quotes, backslashes count only before a quote, where each pair stands
   // for one backslash.
-  std::string quoted = "\"";
+  std::wstring quoted = L"\"";
   size_t backslashes = 0;
-  for (char c : text) {
-    if (c == '\\') {
+  for (wchar_t c : text) {
+    if (c == L'\\') {
       ++backslashes;
       continue;
     }
-    if (c == '"') backslashes = backslashes * 2 + 1;
-    quoted.append(backslashes, '\\');
+    if (c == L'"') backslashes = backslashes * 2 + 1;
+    quoted.append(backslashes, L'\\');
     backslashes = 0;
     quoted += c;
   }
-  quoted.append(backslashes * 2, '\\');
-  quoted += '"';
+  quoted.append(backslashes * 2, L'\\');
+  quoted += L'"';
   return quoted;
 }
 

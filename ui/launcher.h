@@ -10,10 +10,14 @@ class Launcher {
   virtual ~Launcher() = default;
 
   // As the shell starts a program: no owner window, a verb ("open"), the
-  // program ("iexplore", "iexplore.exe"), its parameter string (an address
-  // or a page's path, unquoted) and a show command. Nothing is reported.
-  virtual void launch(const char* verb, const char* file, const char* parameters, int showCommand) = 0;
+  // program (kBrowser), its parameter string (an address or a page's path,
+  // unquoted, wide as a path may need) and a show command. Nothing is
+  // reported.
+  virtual void launch(const wchar_t* verb, const wchar_t* file, const wchar_t* parameters, int showCommand) = 0;
 };
+
+// The browser that every page and address is handed to.
+inline constexpr wchar_t kBrowser[] = L"iexplore.exe";
 
 // The launcher in use: the browser of the system unless a test put another.
 Launcher& launcher();
@@ -23,7 +27,7 @@ void setLauncher(Launcher* replacement);
 // One argument as a program that splits its command line reads it back
 // whole: quoted when it holds blanks, with the backslashes before a quote
 // doubled. An argument without blanks or quotes stays as it is.
-std::string commandLineArgument(const char* argument);
+std::wstring commandLineArgument(const wchar_t* argument);
 
 // Whether the program runs under Wine, which has no Internet Explorer of its
 // own but hands pages to the desktop's browser.

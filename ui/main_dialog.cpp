@@ -34,6 +34,7 @@ bool MainDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
       fw::on<MainDialog, WM_PAINT>(&MainDialog::OnPaint),
       fw::on<MainDialog, WM_QUERYDRAGICON>(&MainDialog::OnQueryDragIcon),
       fw::on<MainDialog, WM_DPICHANGED>(&MainDialog::OnDpiChanged),
+      fw::on<MainDialog, kFinishBatch>(&MainDialog::finishBatch),
       fw::onClicked(IDC_OPEN_FILES, &MainDialog::openFiles),
       fw::onClicked(IDC_ABOUT_BUTTON, &MainDialog::showHomePageAndAbout),
       fw::onNotify(LVN_ITEMCHANGED, IDC_FILE_LIST, &MainDialog::listItemChanged),
@@ -114,11 +115,33 @@ void MainDialog::applyRadioChoice(UINT id) {
 // The one place that shows one road and hides the other.
 void MainDialog::switchMode(SourceMode mode) {
   const bool files = mode == SourceMode::Files;
-  sourceEdit.ShowWindow(files ? SW_HIDE : SW_SHOWNORMAL);
-  fileList.ShowWindow(files ? SW_SHOWNORMAL : SW_HIDE);
-  convertTextButton.EnableWindow(!files);
-  selectAllButton.EnableWindow(files);
-  openButton.EnableWindow(files);
+  showControl(sourceEdit, !files);
+  showControl(fileList, files);
+  enableControl(IDC_CONVERT_TEXT, !files);
+  enableControl(IDC_SELECT_ALL, files);
+  enableControl(IDC_OPEN_FILES, files);
+}
+
+void MainDialog::enableControl(int id, bool enable) {
+  HWND control = ::GetDlgItem(GetSafeHwnd(), id);
+  if (!enable) handFocusOnFrom(control);
+  ::EnableWindow(control, enable);
+}
+
+void MainDialog::showControl(fw::Window& control, bool show) {
+  if (!show) handFocusOnFrom(control.GetSafeHwnd());
+  control.ShowWindow(show ? SW_SHOWNORMAL : SW_HIDE);
+}
+
+void MainDialog::handFocusOnFrom(HWND control) {
+  // Windows takes the focus from a control it disables or hides and gives it
+  // to nobody (or to the dialog itself), and the dialog's keyboard
+  // navigation then has no control to start from. So the focus moves on
+  // first, as Tab would move it.
+  HWND focus = ::GetFocus();
+  if (!control || !focus || !fw::isSameOrDescendant(focus, control)) return;
+  HWND next = ::GetNextDlgTabItem(GetSafeHwnd(), control, FALSE);
+  if (next && next != control) SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
 }
 
 void MainDialog::clearEditOnFirstFocus() {
@@ -136,7 +159,7 @@ void MainDialog::convertTypedText() {
     case TypedTextResult::NotSaved:
       break;
     case TypedTextResult::Converted:
-      launcher().launch("open", "iexplore.exe", result.page.c_str(), SW_SHOW);
+      launcher().launch(L"open", kBrowser, result.page.c_str(), SW_SHOW);
       break;
   }
 }
@@ -145,12 +168,19 @@ BOOL MainDialog::PreTranslateMessage(MSG* message) {
   // The tooltip watches every message, the ones consumed below included.
   toolTip_.relayEvent(message);
 
-  // Inside the edit box Tab is text, not navigation, and Control+A selects
-  // everything, which a plain edit box does not do by itself.
+  // Inside the edit box Tab is text, not navigation (source code keeps its
+  // tabs), so Control+Tab is the way out, as in other editors; Control+A
+  // selects everything, which a plain edit box does not do by itself.
   if (message->message == WM_KEYDOWN && message->hwnd == sourceEdit.GetSafeHwnd()) {
-    if (message->wParam == 'A' && (::GetAsyncKeyState(VK_CONTROL) & 0x8000)) {
+    const bool control = ::GetAsyncKeyState(VK_CONTROL) & 0x8000;
+    if (message->wParam == 'A' && control) {
       sourceEdit.SetSel(0, -1);
       sourceEdit.ScrollCaret();
+      return TRUE;
+    }
+    if (message->wParam == VK_TAB && control) {
+      const bool backwards = ::GetAsyncKeyState(VK_SHIFT) & 0x8000;
+      SendMessage(WM_NEXTDLGCTL, backwards ? 1 : 0, FALSE);
       return TRUE;
     }
     if (message->wParam == VK_TAB) {
@@ -197,7 +227,7 @@ HCURSOR MainDialog::OnQueryDragIcon() { return static_cast<HCURSOR>(icon); }
 
 void MainDialog::showHomePageAndAbout() {
   // The browser first, then the About box over the dialog.
-  launcher().launch("open", "iexplore", kHomePageAddress, SW_SHOWNORMAL);
+  launcher().launch(L"open", kBrowser, fw::toWide(kHomePageAddress).c_str(), SW_SHOWNORMAL);
   AboutDialog about;
   about.DoModal();
 }

@@ -33,7 +33,7 @@ class MainDialog : public fw::Dialog, private BatchOwner {
   Language language() const { return language_; }
   // The keyword files written at start-up, which every conversion reads.
   const KeywordFiles& keywordFiles() const { return keywordFiles_; }
-  const char* keywordPathFor(Language language) const { return keywordFiles_.pathFor(language); }
+  const wchar_t* keywordPathFor(Language language) const { return keywordFiles_.pathFor(language); }
   // The batch that "HTML 파일로 변환" starts.
   const BatchRun& batch() const { return batch_; }
   ToolTipWindow& toolTip() { return toolTip_; }
@@ -51,6 +51,13 @@ class MainDialog : public fw::Dialog, private BatchOwner {
   HCURSOR OnQueryDragIcon();
   void applyRadioChoice(UINT id);
   void switchMode(SourceMode mode);
+  // Every control the code enables, disables, shows or hides goes through
+  // these: one that has the focus hands it to the next control in tab order
+  // before it stops taking it, so the keyboard is never left on a control
+  // that cannot be used.
+  void enableControl(int id, bool enable);
+  void showControl(fw::Window& control, bool show);
+  void handFocusOnFrom(HWND control);
   void clearEditOnFirstFocus();
   void showHomePageAndAbout();
   void OnDpiChanged(UINT dpi, const RECT* suggested);
@@ -66,16 +73,25 @@ class MainDialog : public fw::Dialog, private BatchOwner {
   // The file list.
   void setUpFileList();
   void openFiles();
-  void insertFileRow(fw::ListCtrl* list, char* entry, int row);
+  void insertFileRow(fw::ListCtrl* list, wchar_t* entry, int row);
   void toggleSelectAll();
   void closeCheckedFiles();
   void listItemChanged(NMHDR* header, LRESULT* result);
   void freeFileEntries();
 
+  // The buttons of the file road while a batch runs and once it is over,
+  // and where the focus goes at either moment.
+  enum class BatchState { Busy, Idle };
+  void showBatchState(BatchState state);
+  // Sent by the worker's finishing steps, so that they run on the interface
+  // thread: only there does the dialog know where the focus is.
+  static constexpr UINT kFinishBatch = WM_APP + 1;
+  LRESULT finishBatch(WPARAM, LPARAM);
+
   // The batch, as its owner: called on the worker thread.
   int rowCount() override;
   bool isRowChecked(int row) override;
-  std::string rowPath(int row) override;
+  std::wstring rowPath(int row) override;
   void startProgress(int rows) override;
   void progress(int rowsDone) override;
   void batchFinished() override;
@@ -94,8 +110,13 @@ class MainDialog : public fw::Dialog, private BatchOwner {
   fw::ImageList rowHeightImages;
   // Every row checked by "Select All"; the worker's finishing steps clear it.
   std::atomic<bool> allChecked{false};
-  std::vector<std::unique_ptr<char[]>> fileEntries;  // the "%d|%s" entries behind the rows
+  std::vector<std::unique_ptr<wchar_t[]>> fileEntries;  // the "%d|%s" entries behind the rows
   bool editCleared = false;
+  // The control that had the focus when the batch started, and the one the
+  // focus went to meanwhile: when the batch ends with the focus still there,
+  // it goes back.
+  HWND batchStarter_ = nullptr;
+  HWND focusDuringBatch_ = nullptr;
   Language language_ = Language::C;
   // Last: it ends its worker before the members that the worker reaches go.
   BatchRun batch_{*this};

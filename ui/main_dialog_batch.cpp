@@ -12,34 +12,54 @@ using namespace file_list;
 
 void MainDialog::OnOK() {
   // The dialog stays open: IDOK starts a batch.
-  GetDlgItem(IDOK)->EnableWindow(FALSE);
-  GetDlgItem(IDC_OPEN_FILES)->EnableWindow(FALSE);
-  GetDlgItem(IDC_SELECT_ALL)->EnableWindow(FALSE);
-  GetDlgItem(IDC_CLOSE_FILES)->EnableWindow(FALSE);
+  batchStarter_ = ::GetFocus();
+  showBatchState(BatchState::Busy);
+  focusDuringBatch_ = ::GetFocus();
   ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
   batch_.start(keywordFiles_);
+}
+
+// The one place that says which file buttons a batch leaves usable: none of
+// the four while it runs; afterwards "파일 열기" and "모두 선택", while
+// "HTML 파일로 변환" and "파일 닫기" wait for a row to be checked again.
+void MainDialog::showBatchState(BatchState state) {
+  const bool idle = state == BatchState::Idle;
+  enableControl(IDOK, false);
+  enableControl(IDC_OPEN_FILES, idle);
+  enableControl(IDC_SELECT_ALL, idle);
+  enableControl(IDC_CLOSE_FILES, false);
+  if (!idle) return;
+  // Back to where the batch was started from, unless the user has moved
+  // the focus meanwhile; a control that is off now leaves it to the list.
+  HWND focus = ::GetFocus();
+  if (focus && focus == focusDuringBatch_) {
+    auto usable = [](HWND control) { return control && ::IsWindowEnabled(control) && ::IsWindowVisible(control); };
+    HWND target = usable(batchStarter_) ? batchStarter_ : fileList.GetSafeHwnd();
+    if (usable(target) && target != focus) SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+  }
+  batchStarter_ = focusDuringBatch_ = nullptr;
 }
 
 int MainDialog::rowCount() { return fileList.GetItemCount(); }
 
 bool MainDialog::isRowChecked(int row) { return isCheckedRow(fileList, row); }
 
-std::string MainDialog::rowPath(int row) { return fileList.GetItemText(row, kPathColumn); }
+std::wstring MainDialog::rowPath(int row) { return fileList.GetItemText(row, kPathColumn); }
 
 void MainDialog::startProgress(int rows) { progressBar.SetRange(0, static_cast<short>(rows)); }
 
 void MainDialog::progress(int rowsDone) { progressBar.SetPos(rowsDone); }
 
-void MainDialog::batchFinished() {
+void MainDialog::batchFinished() { SendMessage(kFinishBatch); }
+
+LRESULT MainDialog::finishBatch(WPARAM, LPARAM) {
   selectAllButton.SetWindowText(kSelectAllCaption);
   for (int row = 0; row < fileList.GetItemCount(); ++row) fileList.SetStateImage(row, kUncheckedBox);
   allChecked.store(false);
   progressBar.SetPos(0);
-  GetDlgItem(IDC_OPEN_FILES)->EnableWindow(TRUE);
-  GetDlgItem(IDC_SELECT_ALL)->EnableWindow(TRUE);
-  GetDlgItem(IDC_CLOSE_FILES)->EnableWindow(FALSE);
-  GetDlgItem(IDOK)->EnableWindow(FALSE);
+  showBatchState(BatchState::Idle);
   ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
+  return 0;
 }
 
 BOOL MainDialog::DestroyWindow() {

@@ -1,10 +1,10 @@
 #include "ui/open_file_dialog.h"
 
-#include <cstring>
+#include <cwchar>
 
 namespace {
 
-BOOL showSystemDialog(OPENFILENAMEA* ofn) { return ::GetOpenFileNameA(ofn); }
+BOOL showSystemDialog(OPENFILENAMEW* ofn) { return ::GetOpenFileNameW(ofn); }
 
 ShowOpenDialog showDialog = &showSystemDialog;
 
@@ -13,9 +13,9 @@ ShowOpenDialog showDialog = &showSystemDialog;
 UINT_PTR CALLBACK passEverythingOn(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 // The length of the string at `text`, never reaching past `end`.
-size_t boundedLength(const char* text, const char* end) {
-  const void* nul = memchr(text, '\0', static_cast<size_t>(end - text));
-  return nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : static_cast<size_t>(end - text);
+size_t boundedLength(const wchar_t* text, const wchar_t* end) {
+  const wchar_t* nul = wmemchr(text, L'\0', static_cast<size_t>(end - text));
+  return nul ? static_cast<size_t>(nul - text) : static_cast<size_t>(end - text);
 }
 
 }  // namespace
@@ -48,8 +48,8 @@ INT_PTR OpenFileDialog::DoModal() {
 }
 
 bool OpenFileDialog::resultFits() const {
-  const char* end = file_ + kMaxFile;
-  const char* text = file_;
+  const wchar_t* end = file_ + kMaxFile;
+  const wchar_t* text = file_;
   size_t length = boundedLength(text, end);
   if (text + length == end) return false;
   bool several = (ofn.Flags & OFN_ALLOWMULTISELECT) && text + length + 1 < end && text[length + 1] != '\0';
@@ -66,8 +66,8 @@ bool OpenFileDialog::resultFits() const {
 
 OpenFileDialog::Position OpenFileDialog::GetStartPosition() const { return file_[0] != '\0' ? file_ : nullptr; }
 
-std::string OpenFileDialog::GetNextPathName(Position& position) const {
-  const char* end = file_ + sizeof file_;
+std::wstring OpenFileDialog::GetNextPathName(Position& position) const {
+  const wchar_t* end = file_ + kRead;
   if (!position || position < file_ || position >= end) {
     position = nullptr;
     return {};
@@ -76,22 +76,21 @@ std::string OpenFileDialog::GetNextPathName(Position& position) const {
   // One file: its full path, and nothing after it. Several: the folder first,
   // then the names, each ended by a NUL, and an empty string at the end.
   size_t folderLength = boundedLength(file_, end);
-  const char* afterFolder = file_ + folderLength + 1;
+  const wchar_t* afterFolder = file_ + folderLength + 1;
   bool several = (ofn.Flags & OFN_ALLOWMULTISELECT) && afterFolder < end && *afterFolder != '\0';
   if (!several) {
     position = nullptr;
-    return std::string(file_, folderLength);
+    return std::wstring(file_, folderLength);
   }
 
-  const char* name = position == file_ ? afterFolder : position;
+  const wchar_t* name = position == file_ ? afterFolder : position;
   size_t nameLength = boundedLength(name, end);
-  const char* next = name + nameLength + 1;
+  const wchar_t* next = name + nameLength + 1;
   position = next < end && *next != '\0' ? next : nullptr;
 
-  std::string path(file_, folderLength);
-  // The root of a drive comes with its backslash already. (No trail byte of a
-  // Korean character is a backslash or a slash, so the last byte tells.)
-  if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += '\\';
+  std::wstring path(file_, folderLength);
+  // The root of a drive comes with its backslash already.
+  if (path.empty() || (path.back() != L'\\' && path.back() != L'/')) path += L'\\';
   path.append(name, nameLength);
   return path;
 }

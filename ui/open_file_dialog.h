@@ -1,6 +1,7 @@
 // The system's Open dialog in the form the file list needs it: one object for
-// one use, its OPENFILENAMEA open to the caller before DoModal, its result
-// read path by path afterwards.
+// one use, its OPENFILENAMEW open to the caller before DoModal, its result
+// read path by path afterwards. Wide throughout, so that any file name the
+// system allows comes back whole, whatever the system's code page.
 //
 // What actually shows the dialog is one replaceable function, so that tests can
 // hand back exactly what the real dialog writes into its result buffer (a
@@ -33,23 +34,29 @@ class OpenFileDialog {
   //   for (auto position = dialog.GetStartPosition(); position;)
   //     use(dialog.GetNextPathName(position));
   // A position is null once the last path has been read.
-  using Position = const char*;
+  using Position = const wchar_t*;
   Position GetStartPosition() const;
-  std::string GetNextPathName(Position& position) const;
+  std::wstring GetNextPathName(Position& position) const;
 
-  OPENFILENAMEA ofn{};
+  OPENFILENAMEW ofn{};
 
  private:
   // Whether what the dialog wrote ends within the buffer.
   bool resultFits() const;
 
   // Two NULs past what the dialog may write, so that reading the result never
-  // runs off the end, whatever the dialog left in it.
-  char file_[kMaxFile + 2] = {};
-  char fileTitle_[kMaxFileTitle] = {};
+  // runs off the end, whatever the dialog left in it. Behind them, room for
+  // Wine's wide dialog, which writes a multi-selection whole however long it
+  // is, where Windows fails one that does not fit nMaxFile: such a selection
+  // lands here instead of on whatever follows (up to the 32,767 characters
+  // an edit box holds by default), and resultFits drops it as Windows would.
+  static constexpr DWORD kRead = kMaxFile + 2;
+  static constexpr DWORD kOverflowRoom = 32768;
+  wchar_t file_[kRead + kOverflowRoom] = {};
+  wchar_t fileTitle_[kMaxFileTitle] = {};
 };
 
-// What shows the dialog: GetOpenFileNameA unless replaced. Returns the
+// What shows the dialog: GetOpenFileNameW unless replaced. Returns the
 // function it replaces; null restores the system's dialog.
-using ShowOpenDialog = BOOL (*)(OPENFILENAMEA* ofn);
+using ShowOpenDialog = BOOL (*)(OPENFILENAMEW* ofn);
 ShowOpenDialog setShowOpenDialog(ShowOpenDialog show);

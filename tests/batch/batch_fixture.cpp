@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -19,23 +20,25 @@ namespace {
 std::deque<OpenResult> pendingResults;
 std::vector<OpenRequest> seenRequests;
 
-BOOL showFake(OPENFILENAMEA* ofn) {
+BOOL showFake(OPENFILENAMEW* ofn) {
   OpenRequest request{};
   request.ofn = *ofn;
-  for (const char* s = ofn->lpstrFilter; s && *s; s += std::strlen(s) + 1) request.filter.emplace_back(s);
-  request.fileOnEntry = ofn->lpstrFile;
+  for (const wchar_t* s = ofn->lpstrFilter; s && *s; s += std::wcslen(s) + 1) request.filter.push_back(narrow(s));
+  request.fileOnEntry = narrow(ofn->lpstrFile);
   seenRequests.push_back(request);
 
   if (pendingResults.empty()) return FALSE;
   OpenResult result = pendingResults.front();
   pendingResults.pop_front();
-  // Like the system's dialog, never a byte past nMaxFile.
-  size_t bytes = std::min<size_t>(result.buffer.size(), ofn->nMaxFile);
-  std::memcpy(ofn->lpstrFile, result.buffer.data(), bytes);
+  // Like the system's dialog, never a character past nMaxFile.
+  size_t characters = std::min<size_t>(result.buffer.size(), ofn->nMaxFile);
+  std::wmemcpy(ofn->lpstrFile, result.buffer.data(), characters);
   return result.ok;
 }
 
 }  // namespace
+
+OpenResult::OpenResult(const std::string& buffer, BOOL ok) : buffer(wide(buffer)), ok(ok) {}
 
 OpenResult chosenFile(const std::string& path) { return {path + '\0', TRUE}; }
 
@@ -46,13 +49,11 @@ OpenResult chosenFiles(const std::string& folder, std::initializer_list<std::str
   return {buffer, TRUE};
 }
 
-OpenResult cancelled() { return {"", FALSE}; }
+OpenResult cancelled() { return {std::wstring(), FALSE}; }
 
 OpenResult tooLong(unsigned needed) {
-  std::string buffer(2, '\0');
-  buffer[0] = static_cast<char>(needed & 0xFF);
-  buffer[1] = static_cast<char>(needed >> 8);
-  return {buffer, FALSE};
+  // The wide dialog leaves the size in the first character.
+  return {std::wstring(1, static_cast<wchar_t>(needed)), FALSE};
 }
 
 FakeOpenDialog::FakeOpenDialog() {
@@ -225,6 +226,20 @@ void FileModeTest::pumpUntil(const std::function<bool()>& done) {
   }
 }
 
+void FileModeTest::pressKey(HWND window, UINT virtualKey) {
+  LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)) << 16;
+  ::PostMessageA(window, WM_KEYDOWN, virtualKey, scan | 1);
+  ::PostMessageA(window, WM_KEYUP, virtualKey, scan | 1 | (1LL << 30) | (1LL << 31));
+  pump();
+}
+
+void FileModeTest::expectUsableFocus(const char* when) const {
+  HWND focus = ::GetFocus();
+  EXPECT_TRUE(focus && ::IsChild(dialog.GetSafeHwnd(), focus)) << when << ": focus " << focus;
+  EXPECT_TRUE(::IsWindowEnabled(focus)) << when << ": control " << ::GetDlgCtrlID(focus) << " is disabled";
+  EXPECT_TRUE(::IsWindowVisible(focus)) << when << ": control " << ::GetDlgCtrlID(focus) << " is hidden";
+}
+
 void FileModeTest::open(OpenResult result) {
   openDialog.willReturn(std::move(result));
   click(IDC_OPEN_FILES);
@@ -295,7 +310,7 @@ std::string FileModeTest::enginePage(const std::string& source, Language languag
       folder.path() + "engine-" + (language == Language::Java ? "java-" : "c-") + source.substr(source.rfind('\\') + 1);
   ::CopyFileA(source.c_str(), copy.c_str(), FALSE);
   HtmlConverter converter;
-  EXPECT_EQ(converter.convert(copy.c_str(), dialog.keywordPathFor(language), language), 1);
+  EXPECT_EQ(converter.convert(wide(copy).c_str(), dialog.keywordPathFor(language), language), 1);
   return readFile(copy + ".html");
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ui/main_dialog.h"
+#include "tests/windows_test_support.h"
 #include "ui/open_file_dialog.h"
 
 namespace batch_test {
@@ -23,7 +24,10 @@ namespace batch_test {
 
 // What the dialog writes into its result buffer, and whether it succeeds.
 struct OpenResult {
-  std::string buffer;  // the bytes of lpstrFile, NULs included
+  OpenResult(std::wstring buffer, BOOL ok) : buffer(std::move(buffer)), ok(ok) {}
+  // Written in code page 949, as the tests spell their paths.
+  OpenResult(const std::string& buffer, BOOL ok);
+  std::wstring buffer;  // lpstrFile, NULs included
   BOOL ok = TRUE;
 };
 // One file: its full path.
@@ -38,7 +42,7 @@ OpenResult tooLong(unsigned needed);
 
 // What the dialog was asked, each time it was shown.
 struct OpenRequest {
-  OPENFILENAMEA ofn;
+  OPENFILENAMEW ofn;
   std::vector<std::string> filter;  // the strings of lpstrFilter, up to the empty one
   std::string fileOnEntry;          // lpstrFile as the dialog found it
 };
@@ -92,6 +96,9 @@ class TestFolder {
   std::string path_;
 };
 
+using test_support::narrow;
+using test_support::wide;
+
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
@@ -126,6 +133,12 @@ class FileModeTest : public ::testing::Test {
   void pump();
   // Pumps until `done` holds (a failure after ten seconds).
   void pumpUntil(const std::function<bool()>& done);
+
+  // A key pressed and let go on a control, as the keyboard posts it, and
+  // what it sets off through the dialog's own pre-translation.
+  void pressKey(HWND window, UINT virtualKey);
+  // The focus is on a control of the dialog that takes the keyboard.
+  void expectUsableFocus(const char* when) const;
 
   // The Open dialog returns `result` when "파일 열기" is clicked.
   void open(OpenResult result);

@@ -140,6 +140,73 @@ TEST_F(BatchTest, BatchEndingInDirectInputModeStillEnablesTheFileButtons) {
   expectIdleAfterBatch();
 }
 
+TEST_F(BatchTest, AKeyboardStartedBatchLeavesTheKeyboardAControlThroughoutAndAfter) {
+  openSources({"a.c", "b.c"});
+  check({0});
+  // Tab from the last tab stop, the checked radio button "자바", round to
+  // "HTML 파일로 변환", then Space.
+  ::SetFocus(item(IDC_LANG_JAVA));
+  pressKey(item(IDC_LANG_JAVA), VK_TAB);
+  ASSERT_EQ(::GetFocus(), item(IDOK));
+  ::PostMessageA(item(IDOK), WM_KEYDOWN, VK_SPACE, 1);
+  ::PostMessageA(item(IDOK), WM_KEYUP, VK_SPACE, 1 | (1LL << 30) | (1LL << 31));
+  while (!dialog.batch().working() && dialog.PumpMessage()) {
+  }
+  batchStarted = dialog.batch().working();
+  ASSERT_TRUE(batchStarted);
+  expectUsableFocus("while the batch runs");
+  waitForBatch();
+  expectIdleAfterBatch();
+  expectUsableFocus("after the batch");
+  // The button is off again, so the focus is on the list, and Tab goes on.
+  EXPECT_EQ(::GetFocus(), list());
+  HWND before = ::GetFocus();
+  pressKey(before, VK_TAB);
+  EXPECT_NE(::GetFocus(), before);
+  expectUsableFocus("after Tab");
+}
+
+struct FocusCase {
+  const char* name;
+  int focused;  // the control with the focus as the batch starts
+  int after;    // where the focus is once it has ended
+};
+
+void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.name; }
+
+class BatchFocusTest : public BatchTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(BatchFocusTest, AButtonTheBatchTurnsOffHandsTheFocusOnAndGetsItBack) {
+  openSources({"a.c", "b.c"});
+  check({0});
+  ::SetFocus(item(GetParam().focused));
+  pump();
+  ASSERT_EQ(::GetFocus(), item(GetParam().focused));
+  startBatch();
+  expectUsableFocus("while the batch runs");
+  waitForBatch();
+  expectUsableFocus("after the batch");
+  EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, BatchFocusTest,
+                         ::testing::Values(FocusCase{"OpenFiles", IDC_OPEN_FILES, IDC_OPEN_FILES},
+                                           FocusCase{"SelectAll", IDC_SELECT_ALL, IDC_SELECT_ALL},
+                                           FocusCase{"CloseFiles", IDC_CLOSE_FILES, IDC_FILE_LIST},
+                                           FocusCase{"Convert", IDOK, IDC_FILE_LIST}));
+
+TEST_F(BatchTest, TheFocusStaysWhereTheUserMovedItDuringTheBatch) {
+  openSources({"a.c", "b.c"});
+  check({0, 1});
+  ::SetFocus(item(IDOK));
+  progress.onEntry = [&](const std::string& entry) {
+    if (entry == "pos 1") ::SetFocus(item(IDC_ABOUT_BUTTON));
+  };
+  startBatch();
+  waitForBatch();
+  EXPECT_EQ(::GetFocus(), item(IDC_ABOUT_BUTTON));
+}
+
 TEST_F(BatchTest, SecondStartStopsTheRunningBatchAfterItsCurrentFile) {
   auto sources = openSources({"a.c", "b.c", "c.c", "d.c", "e.c", "f.c"});
   check({0});
@@ -293,7 +360,8 @@ void PrintTo(const NormalizeCase& c, std::ostream* out) { *out << c.name; }
 class NormalizePathTest : public ::testing::TestWithParam<NormalizeCase> {};
 
 TEST_P(NormalizePathTest, TrimsAndLowerCasesWholeCharacters) {
-  EXPECT_EQ(batch::normalizePath(GetParam().text), GetParam().path);
+  // Written in code page 949; the worker's paths are UTF-16.
+  EXPECT_EQ(batch::normalizePath(wide(GetParam().text)), wide(GetParam().path));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -91,7 +91,7 @@ TEST_P(CloseDuringBatchTest, CurrentFileIsFinishedAndTheWindowGoesAfterTheWorker
     // Finished whole: the page the engine makes of the same source.
     std::string copy = folder.path() + "engine-" + names[row];
     ::CopyFileA(source.c_str(), copy.c_str(), FALSE);
-    HtmlConverter().convert(copy.c_str(), dialog.keywordPathFor(Language::C), Language::C);
+    HtmlConverter().convert(wide(copy).c_str(), dialog.keywordPathFor(Language::C), Language::C);
     EXPECT_EQ(readFile(source + ".html"), readFile(copy + ".html")) << names[row];
   }
 }

@@ -59,8 +59,8 @@ TEST_F(FileListTest, OpenDialogIsAskedForSeveralSourceFilesIntoA260CharacterBuff
   open(cancelled());
   ASSERT_EQ(openDialog.requests().size(), 1u);
   const OpenRequest& asked = openDialog.requests()[0];
-  const OPENFILENAMEA& ofn = asked.ofn;
-  EXPECT_EQ(ofn.lStructSize, sizeof(OPENFILENAMEA));
+  const OPENFILENAMEW& ofn = asked.ofn;
+  EXPECT_EQ(ofn.lStructSize, sizeof(OPENFILENAMEW));
   EXPECT_EQ(ofn.hwndOwner, dialog.GetSafeHwnd());
   // Overwrite prompt, hidden read-only box, several files; hook, Explorer
   // style and resizing, which the dialog always has.
@@ -250,35 +250,7 @@ struct SystemDialogCase {
 
 void PrintTo(const SystemDialogCase& c, std::ostream* out) { *out << c.name; }
 
-class SystemOpenDialogTest : public FileModeTest, public ::testing::WithParamInterface<SystemDialogCase> {
- protected:
-  static inline std::string typed;
-  static inline HWND owner = nullptr;
-  static inline bool seen = false;
-
-  // The visible window that the main dialog owns: the Open dialog.
-  static BOOL CALLBACK findOwnedWindow(HWND hwnd, LPARAM result) {
-    if (::IsWindowVisible(hwnd) && ::GetWindow(hwnd, GW_OWNER) == owner) {
-      *reinterpret_cast<HWND*>(result) = hwnd;
-      return FALSE;
-    }
-    return TRUE;
-  }
-
-  // Runs inside the Open dialog's own loop: types the names and presses Open.
-  static void CALLBACK typeAndOpen(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND found = nullptr;
-    ::EnumThreadWindows(::GetCurrentThreadId(), &findOwnedWindow, reinterpret_cast<LPARAM>(&found));
-    if (!found) return;
-    ::KillTimer(nullptr, timer);
-    seen = true;
-    // The file name box: a combo box in the Explorer-style dialog.
-    constexpr int kFileNameBox = 0x47c;
-    ::SetDlgItemTextA(found, kFileNameBox, typed.c_str());
-    ::PostMessageA(found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(found, IDOK)));
-  }
-};
+class SystemOpenDialogTest : public FileModeTest, public ::testing::WithParamInterface<SystemDialogCase> {};
 
 TEST_P(SystemOpenDialogTest, FilesTypedIntoItBecomeRows) {
   for (const auto& name : GetParam().names) folder.write(name, kCppSource);
@@ -286,16 +258,11 @@ TEST_P(SystemOpenDialogTest, FilesTypedIntoItBecomeRows) {
   ::GetCurrentDirectoryA(sizeof previousFolder, previousFolder);
   ::SetCurrentDirectoryA(folder.path().c_str());
   setShowOpenDialog(nullptr);
-  typed = GetParam().typed;
-  owner = dialog.GetSafeHwnd();
-  seen = false;
-  UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &typeAndOpen);
-
+  test_support::OpenDialogTyping typing(dialog.GetSafeHwnd(), wide(GetParam().typed));
   click(IDC_OPEN_FILES);
-  ::KillTimer(nullptr, timer);
   ::SetCurrentDirectoryA(previousFolder);
 
-  EXPECT_TRUE(seen);
+  EXPECT_TRUE(typing.seen());
   Texts paths;
   for (const auto& name : GetParam().names) paths.push_back(folder.path() + name);
   EXPECT_EQ(column(1), paths);

@@ -165,4 +165,20 @@ TEST(Convert, SourcePathLimit) {
   std::filesystem::current_path(previous);
 }
 
+TEST(Convert, ASourceWhosePageNameNoFolderTakesGetsNoPage) {
+  // A name of 252 characters is a file of its own; with ".html" it is longer
+  // than any system lets one folder entry be: refused like any page that
+  // cannot be written, the source left as it was.
+  testfiles::ScratchFolder folder;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  const std::string name = std::string(250, 'n') + ".c";
+  writeBytes(name, "int x;\n");
+  ASSERT_EQ(readBytes(name), "int x;\n");
+  HtmlConverter converter;
+  EXPECT_EQ(converter.convert(name.c_str(), CppKeywords.c_str(), Language::C), 0);
+  EXPECT_EQ(readBytes(name), "int x;\n");
+  std::filesystem::current_path(previous);
+}
+
 }  // namespace

@@ -226,7 +226,7 @@ TEST(BatchStress, CloseDuringTheBatchRoundAfterRound) {
     if (enginePage.empty()) {
       std::string copy = folder.path() + "engine-copy.c";
       ::CopyFileA(sources[0].c_str(), copy.c_str(), FALSE);
-      HtmlConverter().convert(copy.c_str(), dialog.keywordPathFor(Language::C), Language::C);
+      HtmlConverter().convert(wide(copy).c_str(), dialog.keywordPathFor(Language::C), Language::C);
       enginePage = readFile(copy + ".html");
       ASSERT_FALSE(enginePage.empty());
     }

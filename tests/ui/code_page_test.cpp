@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "engine/html_converter.h"
+#include "framework/list_ctrl.h"
+#include "tests/windows_test_support.h"
 #include "ui/control_ids.h"
 #include "ui_fixture.h"
 
@@ -126,8 +128,102 @@ TEST_F(CodePageTest, TypedHangulIsSavedInCodePage949) {
   const std::string source = reference.path() + "\\reference.cpp";
   writeFile(source, expectedSource);
   HtmlConverter converter;
-  ASSERT_EQ(dialog.keywordFiles().convert(converter, source.c_str(), Language::Java), 1);
+  ASSERT_EQ(dialog.keywordFiles().convert(converter, wide(source).c_str(), Language::Java), 1);
   EXPECT_EQ(readFile(folder.path() + "\\pelkor0001.cpp.html"), readFile(source + ".html"));
+}
+
+// ---- File names beyond the system's code page ----
+
+// Hangul, which a Western code page lacks; Chinese characters, a letter
+// beyond the 16-bit range and an emoji, which code page 949 lacks too.
+struct NameCase {
+  const wchar_t* name;
+  Language language;
+};
+const NameCase kNames[] = {
+    {L"한글 소스.c", Language::C}, {L"漢字測試𝔸.c", Language::C}, {L"😀 이모지.java", Language::Java}};
+
+constexpr char kSource[] = "/* 한글 주석 */\r\nclass Main { int n = 0x1F; String s = \"안녕\"; }\r\n";
+
+void writeWide(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  ::CloseHandle(file);
+}
+
+// What the engine makes of the same source under an ASCII name.
+std::string asciiNamedPage(const MainDialog& dialog, const std::wstring& folder, Language language) {
+  const std::wstring source = folder + (language == Language::Java ? L"\\ascii-java.c" : L"\\ascii-c.c");
+  writeWide(source, kSource);
+  HtmlConverter converter;
+  EXPECT_EQ(dialog.keywordFiles().convert(converter, source.c_str(), language), 1);
+  std::string page = readFile(source + L".html");
+  ::DeleteFileW(source.c_str());
+  ::DeleteFileW((source + L".html").c_str());
+  return page;
+}
+
+TEST_F(CodePageTest, AnyFileNameIsOpenedAndConvertedByTheBatch) {
+  const std::wstring where = wide(folder.path());
+  click(IDC_MODE_FILES);
+  wchar_t previousFolder[MAX_PATH] = {};
+  ::GetCurrentDirectoryW(MAX_PATH, previousFolder);
+  ::SetCurrentDirectoryW(where.c_str());
+  for (const NameCase& c : kNames) {
+    SCOPED_TRACE(narrow(c.name));
+    const std::wstring source = where + L"\\" + c.name;
+    writeWide(source, kSource);
+    {
+      test_support::OpenDialogTyping typing(dialog.GetSafeHwnd(), c.name);
+      click(IDC_OPEN_FILES);
+      ASSERT_TRUE(typing.seen());
+    }
+
+    fw::ListCtrl& list = *static_cast<fw::ListCtrl*>(fw::Window::FromHandle(item(IDC_FILE_LIST)));
+    int row = list.GetItemCount() - 1;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list.GetItemText(row, 1), source);
+    list.SetStateImage(row, 2);
+    pump();
+    click(IDOK);
+    dialog.batch().waitForWorker();
+    pump();
+
+    const std::string page = readFile(source + L".html");
+    EXPECT_FALSE(page.empty());
+    EXPECT_TRUE(page == asciiNamedPage(dialog, where, c.language)) << "the page differs from the ASCII-named one";
+    ::DeleteFileW(source.c_str());
+    ::DeleteFileW((source + L".html").c_str());
+  }
+  ::SetCurrentDirectoryW(previousFolder);
+}
+
+TEST_F(CodePageTest, TypedTextConvertsInATempFolderOfAnyName) {
+  for (const NameCase& c : kNames) {
+    SCOPED_TRACE(narrow(c.name));
+    const std::wstring temp = wide(folder.path()) + L"\\" + c.name;
+    ASSERT_TRUE(::CreateDirectoryW(temp.c_str(), nullptr));
+    ::SetEnvironmentVariableW(L"TEMP", temp.c_str());
+    click(c.language == Language::Java ? IDC_LANG_JAVA : IDC_LANG_CPP);
+    ::SetFocus(item(IDC_SOURCE_EDIT));
+    pump();
+    fw::Window::FromHandle(item(IDC_SOURCE_EDIT))->SetWindowText(kSource);
+    click(IDC_CONVERT_TEXT);
+
+    const std::wstring source = temp + L"\\pelkor0001.cpp";
+    EXPECT_EQ(readFile(source), kSource);
+    const std::string page = readFile(source + L".html");
+    EXPECT_FALSE(page.empty());
+    EXPECT_TRUE(page == asciiNamedPage(dialog, wide(folder.path()), c.language)) << "the page differs";
+    auto calls = browser.calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().wideParameters, source + L".html");
+    ::DeleteFileW(source.c_str());
+    ::DeleteFileW((source + L".html").c_str());
+    ::RemoveDirectoryW(temp.c_str());
+  }
 }
 
 TEST_F(CodePageTest, TheHelpTipDrawsTheSamePixels) {

@@ -68,7 +68,7 @@ TEST(KeywordFiles, AFileThatCannotBeReplacedKeepsItsPath) {
   bool created = dialog.Create();
   ::CloseHandle(held);
   ASSERT_TRUE(created);
-  EXPECT_STREQ(dialog.keywordPathFor(Language::C), kCppPath);
+  EXPECT_EQ(narrow(dialog.keywordPathFor(Language::C)), kCppPath);
   EXPECT_EQ(readFile(kCppPath), "mine\r\n");
   EXPECT_EQ(readFile(kJavaPath), builtIn("tumbrel.tok"));
   dialog.DestroyWindow();
@@ -76,11 +76,11 @@ TEST(KeywordFiles, AFileThatCannotBeReplacedKeepsItsPath) {
 
 TEST(KeywordFiles, AnyNonZeroFlagMeansJava) {
   MainDialog dialog;
-  EXPECT_STREQ(dialog.keywordPathFor(Language::C), "");
-  EXPECT_STREQ(dialog.keywordPathFor(Language::Java), "");
+  EXPECT_EQ(narrow(dialog.keywordPathFor(Language::C)), "");
+  EXPECT_EQ(narrow(dialog.keywordPathFor(Language::Java)), "");
   ASSERT_TRUE(dialog.Create());
-  EXPECT_STREQ(dialog.keywordPathFor(Language::C), kCppPath);
-  EXPECT_STREQ(dialog.keywordPathFor(Language::Java), kJavaPath);
+  EXPECT_EQ(narrow(dialog.keywordPathFor(Language::C)), kCppPath);
+  EXPECT_EQ(narrow(dialog.keywordPathFor(Language::Java)), kJavaPath);
   dialog.DestroyWindow();
 }
 
@@ -151,14 +151,14 @@ TEST_P(UnwritableRoot, ConversionsStillColourKeywordsAndClassNames) {
 
 TEST_P(UnwritableRoot, TheListsGoToTheUserFolderWhereItCanBeWritten) {
   if (GetParam().userFolder == UserFolder::Writable) {
-    EXPECT_EQ(dialog.keywordPathFor(Language::C), userFolder() + "\\pelkor.tok");
-    EXPECT_EQ(dialog.keywordPathFor(Language::Java), userFolder() + "\\tumbrel.tok");
+    EXPECT_EQ(narrow(dialog.keywordPathFor(Language::C)), userFolder() + "\\pelkor.tok");
+    EXPECT_EQ(narrow(dialog.keywordPathFor(Language::Java)), userFolder() + "\\tumbrel.tok");
     EXPECT_EQ(readFile(dialog.keywordPathFor(Language::C)), builtIn("pelkor.tok"));
     EXPECT_EQ(readFile(dialog.keywordPathFor(Language::Java)), builtIn("tumbrel.tok"));
   } else {
     // Nowhere to write: the paths stay where they were first tried.
-    EXPECT_STREQ(dialog.keywordPathFor(Language::C), kCppPath);
-    EXPECT_STREQ(dialog.keywordPathFor(Language::Java), kJavaPath);
+    EXPECT_EQ(narrow(dialog.keywordPathFor(Language::C)), kCppPath);
+    EXPECT_EQ(narrow(dialog.keywordPathFor(Language::Java)), kJavaPath);
   }
 }
 
@@ -167,6 +167,35 @@ INSTANTIATE_TEST_SUITE_P(Table, UnwritableRoot,
                                            UnwritableRootCase{"UserFolderUnset", UserFolder::Unset},
                                            UnwritableRootCase{"UserFolderUnwritable", UserFolder::Unwritable}),
                          [](const ::testing::TestParamInfo<UnwritableRootCase>& row) { return row.param.what; });
+
+TEST(KeywordFiles, AUserFolderOfAnyNameTakesTheLists) {
+  // A user name no code page but Unicode holds, with the root unwritable.
+  for (const char* path : {kCppPath, kJavaPath}) {
+    ::DeleteFileA(path);
+    ASSERT_TRUE(::CreateDirectoryA(path, nullptr)) << path;
+  }
+  ScratchFolder appData;
+  const std::wstring folder = wide(appData.path()) + L"\\漢字測試𝔸 😀";
+  ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+  wchar_t old[1024] = {};
+  DWORD oldLength = ::GetEnvironmentVariableW(L"LOCALAPPDATA", old, 1024);
+  ::SetEnvironmentVariableW(L"LOCALAPPDATA", folder.c_str());
+  {
+    MainDialog dialog;
+    EXPECT_TRUE(dialog.Create());
+    EXPECT_EQ(std::wstring(dialog.keywordPathFor(Language::C)), folder + L"\\Chromark\\pelkor.tok");
+    EXPECT_EQ(std::wstring(dialog.keywordPathFor(Language::Java)), folder + L"\\Chromark\\tumbrel.tok");
+    EXPECT_EQ(readFile(dialog.keywordPathFor(Language::C)), builtIn("pelkor.tok"));
+    dialog.DestroyWindow();
+  }
+  ::SetEnvironmentVariableW(L"LOCALAPPDATA", oldLength > 0 && oldLength < 1024 ? old : nullptr);
+  for (const wchar_t* name : {L"\\Chromark\\pelkor.tok", L"\\Chromark\\tumbrel.tok"}) {
+    ::DeleteFileW((folder + name).c_str());
+  }
+  ::RemoveDirectoryW((folder + L"\\Chromark").c_str());
+  ::RemoveDirectoryW(folder.c_str());
+  for (const char* path : {kCppPath, kJavaPath}) ::RemoveDirectoryA(path);
+}
 
 TEST(KeywordFiles, AFileStandingAtTheRootIsReadEvenWhenItCannotBeReplaced) {
   // A list an administrator made read-only: the root path is kept and read,
@@ -180,14 +209,14 @@ TEST(KeywordFiles, AFileStandingAtTheRootIsReadEvenWhenItCannotBeReplaced) {
   bool created = dialog.Create();
   ::CloseHandle(held);
   ASSERT_TRUE(created);
-  EXPECT_STREQ(dialog.keywordPathFor(Language::C), kCppPath);
+  EXPECT_EQ(narrow(dialog.keywordPathFor(Language::C)), kCppPath);
   EXPECT_FALSE(fileExists(appData.path() + "\\Chromark\\pelkor.tok"));
 
   ScratchFolder sources;
   const std::string source = sources.path() + "\\a.c";
   writeFile(source, "zebra int\n");
   HtmlConverter converter;
-  EXPECT_EQ(dialog.keywordFiles().convert(converter, source.c_str(), Language::C), 1);
+  EXPECT_EQ(dialog.keywordFiles().convert(converter, wide(source).c_str(), Language::C), 1);
   std::string page = readFile(source + ".html");
   EXPECT_NE(page.find("<b>zebra</b>"), std::string::npos);
   EXPECT_EQ(page.find("<b>int</b>"), std::string::npos);

@@ -8,21 +8,23 @@
 
 TEST(Launcher, ArgumentsReachTheProgramWhole) {
   struct Case {
-    const char* argument;
-    const char* commandLine;
+    const wchar_t* argument;
+    const wchar_t* commandLine;
   };
   const Case cases[] = {
-      {"http://www.example.com/", "http://www.example.com/"},
-      {"C:\\Temp\\pelkor0001.cpp.html", "C:\\Temp\\pelkor0001.cpp.html"},
-      {"C:\\Documents and Settings\\Kim\\Local Settings\\Temp\\pelkor0001.cpp.html",
-       "\"C:\\Documents and Settings\\Kim\\Local Settings\\Temp\\pelkor0001.cpp.html\""},
-      {"C:\\my temp\\\\pelkor0001.cpp.html", "\"C:\\my temp\\\\pelkor0001.cpp.html\""},
-      {"C:\\ends in\\", "\"C:\\ends in\\\\\""},
-      {"say \"hi\"", "\"say \\\"hi\\\"\""},
-      {"tab\there", "\"tab\there\""},
-      {"", "\"\""},
+      {L"http://www.example.com/", L"http://www.example.com/"},
+      {L"C:\\Temp\\pelkor0001.cpp.html", L"C:\\Temp\\pelkor0001.cpp.html"},
+      {L"C:\\Documents and Settings\\Kim\\Local Settings\\Temp\\pelkor0001.cpp.html",
+       L"\"C:\\Documents and Settings\\Kim\\Local Settings\\Temp\\pelkor0001.cpp.html\""},
+      {L"C:\\my temp\\\\pelkor0001.cpp.html", L"\"C:\\my temp\\\\pelkor0001.cpp.html\""},
+      {L"C:\\ends in\\", L"\"C:\\ends in\\\\\""},
+      {L"say \"hi\"", L"\"say \\\"hi\\\"\""},
+      {L"tab\there", L"\"tab\there\""},
+      {L"", L"\"\""},
+      // A name no code page but Unicode holds reaches the program as it is.
+      {L"C:\\漢字 測試\\😀.c.html", L"\"C:\\漢字 測試\\😀.c.html\""},
   };
-  for (const Case& c : cases) EXPECT_EQ(commandLineArgument(c.argument), c.commandLine) << c.argument;
+  for (const Case& c : cases) EXPECT_EQ(commandLineArgument(c.argument), c.commandLine);
 }
 
 TEST(Launcher, TellsWineFromWindows) {

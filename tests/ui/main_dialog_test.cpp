@@ -155,14 +155,18 @@ TEST_F(MainDialogTest, KeysInTheEditBox) {
     // never reach it (Wine's edit box would select everything on Control+A
     // by itself).
     bool reachesTheBox;
+    int focusAfter;  // the control with the focus afterwards
   };
   // The edit box holds "abc" with "b" selected when the key comes.
   const Case cases[] = {
-      {"Control+A selects everything", {VK_CONTROL}, 'A', "abc", MAKELONG(0, 3), false},
-      {"Tab is a tab character", {}, VK_TAB, "a\tc", MAKELONG(2, 2), false},
-      {"Shift+Tab too", {VK_SHIFT}, VK_TAB, "a\tc", MAKELONG(2, 2), false},
-      {"Control+Tab too", {VK_CONTROL}, VK_TAB, "a\tc", MAKELONG(2, 2), false},
-      {"A alone types a letter", {}, 'A', "aac", MAKELONG(2, 2), true},
+      {"Control+A selects everything", {VK_CONTROL}, 'A', "abc", MAKELONG(0, 3), false, IDC_SOURCE_EDIT},
+      {"Tab is a tab character", {}, VK_TAB, "a\tc", MAKELONG(2, 2), false, IDC_SOURCE_EDIT},
+      {"Shift+Tab too", {VK_SHIFT}, VK_TAB, "a\tc", MAKELONG(2, 2), false, IDC_SOURCE_EDIT},
+      // The way out: on to the next tab stop (the checked language button),
+      // and back to the convert button.
+      {"Control+Tab moves on", {VK_CONTROL}, VK_TAB, "abc", MAKELONG(1, 2), false, IDC_LANG_JAVA},
+      {"Control+Shift+Tab moves back", {VK_CONTROL, VK_SHIFT}, VK_TAB, "abc", MAKELONG(1, 2), false, IDC_CONVERT_TEXT},
+      {"A alone types a letter", {}, 'A', "aac", MAKELONG(2, 2), true, IDC_SOURCE_EDIT},
   };
   HWND edit = item(IDC_SOURCE_EDIT);
   std::vector<WPARAM> keyDowns;
@@ -171,10 +175,10 @@ TEST_F(MainDialogTest, KeysInTheEditBox) {
     HWND edit;
     ~Unsubclass() { ::RemoveWindowSubclass(edit, countKeyDowns, 1); }
   } unsubclass{edit};
-  ::SetFocus(edit);
-  pump();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ::SetFocus(edit);
+    pump();
     keyDowns.clear();
     ::SetWindowTextA(edit, "abc");
     ::SendMessageA(edit, EM_SETSEL, 1, 2);
@@ -188,8 +192,27 @@ TEST_F(MainDialogTest, KeysInTheEditBox) {
     pump();
     EXPECT_EQ(text(IDC_SOURCE_EDIT), c.text);
     EXPECT_EQ(selection(edit), c.selection);
-    EXPECT_EQ(::GetFocus(), edit);
+    EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), c.focusAfter);
     EXPECT_EQ(std::count(keyDowns.begin(), keyDowns.end(), c.key), c.reachesTheBox ? 1 : 0);
+  }
+}
+
+TEST_F(MainDialogTest, AModeSwitchHandsTheFocusOnFromWhatItHidesOrTurnsOff) {
+  // The switch as the radio group's command, with the focus left where it
+  // was: on the edit box, or on the convert button.
+  for (int focused : {IDC_SOURCE_EDIT, IDC_CONVERT_TEXT}) {
+    SCOPED_TRACE(focused);
+    click(IDC_MODE_TYPED);
+    ::SetFocus(item(focused));
+    pump();
+    ASSERT_EQ(::GetFocus(), item(focused));
+    ::SendMessageA(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_MODE_FILES, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(item(IDC_MODE_FILES)));
+    pump();
+    HWND focus = ::GetFocus();
+    ASSERT_TRUE(focus && ::IsChild(dialog.GetSafeHwnd(), focus));
+    EXPECT_TRUE(::IsWindowVisible(focus)) << ::GetDlgCtrlID(focus);
+    EXPECT_TRUE(::IsWindowEnabled(focus)) << ::GetDlgCtrlID(focus);
   }
 }
 
@@ -249,7 +272,7 @@ TEST_F(MainDialogTest, AboutButtonOpensTheHomePageThenTheAboutBox) {
   auto calls = browser.calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].verb, "open");
-  EXPECT_EQ(calls[0].file, "iexplore");
+  EXPECT_EQ(calls[0].file, "iexplore.exe");
   EXPECT_EQ(calls[0].parameters, "http://www.example.com/");
   EXPECT_EQ(calls[0].showCommand, SW_SHOWNORMAL);
   ASSERT_FALSE(texts.empty());

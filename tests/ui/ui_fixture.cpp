@@ -4,9 +4,10 @@
 
 namespace ui_test {
 
-void RecordingLauncher::launch(const char* verb, const char* file, const char* parameters, int showCommand) {
+void RecordingLauncher::launch(const wchar_t* verb, const wchar_t* file, const wchar_t* parameters, int showCommand) {
   std::lock_guard<std::mutex> guard(lock_);
-  calls_.push_back({verb ? verb : "", file ? file : "", parameters ? parameters : "", showCommand});
+  auto text = [](const wchar_t* given) { return std::wstring(given ? given : L""); };
+  calls_.push_back({narrow(text(verb)), narrow(text(file)), narrow(text(parameters)), showCommand, text(parameters)});
 }
 
 std::vector<RecordingLauncher::Call> RecordingLauncher::calls() const {
@@ -127,17 +128,11 @@ std::string windowText(HWND window) {
   return narrow(text);
 }
 
-std::string narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  int size = ::WideCharToMultiByte(949, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<size_t>(size), '\0');
-  ::WideCharToMultiByte(949, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
-  return result;
-}
+std::string readFile(const std::string& path) { return readFile(wide(path)); }
 
-std::string readFile(const std::string& path) {
+std::string readFile(const std::wstring& path) {
   std::string bytes;
-  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return bytes;
   char block[4096];

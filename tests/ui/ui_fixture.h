@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "tests/windows_test_support.h"
 #include "ui/launcher.h"
 #include "ui/main_dialog.h"
 
@@ -24,13 +25,16 @@ namespace ui_test {
 // Every start of the browser, instead of the browser.
 class RecordingLauncher : public Launcher {
  public:
+  // Read back in code page 949, as the tests write their paths; the
+  // parameters also as they came, for names that code page cannot hold.
   struct Call {
     std::string verb;
     std::string file;
     std::string parameters;
     int showCommand;
+    std::wstring wideParameters;
   };
-  void launch(const char* verb, const char* file, const char* parameters, int showCommand) override;
+  void launch(const wchar_t* verb, const wchar_t* file, const wchar_t* parameters, int showCommand) override;
   std::vector<Call> calls() const;
 
  private:
@@ -94,11 +98,13 @@ class HeldKey {
 
 // A window's text as the control holds it (code page 949).
 std::string windowText(HWND window);
-// A UTF-16 text in code page 949, as narrow windows show it.
-std::string narrow(const std::wstring& text);
+// A UTF-16 text in code page 949, as narrow windows show it, and back.
+using test_support::narrow;
+using test_support::wide;
 
 // Whole files, byte for byte.
 std::string readFile(const std::string& path);
+std::string readFile(const std::wstring& path);
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
 

@@ -44,6 +44,19 @@ uninstall_value() {
   wine reg query "$key" /v "$1" </dev/null 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 \{1,\}REG_[A-Z_]* \{1,\}//p"
 }
 files_below() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
+# check_readme WHICH FILE: the README.txt a user reads says where the program
+# keeps its files (the keyword files' two places among them), what stays
+# behind, and nothing of the old claim that pages lose their colours.
+check_readme() {
+  local which=$1 file=$2 readme needed
+  readme=$(tr -d '\r' <"$file")
+  for needed in "Chromark $version" '%TEMP%\pelkor0001.cpp' 'C:\pelkor.tok' 'C:\tumbrel.tok' \
+    '%LOCALAPPDATA%\Chromark\' "Uninstalling" "GCC Runtime Library Exception" "파일에서" "직접입력"; do
+    check "$which mentions $needed" grep -qF -- "$needed" <<<"$readme"
+  done
+  check "$which does not say pages lose their colours" test -z "$(grep -i 'without keyword' <<<"$readme")"
+  check "$which has Windows line ends" test "$(grep -c $'\r$' "$file")" -eq "$(wc -l <"$file")"
+}
 # Runs a console program under Wine; its output without CRs.
 run_wine() { wine "$@" </dev/null 2>>"$WINE_ENV_LOG" | tr -d '\r'; }
 
@@ -68,6 +81,7 @@ disk=$(du -k -s "$programs" | cut -f1)
 check "EstimatedSize $size KiB is about the $disk KiB installed" \
   test -n "$size" -a $((size)) -ge $((disk / 2)) -a $((size)) -le $((disk * 2))
 
+check_readme "the installed README.txt" "$programs/README.txt"
 expect_equal "installed --version" "$(run_wine "$programs/chromark-convert.exe" --version)" "chromark-convert $version"
 # A page of the user's in a folder of their own, and one converted inside the
 # program's folder: the uninstaller must leave both.
@@ -118,12 +132,7 @@ unzip -q "$zip" -d "$unpacked"
 expect_equal "the zip's --version" "$(run_wine "$unpacked/chromark-convert.exe" --version)" "chromark-convert $version"
 CHROMARK_PROGRAM_DIR='C:\unzipped' wine "$resource_test" </dev/null >"$scratch/zip-resources.log" 2>&1 ||
   { cat "$scratch/zip-resources.log"; fail "version resources of the zip's programs"; }
-readme=$(tr -d '\r' <"$unpacked/README.txt")
-for needed in "Chromark $version" '%TEMP%\pelkor0001.cpp' 'C:\pelkor.tok' 'C:\tumbrel.tok' \
-  "GCC Runtime Library Exception" "파일에서" "직접입력"; do
-  check "README.txt mentions $needed" grep -qF -- "$needed" <<<"$readme"
-done
-check "README.txt has Windows line ends" test "$(grep -c $'\r$' "$unpacked/README.txt")" -eq "$(wc -l <"$unpacked/README.txt")"
+check_readme "the zip's README.txt" "$unpacked/README.txt"
 check "LICENSE.txt is the licence" cmp -s <(tr -d '\r' <"$unpacked/LICENSE.txt") "$source/LICENSE"
 check "winpthreads' notice" grep -q 'Files: mingw-w64-libraries/winpthreads/\*' "$unpacked/licenses/winpthreads.txt"
 check "the runtime's notice" grep -q 'Files: mingw-w64-crt/' "$unpacked/licenses/mingw-w64-runtime.txt"
