@@ -51,7 +51,7 @@ repeat() {
 
 make_inputs() {
   mkdir -p "$inputs"
-  local stamp="$inputs/.made-$bytes"
+  local stamp="$inputs/.made-$bytes-with-literals"
   [ -f "$stamp" ] && return
   rm -f "$inputs"/*.c "$inputs"/.made-*
   # Ordinary source: this program's own C++ and the Java test files, again
@@ -74,17 +74,30 @@ make_inputs() {
   # One word: cut into words of 512 letters, each looked up.
   repeat 'a' "$inputs/one-word.c"
   repeat '"' "$inputs/quotes.c"
+  # Raw strings: every R" looks ahead for a delimiter that never qualifies
+  # (the 17th character is the quote that closes an ordinary string).
+  repeat ' R"0123456789abcdef"' "$inputs/raw-delimiter-search.c"
+  repeat 'R"' "$inputs/raw-prefixes.c"
+  # A raw string that never closes: every ")" is followed by the whole
+  # delimiter, and then by ")" instead of the quote.
+  { printf 'R"abcdefghijklmnop('; yes -- ')abcdefghijklmnop' | tr -d '\n' | head -c $((bytes - 19)); } \
+    >"$inputs/raw-never-closed.c" || true
+  made "$inputs/raw-never-closed.c"
+  # Java: three quotes again and again, and three quotes with the most
+  # blanks the look-ahead takes, then no line break.
+  repeat '"""' "$inputs/java-three-quotes.c"
+  repeat "\"\"\"$(printf '%256s' '')x" "$inputs/java-blanks-after-quotes.c"
   touch "$stamp"
 }
 
 # --- Timing -------------------------------------------------------------------
 
-# cpu_seconds FILE: the fastest processor time (user + system) of the
-# converter over $runs runs.
+# cpu_seconds FILE LANGUAGE: the fastest processor time (user + system) of
+# the converter over $runs runs.
 cpu_seconds() {
   local best= t user system
   for ((i = 0; i < runs; i++)); do
-    t=$( { TIMEFORMAT='%3U %3S'; time "$converter" --c - <"$1" >/dev/null 2>&1; } 2>&1 )
+    t=$( { TIMEFORMAT='%3U %3S'; time "$converter" "$2" - <"$1" >/dev/null 2>&1; } 2>&1 )
     read -r user system <<<"$t"
     best=$(awk -v a="$user" -v b="$system" -v best="$best" \
       'BEGIN { s = a + b; if (best == "" || s < best) print s; else print best }')
@@ -98,10 +111,13 @@ make_inputs
 printf '%-18s %6s %9s %9s %9s %7s\n' input MiB "page MiB" "cpu s" "s/MiB" ratio
 ordinary=
 status=0
-for name in ordinary backslashes comment-starts hash-backslash digits-and-dots one-word quotes; do
+for name in ordinary backslashes comment-starts hash-backslash digits-and-dots one-word quotes \
+  raw-delimiter-search raw-prefixes raw-never-closed java-three-quotes java-blanks-after-quotes; do
   file=$inputs/$name.c
-  page_bytes=$("$converter" --c - <"$file" | wc -c)
-  seconds=$(cpu_seconds "$file")
+  language=--c
+  [ "${name#java-}" = "$name" ] || language=--java
+  page_bytes=$("$converter" "$language" - <"$file" | wc -c)
+  seconds=$(cpu_seconds "$file" "$language")
   per_mib=$(awk -v s="$seconds" -v m="$mib" 'BEGIN { printf "%.5f", s / m }')
   [ -n "$ordinary" ] || ordinary=$per_mib
   ratio=$(awk -v p="$per_mib" -v o="$ordinary" 'BEGIN { printf "%.2f", (o > 0 ? p / o : 0) }')

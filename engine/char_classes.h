@@ -18,6 +18,8 @@ enum : std::uint8_t {
   Letter = 2,
   Underscore = 4,
   Blank = 8,
+  QuoteMark = 16,
+  RawDelimiter = 32,
 };
 
 inline constexpr std::array<std::uint8_t, 256> table = [] {
@@ -28,6 +30,14 @@ inline constexpr std::array<std::uint8_t, 256> table = [] {
   classes['_'] = Underscore;
   // HT, LF, VT, FF, CR and space.
   for (int c : {9, 10, 11, 12, 13, 32}) classes[c] = Blank;
+  // The two quotes, which a word or a number may be directly followed by.
+  classes['"'] = QuoteMark;
+  classes['\''] = QuoteMark;
+  // What a raw string's delimiter may hold: printable ASCII but for the
+  // parentheses and the backslash.
+  for (int c = 0x21; c <= 0x7E; ++c) {
+    if (c != '(' && c != ')' && c != '\\') classes[c] |= RawDelimiter;
+  }
   return classes;
 }();
 
@@ -35,6 +45,8 @@ constexpr bool isDigit(int c) { return (table[c] & Digit) != 0; }
 constexpr bool isWordStart(int c) { return (table[c] & (Letter | Underscore)) != 0; }
 constexpr bool isWordChar(int c) { return (table[c] & (Letter | Digit | Underscore)) != 0; }
 constexpr bool isBlank(int c) { return (table[c] & Blank) != 0; }
+constexpr bool isQuote(int c) { return (table[c] & QuoteMark) != 0; }
+constexpr bool isRawDelimiterChar(int c) { return (table[c] & RawDelimiter) != 0; }
 
 // Where the word characters from `from` on end: the first byte that is not
 // one, or end. Identifiers are most of a source's words, so on x86 (where
@@ -89,6 +101,9 @@ inline constexpr int LessThan = '<';
 inline constexpr int Equals = '=';
 inline constexpr int GreaterThan = '>';
 inline constexpr int Backslash = '\\';
+inline constexpr int FormFeed = 12;
+inline constexpr int OpenParenthesis = '(';
+inline constexpr int CloseParenthesis = ')';
 inline constexpr int LowerCaseX = 'x';
 inline constexpr int VerticalBar = '|';
 

@@ -4,7 +4,9 @@
 
 #include "engine/lexer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "engine/char_classes.h"
 
@@ -13,6 +15,7 @@ namespace {
 using namespace chars;
 using charclass::isBlank;
 using charclass::isDigit;
+using charclass::isQuote;
 using charclass::isWordChar;
 using charclass::isWordStart;
 
@@ -35,6 +38,12 @@ enum class State {
   Number,
   Fraction,
   Word,
+  RawString,
+  RawStringEnd,
+  TextBlock,
+  TextBlockEscape,
+  TextBlockQuote,
+  TextBlockTwoQuotes,
 };
 
 // The word being collected. A longer run of word characters is cut into
@@ -55,6 +64,26 @@ struct WordBuffer {
     std::memcpy(text + length, from, static_cast<std::size_t>(to - from));
     length += static_cast<int>(to - from);
   }
+};
+
+// A raw string's delimiter (the characters between its quote and its "("),
+// and how many of them have followed the latest ")" in its body.
+struct RawDelimiter {
+  static constexpr int Capacity = 16;
+  char text[Capacity];
+  int length = 0;
+  int matched = 0;
+};
+
+// Text blocks: the most spaces, tabs and form feeds that may stand between
+// the opening quotes and their line break. The reader is asked to look this
+// far ahead, so it is bounded.
+constexpr int MaxTextBlockBlanks = 256;
+
+// What the literals of a run need: the language, and the raw string open.
+struct Literals {
+  Language language;
+  RawDelimiter raw;
 };
 
 // Where a comment stands: in code, or in a preprocessor word, whose markup is
@@ -92,6 +121,9 @@ const PageRun LineCommentRun = makeRun([](int c) { return c == LineFeed; });
 // Literals: the closing quote and the backslash.
 const PageRun CharLiteralRun = makeRun([](int c) { return c == Apostrophe || c == Backslash; });
 const PageRun StringLiteralRun = makeRun([](int c) { return c == Quote || c == Backslash; });
+// Raw strings: the ")" that may begin the end. Text blocks take the string's
+// run: the quote that may begin the end, and the backslash.
+const PageRun RawStringRun = makeRun([](int c) { return c == CloseParenthesis; });
 // Blanks at the start of a line.
 const PageRun IndentRun = makeRun([](int c) { return !isBlank(c); });
 // Text between tokens in Normal: anything but a line break, a "/" and the
@@ -136,13 +168,110 @@ void finishWord(const char* text, int length, const WordTable& lists, PageWriter
 // the lexer.
 State afterToken(int c) { return c == LineFeed ? State::LineStart : State::Normal; }
 
+// The words that change what a quote directly after them opens, in C/C++:
+// L, u, U and u8 a character literal, R, LR, uR, UR and u8R a raw string.
+enum class Prefix { None, Char, Raw };
+
+Prefix prefixOf(const char* text, int length) {
+  const auto isCharPrefix = [](char c) { return c == 'L' || c == 'u' || c == 'U'; };
+  switch (length) {
+    case 1:
+      return text[0] == 'R' ? Prefix::Raw : isCharPrefix(text[0]) ? Prefix::Char : Prefix::None;
+    case 2:
+      if (text[1] == 'R') return isCharPrefix(text[0]) ? Prefix::Raw : Prefix::None;
+      return text[0] == 'u' && text[1] == '8' ? Prefix::Char : Prefix::None;
+    case 3:
+      return text[0] == 'u' && text[1] == '8' && text[2] == 'R' ? Prefix::Raw : Prefix::None;
+    default:
+      return Prefix::None;
+  }
+}
+
+// After a raw prefix's quote, which the reader has just handed out: up to
+// 16 printable characters other than parentheses and backslash, then "(".
+// A CR or a Ctrl-Z, which the reader translates, is no such character, so
+// the bytes are looked at as they lie.
+bool takeRawDelimiter(RawDelimiter& raw, TextReader& source) {
+  source.lookAhead(RawDelimiter::Capacity + 1);
+  const unsigned char* at = source.buffered();
+  const std::size_t ahead = static_cast<std::size_t>(source.bufferEnd() - at);
+  // The "(" first: most quotes after an R have none within reach.
+  const void* parenthesis = std::memchr(at, OpenParenthesis, std::min<std::size_t>(ahead, RawDelimiter::Capacity + 1));
+  if (parenthesis == nullptr) return false;
+  const int length = static_cast<int>(static_cast<const unsigned char*>(parenthesis) - at);
+  for (int i = 0; i < length; ++i) {
+    if (!charclass::isRawDelimiterChar(at[i])) return false;
+  }
+  std::memcpy(raw.text, at, static_cast<std::size_t>(length));
+  raw.length = length;
+  return true;
+}
+
+// After a quote in Java: two more quotes, then at most MaxTextBlockBlanks
+// spaces, tabs and form feeds, then a line break (LF, or CR alone or before
+// its LF).
+bool textBlockFollows(TextReader& source) {
+  const unsigned char* at = source.buffered();
+  // Most strings settle it by their next two characters, and most text
+  // blocks by the third, without asking the reader for more.
+  if (source.bufferEnd() - at >= 3) {
+    if (at[0] != Quote || at[1] != Quote) return false;
+    if (at[2] == LineFeed || at[2] == CarriageReturn) return true;
+    if (at[2] != Space && at[2] != Tab && at[2] != FormFeed) return false;
+  }
+  source.lookAhead(MaxTextBlockBlanks + 3);
+  at = source.buffered();
+  const unsigned char* end = source.bufferEnd();
+  if (end - at < 3 || at[0] != Quote || at[1] != Quote) return false;
+  at += 2;
+  const unsigned char* blanksEnd = end - at > MaxTextBlockBlanks ? at + MaxTextBlockBlanks : end;
+  while (at != blanksEnd && (*at == Space || *at == Tab || *at == FormFeed)) ++at;
+  return at != end && (*at == LineFeed || *at == CarriageReturn);
+}
+
+// A quote examined in code, just handed out by the reader: a raw string
+// after a raw prefix, a text block in Java, else an ordinary string.
+State openString(bool afterRawPrefix, Literals& literals, TextReader& source, PageWriter page) {
+  page.openStringLiteral();
+  page.putChar(Quote);
+  if (afterRawPrefix && takeRawDelimiter(literals.raw, source)) return State::RawString;
+  if (literals.language == Language::Java && textBlockFollows(source)) {
+    page.putChar(Quote);
+    page.putChar(Quote);
+    source.skipTo(source.buffered() + 2);
+    return State::TextBlock;
+  }
+  return State::StringLiteral;
+}
+
+// A quote directly after a word, just handed out by the reader (the word is
+// written): a double quote opens a string; in C/C++ a single quote after
+// L, u, U or u8 opens a character literal, and any other is written
+// unexamined, as digit separators need.
+State quoteAfterWord(int quote, Prefix prefix, Literals& literals, TextReader& source, PageWriter page) {
+  const bool c = literals.language == Language::C;
+  if (quote == Quote) return openString(c && prefix == Prefix::Raw, literals, source, page);
+  if (c && prefix == Prefix::Char) {
+    page.openCharLiteral();
+    page.putChar(quote);
+    return State::CharLiteral;
+  }
+  page.putChar(quote);
+  return State::Normal;
+}
+
 // A word whose first character has just been read. The rows of Word in one
 // go: a word that ends inside the reader's buffer, no longer than a word may
 // be and followed by a character the reader need not translate, is taken
 // whole from the buffer, finished, and the character after it written
-// unexamined; that character is returned. Any other word is left to Word,
-// with the characters found so far, and the result is EndOfText.
-int takeWord(WordBuffer& word, const WordTable& lists, TextReader& source, PageWriter page) {
+// unexamined; that character is returned. A quote after it is left
+// unwritten (the byte just before what the reader holds) for the caller to
+// examine, with what the word makes of it in prefix, and the result is
+// QuoteFollows. Any other word is left to Word, with the characters found so
+// far, and the result is EndOfText.
+constexpr int QuoteFollows = TextReader::EndOfText - 1;
+
+int takeWord(WordBuffer& word, const WordTable& lists, TextReader& source, PageWriter page, Prefix& prefix) {
   // The first character came straight from the buffer (only CR and Ctrl-Z
   // are translated), so it is the byte just before what the reader holds.
   const unsigned char* start = source.buffered() - 1;
@@ -161,9 +290,14 @@ int takeWord(WordBuffer& word, const WordTable& lists, TextReader& source, PageW
     source.skipTo(stop);
     return TextReader::EndOfText;
   }
-  finishWord(reinterpret_cast<const char*>(start), static_cast<int>(stop - start), lists, page);
+  const int length = static_cast<int>(stop - start);
+  finishWord(reinterpret_cast<const char*>(start), length, lists, page);
   const int after = *stop;
   source.skipTo(stop + 1);
+  if (isQuote(after)) [[unlikely]] {
+    prefix = prefixOf(reinterpret_cast<const char*>(start), length);
+    return QuoteFollows;
+  }
   page.putChar(after);
   return after;
 }
@@ -171,23 +305,30 @@ int takeWord(WordBuffer& word, const WordTable& lists, TextReader& source, PageW
 // Normal, from its row "anything else" on: the text between tokens and the
 // words in it, one after another, straight from the reader's buffer, until a
 // character of another row (line feed, "/", digit, quote) is next, or a word
-// is left to Word, or a line feed after a word leaves Normal. Most of the
-// code of a source goes through here.
-State inCode(WordBuffer& word, const WordTable& lists, TextReader& source, PageWriter page) {
+// is left to Word, or a line feed or a quote after a word leaves Normal.
+// Most of the code of a source goes through here.
+State inCode(WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source, PageWriter page) {
   for (;;) {
     putRun(source, page, BetweenTokensRun);
     const unsigned char* next = source.buffered();
     if (next == source.bufferEnd() || !isWordStart(*next)) return State::Normal;
     // The row "word start", as if the reader had handed the character out.
     source.skipTo(next + 1);
-    const int after = takeWord(word, lists, source, page);
-    if (after == TextReader::EndOfText) return State::Word;
+    Prefix prefix = Prefix::None;
+    const int after = takeWord(word, lists, source, page, prefix);
     if (after == LineFeed) return State::LineStart;
+    // The two rare results in one test.
+    if (after < 0) [[unlikely]] {
+      if (after == TextReader::EndOfText) return State::Word;
+      const State state = quoteAfterWord(source.buffered()[-1], prefix, literals, source, page);
+      if (state != State::Normal) return state;
+    }
   }
 }
 
 // The token start of Normal and LineStart.
-State startToken(int c, WordBuffer& word, const WordTable& lists, TextReader& source, PageWriter page) {
+State startToken(int c, WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source,
+                 PageWriter page) {
   if (isDigit(c)) {
     page.openNumber();
     page.putChar(c);
@@ -198,25 +339,21 @@ State startToken(int c, WordBuffer& word, const WordTable& lists, TextReader& so
     // Handed back (it is the byte just before what the reader holds, as
     // takeWord says), so that inCode takes the word and the code after it.
     source.skipTo(source.buffered() - 1);
-    return inCode(word, lists, source, page);
+    return inCode(word, lists, literals, source, page);
   }
   if (c == Apostrophe) {
     page.openCharLiteral();
     page.putChar(c);
     return State::CharLiteral;
   }
-  if (c == Quote) {
-    page.openStringLiteral();
-    page.putChar(c);
-    return State::StringLiteral;
-  }
+  if (c == Quote) return openString(false, literals, source, page);
   page.putChar(c);
-  return inCode(word, lists, source, page);
+  return inCode(word, lists, literals, source, page);
 }
 
 // The character after a held-back "/": a line or a block comment begins, or
-// the "/" was plain text.
-State afterSlash(int c, const CommentSite& site, PageWriter page) {
+// the "/" was plain text; in code, a quote after it opens a string.
+State afterSlash(int c, const CommentSite& site, Literals& literals, TextReader& source, PageWriter page) {
   if (c == Slash || c == Star) {
     if (site.inDirective) page.closeDirective();
     page.openComment();
@@ -224,8 +361,9 @@ State afterSlash(int c, const CommentSite& site, PageWriter page) {
     page.putChar(c);
     return c == Slash ? State::LineComment : site.block;
   }
-  // Not examined: a lone "/" never starts anything, even before a line break.
   page.putChar(Slash);
+  if (c == Quote && !site.inDirective) return openString(false, literals, source, page);
+  // Not examined: a lone "/" never starts anything, even before a line break.
   page.putChar(c);
   return site.home;
 }
@@ -277,16 +415,18 @@ State inLiteral(int c, const Literal& literal, TextReader& source, PageWriter pa
   return literal.body;
 }
 
-// The character that ends a number, written unexamined.
-State endNumber(int c, PageWriter page) {
+// The character that ends a number, written unexamined, unless it is a
+// double quote, which opens a string.
+State endNumber(int c, Literals& literals, TextReader& source, PageWriter page) {
   page.closeNumber();
+  if (c == Quote) return openString(false, literals, source, page);
   page.putChar(c);
   return afterToken(c);
 }
 
 // In a number before its ".": digits and lower-case "x" go on, one "." leads
 // to the fraction.
-State inNumber(int c, TextReader& source, PageWriter page) {
+State inNumber(int c, Literals& literals, TextReader& source, PageWriter page) {
   if (c == Dot) {
     page.putChar(c);
     return State::Fraction;
@@ -296,7 +436,7 @@ State inNumber(int c, TextReader& source, PageWriter page) {
     putRun(source, page, NumberRun);
     return State::Number;
   }
-  return endNumber(c, page);
+  return endNumber(c, literals, source, page);
 }
 
 // A word character joins the word, and so do the word characters after it
@@ -311,12 +451,74 @@ void collectWord(int c, WordBuffer& word, TextReader& source) {
   source.skipTo(at);
 }
 
-// The character that ends a word, written unexamined. A full word ends here
-// too, and the word character that found it full is plain text.
-State endWord(int c, WordBuffer& word, const WordTable& lists, PageWriter page) {
+// The character that ends a word, written unexamined unless it is a quote.
+// A full word ends here too, and the word character that found it full is
+// plain text.
+State endWord(int c, WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source,
+              PageWriter page) {
   finishWord(word.text, word.length, lists, page);
+  if (isQuote(c)) return quoteAfterWord(c, prefixOf(word.text, word.length), literals, source, page);
   page.putChar(c);
   return afterToken(c);
+}
+
+// A ")" inside a raw string, just written. With the delimiter and a quote
+// in the buffer after it, the string ends in one go; with as much in the
+// buffer but not the end, the raw string goes on, since what follows the
+// ")" up to the mismatch holds no ")" (a delimiter has none) and the run
+// stops at the next one. Only near the buffer's end does RawStringEnd
+// follow the delimiter one character at a time.
+State afterRawParenthesis(RawDelimiter& raw, TextReader& source, PageWriter page) {
+  const unsigned char* at = source.buffered();
+  if (source.bufferEnd() - at <= raw.length) {
+    raw.matched = 0;
+    return State::RawStringEnd;
+  }
+  if (std::memcmp(at, raw.text, static_cast<std::size_t>(raw.length)) == 0 && at[raw.length] == Quote) {
+    for (int i = 0; i <= raw.length; ++i) page.putChar(at[i]);
+    source.skipTo(at + raw.length + 1);
+    page.closeStringLiteral();
+    return State::Normal;
+  }
+  putRun(source, page, RawStringRun);
+  return State::RawString;
+}
+
+// Inside a raw string, after a ")": the delimiter, then a quote, ends it.
+// The delimiter holds no ")", so a ")" that breaks the match begins the
+// next one.
+State inRawStringEnd(int c, RawDelimiter& raw, TextReader& source, PageWriter page) {
+  page.putChar(c);
+  if (raw.matched == raw.length && c == Quote) {
+    page.closeStringLiteral();
+    return State::Normal;
+  }
+  if (raw.matched < raw.length && c == raw.text[raw.matched]) {
+    ++raw.matched;
+    return State::RawStringEnd;
+  }
+  if (c == CloseParenthesis) {
+    raw.matched = 0;
+    return State::RawStringEnd;
+  }
+  putRun(source, page, RawStringRun);
+  return State::RawString;
+}
+
+// Inside a text block, after one or two quotes of its possible end (quotes
+// counts them): a third ends it, a backslash escapes.
+State inTextBlock(int c, int quotes, TextReader& source, PageWriter page) {
+  page.putChar(c);
+  if (c == Quote) {
+    if (quotes == 2) {
+      page.closeStringLiteral();
+      return State::Normal;
+    }
+    return quotes == 1 ? State::TextBlockTwoQuotes : State::TextBlockQuote;
+  }
+  if (c == Backslash) return State::TextBlockEscape;
+  putRun(source, page, StringLiteralRun);
+  return State::TextBlock;
 }
 
 }  // namespace
@@ -324,11 +526,12 @@ State endWord(int c, WordBuffer& word, const WordTable& lists, PageWriter page) 
 // Flattened, so that the helpers above and the page writer's calls cost no
 // more than code written out in each case: left to itself, the compiler keeps
 // the busiest of them, such as the bodies of comments, as calls.
-[[gnu::flatten]] void runLexer(TextReader& source, [[maybe_unused]] Language language, const KeywordList& keywords,
+[[gnu::flatten]] void runLexer(TextReader& source, Language language, const KeywordList& keywords,
                                const KeywordList& classNames, PageWriter page) {
   const WordTable lists(keywords, classNames);
   State state = State::LineStart;
   WordBuffer word;
+  Literals literals{language, {}};
 
   for (int c = source.get(); c != TextReader::EndOfText; c = source.get()) {
     switch (state) {
@@ -339,7 +542,7 @@ State endWord(int c, WordBuffer& word, const WordTable& lists, PageWriter page) 
         } else if (c == Slash) {
           state = State::Slash;
         } else {
-          state = startToken(c, word, lists, source, page);
+          state = startToken(c, word, lists, literals, source, page);
         }
         break;
       case State::LineStart:  // in code, only blanks so far on this line
@@ -353,11 +556,11 @@ State endWord(int c, WordBuffer& word, const WordTable& lists, PageWriter page) 
         } else if (c == Slash) {
           state = State::Slash;
         } else {
-          state = startToken(c, word, lists, source, page);
+          state = startToken(c, word, lists, literals, source, page);
         }
         break;
       case State::Slash:  // a "/" in code, held back
-        state = afterSlash(c, InCode, page);
+        state = afterSlash(c, InCode, literals, source, page);
         break;
       case State::BlockComment:  // inside /* */ in code
         state = inBlockComment(c, InCode, source, page);
@@ -379,7 +582,7 @@ State endWord(int c, WordBuffer& word, const WordTable& lists, PageWriter page) 
         state = inDirective(c, source, page);
         break;
       case State::DirectiveSlash:  // a "/" in a preprocessor word, held back
-        state = afterSlash(c, InDirective, page);
+        state = afterSlash(c, InDirective, literals, source, page);
         break;
       case State::DirectiveBlockComment:  // inside /* */ in a preprocessor word
         state = inBlockComment(c, InDirective, source, page);
@@ -408,21 +611,44 @@ State endWord(int c, WordBuffer& word, const WordTable& lists, PageWriter page) 
         state = State::StringLiteral;
         break;
       case State::Number:  // the digits of a number
-        state = inNumber(c, source, page);
+        state = inNumber(c, literals, source, page);
         break;
       case State::Fraction:  // the digits after a number's "."
         if (isDigit(c)) {
           page.putChar(c);
           putRun(source, page, FractionRun);
         } else {
-          state = endNumber(c, page);
+          state = endNumber(c, literals, source, page);
         }
         break;
       case State::Word:  // collecting a word, none of it written yet
         if (isWordChar(c) && !word.isFull())
           collectWord(c, word, source);
         else
-          state = endWord(c, word, lists, page);
+          state = endWord(c, word, lists, literals, source, page);
+        break;
+      case State::RawString:  // inside a raw string
+        page.putChar(c);
+        if (c == CloseParenthesis)
+          state = afterRawParenthesis(literals.raw, source, page);
+        else
+          putRun(source, page, RawStringRun);
+        break;
+      case State::RawStringEnd:  // after a ")" inside a raw string
+        state = inRawStringEnd(c, literals.raw, source, page);
+        break;
+      case State::TextBlock:  // inside a text block
+        state = inTextBlock(c, 0, source, page);
+        break;
+      case State::TextBlockEscape:  // after a backslash inside a text block
+        page.putChar(c);
+        state = State::TextBlock;
+        break;
+      case State::TextBlockQuote:  // after a quote inside a text block
+        state = inTextBlock(c, 1, source, page);
+        break;
+      case State::TextBlockTwoQuotes:  // after two quotes inside a text block
+        state = inTextBlock(c, 2, source, page);
         break;
     }
   }

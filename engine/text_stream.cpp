@@ -97,6 +97,22 @@ bool TextReader::refill() {
   return true;
 }
 
+void TextReader::moveAndRefill() {
+  if (ended_ || file_ == nullptr) return;
+  // What is left of the block goes to its front, and the rest is filled.
+  const std::size_t kept = static_cast<std::size_t>(end_ - next_);
+  unsigned char* start = buffer_.get();
+  if (kept != 0) std::memmove(start, next_, kept);
+  errno = 0;
+  const std::size_t count = std::fread(start + kept, 1, BufferSize - kept, file_);
+  if (count < BufferSize - kept) {
+    ended_ = true;
+    if (std::ferror(file_)) errorCode_ = lastErrorCode();
+  }
+  next_ = start;
+  end_ = start + kept + count;
+}
+
 bool TextReader::feedBuffered(Utf8Check& check) const {
   const std::size_t size = static_cast<std::size_t>(end_ - next_);
   const void* stop = std::memchr(next_, CtrlZ, size);

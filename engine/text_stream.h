@@ -62,6 +62,12 @@ class TextReader {
   const unsigned char* buffered() const { return next_; }
   const unsigned char* bufferEnd() const { return end_; }
   void skipTo(const unsigned char* at) { next_ = at; }
+  // Makes at least count bytes (at most a block) follow buffered(), where
+  // the text has that many, for a caller that has to look ahead before it
+  // decides what a character begins; the bytes stay untranslated.
+  void lookAhead(std::size_t count) {
+    if (static_cast<std::size_t>(end_ - next_) < count) moveAndRefill();
+  }
 
   // Whether the text, as get() will deliver it (up to a Ctrl-Z), is UTF-8
   // with at least one non-ASCII character. Call it before the first get():
@@ -81,6 +87,7 @@ class TextReader {
   // Takes a file just opened (null: it could not be).
   bool adopt(std::FILE* file);
   bool refill();
+  void moveAndRefill();
   int translateSpecial(int c);
   // Feeds the buffered bytes up to a Ctrl-Z; false when the text ends there.
   bool feedBuffered(class Utf8Check& check) const;

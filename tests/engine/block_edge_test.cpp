@@ -21,6 +21,7 @@ const std::string Keywords = "int\r\nreturn\r\n//class\r\nString\r\n";
 struct Token {
   const char* what;
   std::string text;
+  Language language = Language::Java;
 };
 
 const Token Tokens[] = {
@@ -36,6 +37,13 @@ const Token Tokens[] = {
     {"long identifier", "a_b_c1234567890_long_identifier_of_more_than_sixteen_bytes(x)"},
     {"512 letters", std::string(512, 'a') + " end"},
     {"513 letters", std::string(513, 'b') + " end"},
+    // What a quote after a word opens is decided by looking ahead of it.
+    {"raw string", "R\"xy(a \"q\" \\ b)x)xy\"; int", Language::C},
+    {"raw string over CR LF", "u8R\"(a\r\nb)\" x", Language::C},
+    {"raw-string delimiter of 17", "R\"abcdefghijklmnopq(a\"b)abcdefghijklmnopq\" int", Language::C},
+    {"prefixed literals", "L\"a\" u8'b' x\"c\" 1\"d\" 1'0", Language::C},
+    {"text block", "s = \"\"\"  \r\n  a \"q\" \\\"\"\" b\n  \"\"\"; int"},
+    {"no text block", "\"\"\" x\n\"\"\"x\"\"\""},
 };
 
 void PrintTo(const Token& token, std::ostream* os) { *os << token.what; }
@@ -54,9 +62,9 @@ TEST_P(BlockEdge, ReadFromAFileGivesThePageOfTheWholeText) {
     const std::string text = std::string(Block - before - 1, ' ') + "\n" + token.text + "\nx;\n";
     testfiles::writeBytes(source, text);
     HtmlConverter converter;
-    ASSERT_EQ(converter.convert(source.c_str(), keywordFile.c_str(), Language::Java), 1);
+    ASSERT_EQ(converter.convert(source.c_str(), keywordFile.c_str(), token.language), 1);
     ASSERT_EQ(testfiles::readBytes(source + HtmlConverter::PageSuffix),
-              testfiles::pageFor(text, Keywords, Language::Java))
+              testfiles::pageFor(text, Keywords, token.language))
         << token.what << ", " << before << " bytes before the edge";
   }
 }

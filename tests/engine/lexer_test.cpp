@@ -27,16 +27,22 @@ const std::string EQ = "<font color=#008000>&#61;</font>";
 const std::string GT = "<font color=#008000>&#62;</font>";
 const std::string BAR = "<font color=#008000>&#124;</font>";
 
-// Read in Java mode: three keywords, one class name.
-const std::string Keywords = "int\r\nreturn\r\nclass\r\n//class\r\nString\r\n";
+// Read in Java mode: four keywords, one class name.
+const std::string Keywords = "int\r\nreturn\r\nclass\r\noperator\r\n//class\r\nString\r\n";
 
 struct LexerCase {
   const char* what;
   std::string source;
   std::string body;
+  Language language = Language::Java;
 };
 
 std::string repeated(char c, int count) { return std::string(static_cast<std::size_t>(count), c); }
+std::string repeatedText(const std::string& text, int count) {
+  std::string all;
+  for (int i = 0; i < count; ++i) all += text;
+  return all;
+}
 
 const LexerCase cases[] = {
     {"the worked line", "int x = 1;\n", KW + "int" + BOLD_END + SP + "x" + SP + EQ + SP + NUM + "1" + END + ";" + BR},
@@ -91,7 +97,7 @@ const LexerCase cases[] = {
     {"character literals and escapes", "'a' '\\'' x", CHR + "'a'" + END + SP + CHR + "'\\''" + END + SP + "x"},
     {"string with escaped quote", "\"a\\\"b\" c", STR + "\"a\\\"b\"" + END + SP + "c"},
     {"string runs over the line break", "\"a\nb\" c", STR + "\"a" + BR + "b\"" + END + SP + "c"},
-    {"a quote after a word is plain", "x\"y\"", "x\"y\""},
+    {"a quote after a word opens a string", "x\"y\"", "x" + STR + "\"y\"" + END},
 
     {"keyword and class name", "String s; return", CLS + "String" + END + SP + "s;" + SP + KW + "return" + BOLD_END},
     {"lookups are case-sensitive", "Int int", "Int" + SP + KW + "int" + BOLD_END},
@@ -101,6 +107,70 @@ const LexerCase cases[] = {
     {"slash at the end of the input", "a /", "a" + SP + "/"},
     {"slash at the end of a directive", "#a/", DIR + "#a/"},
     {"open spans stay open at the end", "/* a", CMT + "/*" + SP + "a"},
+
+    // A quote in code always opens a string, in both languages.
+    {"a quote after a number", "12\"a\"", NUM + "12" + END + STR + "\"a\"" + END},
+    {"a quote after a fraction", "1.5\"a\"", NUM + "1.5" + END + STR + "\"a\"" + END},
+    {"a quote after a lone slash", "a/\"b\"", "a/" + STR + "\"b\"" + END},
+    {"a string glued to words", "\"%\"PRIu64\" items\"",
+     STR + "\"%\"" + END + "PRIu64" + STR + "\"" + SP + "items\"" + END, Language::C},
+    {"a literal operator", "operator\"\" _x", KW + "operator" + BOLD_END + STR + "\"\"" + END + SP + "_x", Language::C},
+    {"a quote after a slash in a directive is unexamined", "#a/\"b", DIR + "#a/\"b"},
+    {"L-prefixed string", "L\"a b\"", "L" + STR + "\"a" + SP + "b\"" + END, Language::C},
+    // C/C++: a single quote after exactly L, u, U or u8.
+    {"u8 character literal", "u8'a'", "u8" + CHR + "'a'" + END, Language::C},
+    {"L, u and U character literals", "L'a' u'b' U'c'",
+     "L" + CHR + "'a'" + END + SP + "u" + CHR + "'b'" + END + SP + "U" + CHR + "'c'" + END, Language::C},
+    {"a quote after another word stays unexamined", "xL'a'", "xL'a'", Language::C},
+    {"digit separators stay in the number's text", "1'000'000;",
+     NUM + "1" + END + "'" + NUM + "000" + END + "'" + NUM + "000" + END + ";", Language::C},
+    {"an apostrophe in a directive's text", "#error don't\n", DIR + "#error" + BOLD_END + SP + "don't" + BR,
+     Language::C},
+    // C/C++: raw strings.
+    {"raw string", "R\"(a \"q\" b)\";\nint",
+     "R" + STR + "\"(a" + SP + "\"q\"" + SP + "b)\"" + END + ";" + BR + KW + "int" + BOLD_END, Language::C},
+    {"raw string with a delimiter", "u8R\"xy(a)\"b)xy\"", "u8R" + STR + "\"xy(a)\"b)xy\"" + END, Language::C},
+    {"a blank in the delimiter makes an ordinary string", "R\"a b(x)a b\"",
+     "R" + STR + "\"a" + SP + "b(x)a" + SP + "b\"" + END, Language::C},
+    {"LR, uR and UR", "LR\"(\\)\" uR\"(\")\" UR\"(a)\"",
+     "LR" + STR + "\"(\\)\"" + END + SP + "uR" + STR + "\"(\")\"" + END + SP + "UR" + STR + "\"(a)\"" + END,
+     Language::C},
+    {"a delimiter of 16", "R\"abcdefghijklmnop(a\"b)abcdefghijklmnop\" int",
+     "R" + STR + "\"abcdefghijklmnop(a\"b)abcdefghijklmnop\"" + END + SP + KW + "int" + BOLD_END, Language::C},
+    {"a delimiter of 17 makes an ordinary string", "R\"abcdefghijklmnopq(a\"b)abcdefghijklmnopq\" int",
+     "R" + STR + "\"abcdefghijklmnopq(a\"" + END + "b)abcdefghijklmnopq" + STR + "\"" + SP + "int", Language::C},
+    {"a backslash in the delimiter makes an ordinary string", "R\"\\(a)\\\" x", "R" + STR + "\"\\(a)\\\"" + SP + "x",
+     Language::C},
+    {"a quote in the delimiter", "R\"\"(a)\"\" x", "R" + STR + "\"\"(a)\"\"" + END + SP + "x", Language::C},
+    {"a close parenthesis begins the end again", "R\"x(a))x\"", "R" + STR + "\"x(a))x\"" + END, Language::C},
+    {"raw string over CR LF and a tab", "R\"(a\r\n\tb)\"x", "R" + STR + "\"(a" + BR + SP + SP + "b)\"" + END + "x",
+     Language::C},
+    {"raw string never closed", "R\"x(a)\" int", "R" + STR + "\"x(a)\"" + SP + "int", Language::C},
+    {"Ctrl-Z inside a raw string", std::string("R\"(a\x1A)\" int"), "R" + STR + "\"(a", Language::C},
+    {"backslash at the very end of a raw string", "R\"(\\", "R" + STR + "\"(\\", Language::C},
+    {"R( without a quote is code", "R(\"a\")", "R(" + STR + "\"a\"" + END + ")", Language::C},
+    // Java: the prefixes do nothing but open an ordinary string.
+    {"Java: no raw strings", "R\"(a\"b)\"", "R" + STR + "\"(a\"" + END + "b)" + STR + "\""},
+    {"Java: no character prefixes", "L'a' u8'b'", "L'a'" + SP + "u8'b'"},
+    // Java: text blocks.
+    {"Java: text block", "s = \"\"\"\n  a \"q\" \\\"\"\" b\n  \"\"\"; int",
+     "s" + SP + EQ + SP + STR + "\"\"\"" + BR + SP + SP + "a" + SP + "\"q\"" + SP + "\\\"\"\"" + SP + "b" + BR + SP +
+         SP + "\"\"\"" + END + ";" + SP + KW + "int" + BOLD_END},
+    {"Java: three quotes and text on the line", "\"\"\"x\"\"\"",
+     STR + "\"\"" + END + STR + "\"x\"" + END + STR + "\"\"" + END},
+    {"Java: blanks and CR LF after the quotes", "\"\"\" \t\f\r\nx\"\"\"",
+     STR + "\"\"\"" + SP + SP + SP + "\f" + BR + "x\"\"\"" + END},
+    {"Java: a lone CR after the quotes", "\"\"\"\rx\"\"\"", STR + "\"\"\"\rx\"\"\"" + END},
+    {"Java: text block after a word", "f\"\"\"\nx\"\"\"", "f" + STR + "\"\"\"" + BR + "x\"\"\"" + END},
+    {"Java: text block ending at the end of the source", "\"\"\"\na\"\"\"", STR + "\"\"\"" + BR + "a\"\"\"" + END},
+    {"Java: text block left open with a backslash at the very end", "\"\"\"\na\\", STR + "\"\"\"" + BR + "a\\"},
+    {"Java: a fourth quote opens a string", "\"\"\"\n\"\"\"\"", STR + "\"\"\"" + BR + "\"\"\"" + END + STR + "\""},
+    {"Java: 256 blanks before the line break", "\"\"\"" + repeated(' ', 256) + "\nx\"\"\"",
+     STR + "\"\"\"" + repeatedText(SP, 256) + BR + "x\"\"\"" + END},
+    {"Java: 257 blanks make ordinary strings", "\"\"\"" + repeated(' ', 257) + "\nx\"\"\"",
+     STR + "\"\"" + END + STR + "\"" + repeatedText(SP, 257) + BR + "x\"" + END + STR + "\"\"" + END},
+    {"C: three quotes are two strings", "\"\"\"\nx\"\"\"",
+     STR + "\"\"" + END + STR + "\"" + BR + "x\"" + END + STR + "\"\"" + END, Language::C},
 };
 
 void PrintTo(const LexerCase& row, std::ostream* os) { *os << row.what; }
@@ -109,7 +179,7 @@ class LexerTable : public ::testing::TestWithParam<LexerCase> {};
 
 TEST_P(LexerTable, WritesTheExpectedBody) {
   const LexerCase& row = GetParam();
-  EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor(row.source, Keywords, Language::Java)), row.body) << row.what;
+  EXPECT_EQ(testfiles::bodyOf(testfiles::pageFor(row.source, Keywords, row.language)), row.body) << row.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LexerTable, ::testing::ValuesIn(cases),

@@ -1,14 +1,12 @@
-// The pages of a fixed, generated corpus, pinned by their SHA-256. The
-// checksums were taken from the engine before any work on its speed, so any
-// change to how pages are made that alters a single byte shows up here.
-//
-// The corpus is made by a small deterministic generator (its own random
-// numbers, no library distributions) so that every toolchain builds the same
-// sources: C-like text that visits every lexer state, Java text read with the
-// Java keyword file, and raw bytes. The sources are large enough to cross the
-// reader's and the writer's block boundaries many times, with CR LF pairs and
-// lone CRs among the line ends. `sha256sum` of a page file gives the same
-// value, so a failure can be followed up from the shell.
+// The pages of a fixed, generated corpus (tests/engine/generated_corpus.h),
+// pinned by their SHA-256, so that any change to how pages are made that
+// alters a single byte shows up here. The checksums were taken from the
+// engine before any work on its speed, and renewed once when a `"` after a
+// word, a number or a "/" came to open a string (the generated code glues
+// literals to words); the reference lexer (reference_lexer_test.cpp) checks
+// the same corpus against the table itself, so a renewal cannot hide a fault
+// of the fast paths. `sha256sum` of a page file gives the same value, so a
+// failure can be followed up from the shell.
 
 #include <gtest/gtest.h>
 
@@ -21,8 +19,14 @@
 #include <string>
 
 #include "engine/html_converter.h"
+#include "tests/engine/generated_corpus.h"
 
 namespace {
+
+using generated::codeCorpus;
+using generated::CWords;
+using generated::JavaWords;
+using generated::noiseCorpus;
 
 // ---------------------------------------------------------------------------
 // SHA-256 (FIPS 180-4), just enough to hash a page.
@@ -124,221 +128,6 @@ std::string sha256OfFile(const std::string& path) {
   return hash.hex();
 }
 
-// ---------------------------------------------------------------------------
-// The corpus generator.
-
-// splitmix64: the same numbers on every compiler and library.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-  // 0 to bound - 1.
-  unsigned below(unsigned bound) { return static_cast<unsigned>(next() % bound); }
-  bool chance(unsigned percent) { return below(100) < percent; }
-
- private:
-  std::uint64_t state_;
-};
-
-template <std::size_t N>
-const char* pick(Random& random, const char* const (&words)[N]) {
-  return words[random.below(N)];
-}
-
-constexpr const char* CWords[] = {
-    "int",  "char",   "return", "struct",  "static",     "const",    "unsigned", "void",    "while",    "for",
-    "if",   "else",   "sizeof", "typedef", "__declspec", "_asm",     "wchar_t",  "class",   "template", "Int",
-    "main", "printf", "size_t", "x",       "y1",         "_private", "__far",    "buffer_", "i",
-};
-constexpr const char* JavaWords[] = {
-    "public", "class",  "static",    "final",         "new",         "null",       "length",     "threadsafe",
-    "String", "Vector", "Hashtable", "Object",        "IOException", "Adjustable", "ZipFile",    "Thread",
-    "main",   "args",   "count",     "StringBuilder", "var",         "record",     "instanceof", "extends",
-};
-constexpr const char* Operators[] = {
-    "+",  "-",  "*", "%", "&", "&&", "|", "||", "<", "<<", ">", ">>", "=", "==", "!=", "<=", ">=",
-    "->", "::", "?", ":", ",", ";",  "(", ")",  "[", "]",  "{", "}",  ".", "~",  "!",  "^",  "@",
-};
-constexpr const char* Numbers[] = {
-    "0", "7", "42", "0x1F", "0X1f", "3.14", "1.2.3", "12x", "1e10", "0.5f", "100L", "9.",
-};
-constexpr const char* Directives[] = {
-    "#include <stdio.h>",
-    "#include<a/b.h>",
-    "#define X 1",
-    "#endif/*x*/",
-    "#if//comment",
-    "#define LONG(a) \\",
-    "#  pragma once",
-    "# \t define Y",
-    "#error a/b",
-    "#undef\tZ",
-    "#define M(a) a \\  ",
-    "#line 12 \"f.c\"",
-    "##",
-    "#if A /* open",
-};
-// Korean text in code page 949, as comments and strings carry it.
-constexpr const char* KoreanText[] = {
-    "\xc7\xd1\xb1\xdb",
-    "\xc6\xc4\xc0\xcf \xba\xaf\xc8\xaf",
-    "\xbc\xd2\xbd\xba",
-    "\xa1\xa1",
-};
-
-// One line end: mostly LF, some CR LF, now and then a lone CR or a form feed.
-void lineEnd(Random& random, std::string& text) {
-  unsigned roll = random.below(100);
-  if (roll < 60)
-    text += "\n";
-  else if (roll < 95)
-    text += "\r\n";
-  else if (roll < 98)
-    text += "\r";
-  else
-    text += "\f\n";
-}
-
-void blanks(Random& random, std::string& text) {
-  unsigned roll = random.below(10);
-  if (roll < 6)
-    text += " ";
-  else if (roll < 8)
-    text += "\t";
-  else if (roll < 9)
-    text += "    ";
-  else
-    text += "\v";
-}
-
-void literal(Random& random, std::string& text, char quote) {
-  text += quote;
-  unsigned length = random.below(24);
-  for (unsigned i = 0; i < length; ++i) {
-    unsigned roll = random.below(20);
-    if (roll == 0)
-      text += "\\";
-    else if (roll == 1)
-      text += quote == '"' ? "\\\"" : "\\'";
-    else if (roll == 2)
-      text += "\\\\";
-    else if (roll == 3)
-      text += "<&=>|";
-    else if (roll == 4)
-      text += KoreanText[random.below(4)];
-    else if (roll == 5)
-      text += quote == '"' ? "'" : "\"";
-    else if (roll == 6)
-      text += "/* // ";
-    else
-      text += static_cast<char>('a' + random.below(26));
-  }
-  // Rarely a literal is left open and runs on to the next matching quote.
-  if (random.below(1000) != 0) text += quote;
-}
-
-void comment(Random& random, std::string& text) {
-  bool block = random.chance(50);
-  text += block ? "/*" : "//";
-  unsigned length = random.below(40);
-  for (unsigned i = 0; i < length; ++i) {
-    unsigned roll = random.below(16);
-    if (roll == 0)
-      text += "*";
-    else if (roll == 1)
-      text += "**";
-    else if (roll == 2)
-      text += KoreanText[random.below(4)];
-    else if (roll == 3)
-      text += "<b> & \"x\"";
-    else if (roll == 4)
-      text += " ";
-    else if (roll == 5 && block)
-      lineEnd(random, text);
-    else
-      text += static_cast<char>('A' + random.below(58));
-  }
-  if (block) text += random.chance(90) ? "*/" : "**/";
-}
-
-void longWord(Random& random, std::string& text) {
-  unsigned length = 500 + random.below(600);
-  for (unsigned i = 0; i < length; ++i) text += static_cast<char>(i % 7 == 3 ? '_' : 'a' + random.below(26));
-}
-
-// One line of C-like or Java-like code.
-template <std::size_t N>
-void codeLine(Random& random, std::string& text, const char* const (&words)[N]) {
-  if (random.chance(4)) blanks(random, text);
-  if (random.chance(8)) {
-    text += pick(random, Directives);
-    if (random.chance(30)) {
-      blanks(random, text);
-      text += pick(random, words);
-    }
-    lineEnd(random, text);
-    return;
-  }
-  unsigned tokens = random.below(14);
-  for (unsigned i = 0; i < tokens; ++i) {
-    // Mostly a space between tokens, so that words stay apart and match.
-    if (i > 0 && random.chance(70)) text += " ";
-    unsigned roll = random.below(100);
-    if (roll < 35)
-      text += pick(random, words);
-    else if (roll < 55)
-      text += pick(random, Operators);
-    else if (roll < 65)
-      text += pick(random, Numbers);
-    else if (roll < 72)
-      literal(random, text, '"');
-    else if (roll < 76)
-      literal(random, text, '\'');
-    else if (roll < 80)
-      comment(random, text);
-    else if (roll < 82)
-      text += "/";
-    else if (roll < 83)
-      longWord(random, text);
-    else if (roll < 84)
-      text += KoreanText[random.below(4)];
-    else
-      blanks(random, text);
-  }
-  lineEnd(random, text);
-}
-
-template <std::size_t N>
-std::string codeCorpus(std::uint64_t seed, std::size_t size, const char* const (&words)[N]) {
-  Random random(seed);
-  std::string text;
-  while (text.size() < size) codeLine(random, text, words);
-  return text;
-}
-
-// Raw bytes, weighted towards the characters the lexer cares about. A NUL
-// byte is ordinary text; Ctrl-Z is left out so that the whole file is read.
-std::string noiseCorpus(std::uint64_t seed, std::size_t size) {
-  static constexpr char Interesting[] = "/*#\\'\"\n\r\t .x_0123456789&<=>|aZ";
-  Random random(seed);
-  std::string text;
-  while (text.size() < size) {
-    unsigned char c;
-    if (random.chance(60))
-      c = static_cast<unsigned char>(Interesting[random.below(sizeof Interesting - 1)]);
-    else
-      c = static_cast<unsigned char>(random.below(256));
-    text += static_cast<char>(c == 26 ? 25 : c);
-  }
-  return text;
-}
-
 void writeFile(const std::string& path, const std::string& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr) << path;
@@ -404,7 +193,7 @@ TEST_F(PageChecksumTest, GeneratedCSourcesGiveTheRecordedPages) {
   };
   const Case cases[] = {
       {"small.c", 1, 4000, "efd2de20f363f0c7fc98ae6bf01e024b93ff05d4da7ccefabf7807a52a38e875"},
-      {"large.c", 2, 600000, "8af1c7085bb64a9ab649be5c2cbdbe67b336e66488c4a67681ba518bb975f433"},
+      {"large.c", 2, 600000, "84f0d6838dc0b63748201d401882a1e785e63e0c42bb0d9c76ea45442d3d77cc"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(pageChecksum(c.name, codeCorpus(c.seed, c.size, CWords), Language::C), c.sha256) << c.name;
@@ -413,15 +202,42 @@ TEST_F(PageChecksumTest, GeneratedCSourcesGiveTheRecordedPages) {
 TEST_F(PageChecksumTest, GeneratedJavaSourceGivesTheRecordedPagesInBothModes) {
   const std::string java = codeCorpus(3, 300000, JavaWords);
   EXPECT_EQ(pageChecksum("Generated.java", java, Language::Java),
-            "e04584d4de848975d34aa434d42e3499b9fb092016c75089ca72d569e3c0a76f");
+            "8ca4d8ac53db28e7b958c82aba37f926703eaa6b689683ab4cc7534665a4d968");
   // The same text read with the C/C++ list: no class names, other keywords.
   EXPECT_EQ(pageChecksum("Generated.java", java, Language::C),
-            "f2c1fb96df397807984cb3ba55824e68e7277db2b480462a2e4a0deae6894b0a");
+            "f3ce8ad31f9cfc675faab038ba33bf680f5cbcd010e27221e95d0a0fa613b1dd");
 }
 
 TEST_F(PageChecksumTest, RawBytesGiveTheRecordedPage) {
   EXPECT_EQ(pageChecksum("noise.h", noiseCorpus(4, 300000), Language::C),
-            "55bca27804f2fb00a6224741d13469980c52cbac02fc660bf4cc36749a01bfa5");
+            "958df546cc4f9aaf6edab10ee2f4c8e2b7a07c3bb3924ce2fcb6531c1266ea78");
+}
+
+// One fixture for each of the literal rules, in the shapes real code has
+// them: what the reference lexer agrees with, pinned.
+TEST_F(PageChecksumTest, LiteralFixturesGiveTheRecordedPages) {
+  struct Case {
+    const char* name;
+    Language language;
+    const char* sha256;
+  };
+  const Case cases[] = {
+      {"raw_regex.cpp", Language::C, "9bedbf8b364fa7227e7ce7c02306d32972f2629b442e76ee0c87eb74041961d6"},
+      {"raw_json.cpp", Language::C, "edc956e4aa5874ee4ead87780af826770ac92685e7103a49ebe4cfec3eb64435"},
+      {"literal_operator.cpp", Language::C, "0cc048362b2fa0b23770c255b48eb32ef1d778e1230e37571733ee28ddcab0f0"},
+      {"TextBlocks.java", Language::Java, "9ccbdbf8d675780522b8fbbb2651cc33f4cb4955df5fe54f15b88df28f9ef84c"},
+  };
+  for (const Case& c : cases) {
+    const std::string fixture = std::string(CHROMARK_SOURCE_DIR) + "/tests/engine/fixtures/" + c.name;
+    std::FILE* file = std::fopen(fixture.c_str(), "rb");
+    ASSERT_NE(file, nullptr) << fixture;
+    std::string bytes;
+    char block[4096];
+    std::size_t count;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, count);
+    std::fclose(file);
+    EXPECT_EQ(pageChecksum(c.name, bytes, c.language), c.sha256) << c.name;
+  }
 }
 
 TEST_F(PageChecksumTest, EmptySourceGivesTheRecordedPage) {

@@ -1,8 +1,9 @@
 // Any bytes as a source file, converted in both languages exactly as the
 // program converts a file: with the two keyword files it carries, through
 // convert and the files on disk. Nothing may crash or overrun, and each page
-// has to give the source back (see page_text.h), and the page made in memory
-// by writePage has to be byte for byte the one on disk.
+// has to give the source back (see page_text.h), the page made in memory
+// by writePage has to be byte for byte the one on disk, and both have to be
+// the page of the lexer's table itself (tests/engine/reference_lexer.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "engine/keyword_list.h"
 #include "engine/text_stream.h"
 #include "resources/keyword_data.h"
+#include "tests/engine/reference_lexer.h"
 #include "tests/fuzz/page_text.h"
 
 namespace {
@@ -134,6 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       finding("page text", "the page does not give the source back");
     if (pageInMemory(source, language) != page)
       finding("writePage", "the page made in memory differs from the one on disk");
+    const KeywordData list = builtInKeywords(language);
+    if (reference::page(source, language, std::string_view(reinterpret_cast<const char*>(list.bytes), list.size)) !=
+        page)
+      finding("reference", "the page differs from the reference lexer's");
   }
   return 0;
 }

@@ -227,6 +227,51 @@ TEST_F(TypedTextTest, ThePageIsTheEnginesPageOfTheSameText) {
   EXPECT_EQ(readFile(pagePath()), expected);
 }
 
+// A raw string in C/C++ and a text block in Java, typed in: the page is the
+// engine's page of the fixture, and the literal that spans several lines is
+// one grey span, followed by the code after it.
+TEST_F(TypedTextTest, RawStringsAndTextBlocksAreOneLiteral) {
+  struct Case {
+    const char* fixture;
+    int radio;
+    Language language;
+    const char* keywords;
+    const char* literalEnd;  // the end of the literal and what follows it
+  };
+  const Case cases[] = {
+      {"raw_json.cpp", IDC_LANG_CPP, Language::C, "pelkor.tok", ")json\"</font>;<br>"},
+      {"TextBlocks.java", IDC_LANG_JAVA, Language::Java, "tumbrel.tok", "\"\"\"</font>;<br>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    std::string text;
+    for (char ch : readFile(std::string(CHROMARK_SOURCE_DIR) + "/tests/engine/fixtures/" + c.fixture)) {
+      if (ch == '\n' && (text.empty() || text.back() != '\r')) text += '\r';
+      text += ch;
+    }
+    ASSERT_GT(text.size(), 100u);
+    click(c.radio);
+    type(text);
+    convert();
+    const std::string page = readFile(pagePath());
+
+    ScratchFolder elsewhere;
+    const std::string copy = elsewhere.path() + "\\pelkor0001.cpp";
+    writeFile(copy, text);
+    HtmlConverter converter;
+    const std::string keywords = std::string(CHROMARK_SOURCE_DIR) + "/resources/" + c.keywords;
+    ASSERT_EQ(converter.convert(copy.c_str(), keywords.c_str(), c.language), 1);
+    EXPECT_EQ(page, readFile(copy + ".html"));
+    // Two literals in each: the one over several lines and a short one.
+    std::size_t literals = 0;
+    for (std::size_t at = page.find("<font color=#808080>"); at != std::string::npos;
+         at = page.find("<font color=#808080>", at + 1))
+      ++literals;
+    EXPECT_EQ(literals, 2u);
+    EXPECT_NE(page.find(c.literalEnd), std::string::npos);
+  }
+}
+
 TEST_F(TypedTextTest, JavaModeUsesTheJavaKeywordsThoughTheNameEndsInCpp) {
   const std::string text = "class Dog extends Animal { int legs; }\r\n";
   type(text);

@@ -1,0 +1,438 @@
+#include "tests/engine/reference_lexer.h"
+
+#include <set>
+#include <string>
+
+#include "engine/html_writer.h"
+#include "engine/keyword_list.h"
+#include "engine/text_stream.h"
+#include "engine/utf8_check.h"
+
+namespace reference {
+
+namespace {
+
+enum class State {
+  Normal,
+  LineStart,
+  Slash,
+  BlockComment,
+  BlockCommentStar,
+  LineComment,
+  Directive,
+  DirectiveSlash,
+  DirectiveBlockComment,
+  DirectiveBlockCommentStar,
+  DirectiveBackslash,
+  CharLiteral,
+  CharEscape,
+  StringLiteral,
+  StringEscape,
+  Number,
+  Fraction,
+  Word,
+  RawString,
+  RawStringEnd,
+  TextBlock,
+  TextBlockEscape,
+  TextBlockQuote,
+  TextBlockTwoQuotes,
+};
+
+// The longest raw-string delimiter, and the most blanks between a text
+// block's opening quotes and its line break.
+constexpr std::size_t MaxDelimiter = 16;
+constexpr std::size_t MaxTextBlockBlanks = 256;
+
+// The classes of docs/lexer.md, spelled out rather than taken from the
+// engine's table.
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+bool isWordStart(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isWordChar(int c) { return isWordStart(c) || isDigit(c); }
+bool isBlank(int c) { return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' '; }
+bool isDelimiterChar(int c) { return c >= 0x21 && c <= 0x7E && c != '(' && c != ')' && c != '\\'; }
+bool isCharPrefix(const std::string& word) { return word == "L" || word == "u" || word == "U" || word == "u8"; }
+bool isRawPrefix(const std::string& word) {
+  return word == "R" || word == "LR" || word == "uR" || word == "UR" || word == "u8R";
+}
+
+// Text mode: a CR LF pair is one LF, and a Ctrl-Z ends the text.
+std::string textOf(std::string_view bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1a') break;
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    text += bytes[i];
+  }
+  return text;
+}
+
+std::set<std::string> entriesOf(const KeywordList& list) {
+  return std::set<std::string>(list.items, list.items + list.count);
+}
+
+class Lexer {
+ public:
+  Lexer(const std::string& text, Language language, std::string_view keywordText, PageWriter page)
+      : text_(text), language_(language), page_(page) {
+    KeywordList keywords;
+    KeywordList classNames;
+    TextReader reader;
+    reader.openBytes(reinterpret_cast<const unsigned char*>(keywordText.data()), keywordText.size());
+    readKeywordText(keywords, classNames, reader, language);
+    keywords_ = entriesOf(keywords);
+    classNames_ = entriesOf(classNames);
+  }
+
+  void run() {
+    for (at_ = 0; at_ < text_.size(); ++at_) step(static_cast<unsigned char>(text_[at_]));
+    // End of the source: what is held back is written; open spans stay open.
+    if (state_ == State::Word)
+      finishWord();
+    else if (state_ == State::Slash || state_ == State::DirectiveSlash)
+      put('/');
+  }
+
+ private:
+  void put(int c) { page_.putChar(c); }
+
+  void step(int c) {
+    switch (state_) {
+      case State::Normal:
+        if (c == '\n') {
+          put(c);
+          state_ = State::LineStart;
+        } else if (c == '/') {
+          state_ = State::Slash;
+        } else {
+          tokenStart(c);
+        }
+        break;
+      case State::LineStart:
+        if (c == '#') {
+          page_.openDirective();
+          put(c);
+          state_ = State::Directive;
+        } else if (isBlank(c)) {
+          put(c);
+        } else if (c == '/') {
+          state_ = State::Slash;
+        } else {
+          tokenStart(c);
+        }
+        break;
+      case State::Slash:
+        if (c == '/' || c == '*') {
+          page_.openComment();
+          put('/');
+          put(c);
+          state_ = c == '/' ? State::LineComment : State::BlockComment;
+        } else if (c == '"') {
+          put('/');
+          openString(false);
+        } else {
+          put('/');
+          put(c);
+          state_ = State::Normal;
+        }
+        break;
+      case State::BlockComment:
+        put(c);
+        if (c == '*') state_ = State::BlockCommentStar;
+        break;
+      case State::BlockCommentStar:
+        put(c);
+        if (c == '/') {
+          page_.closeComment();
+          state_ = State::Normal;
+        } else if (c != '*') {
+          state_ = State::BlockComment;
+        }
+        break;
+      case State::LineComment:
+        if (c == '\n') {
+          page_.closeComment();
+          put(c);
+          state_ = State::LineStart;
+        } else {
+          put(c);
+        }
+        break;
+      case State::Directive:
+        if (c == '\n' || c == ' ' || c == '\t') {
+          page_.closeDirective();
+          put(c);
+          state_ = State::LineStart;
+        } else if (c == '/') {
+          state_ = State::DirectiveSlash;
+        } else if (c == '\\') {
+          put(c);
+          state_ = State::DirectiveBackslash;
+        } else {
+          put(c);
+        }
+        break;
+      case State::DirectiveSlash:
+        if (c == '/' || c == '*') {
+          page_.closeDirective();
+          page_.openComment();
+          put('/');
+          put(c);
+          state_ = c == '/' ? State::LineComment : State::DirectiveBlockComment;
+        } else {
+          put('/');
+          put(c);
+          state_ = State::Directive;
+        }
+        break;
+      case State::DirectiveBlockComment:
+        put(c);
+        if (c == '*') state_ = State::DirectiveBlockCommentStar;
+        break;
+      case State::DirectiveBlockCommentStar:
+        put(c);
+        if (c == '/') {
+          page_.closeComment();
+          page_.openDirective();
+          state_ = State::Directive;
+        } else if (c != '*') {
+          state_ = State::DirectiveBlockComment;
+        }
+        break;
+      case State::DirectiveBackslash:
+        put(c);
+        if (!(isBlank(c) && c != '\n')) state_ = State::Directive;
+        break;
+      case State::CharLiteral:
+        put(c);
+        if (c == '\'') {
+          page_.closeCharLiteral();
+          state_ = State::Normal;
+        } else if (c == '\\') {
+          state_ = State::CharEscape;
+        }
+        break;
+      case State::CharEscape:
+        put(c);
+        state_ = State::CharLiteral;
+        break;
+      case State::StringLiteral:
+        put(c);
+        if (c == '"') {
+          page_.closeStringLiteral();
+          state_ = State::Normal;
+        } else if (c == '\\') {
+          state_ = State::StringEscape;
+        }
+        break;
+      case State::StringEscape:
+        put(c);
+        state_ = State::StringLiteral;
+        break;
+      case State::Number:
+        if (c == '.') {
+          put(c);
+          state_ = State::Fraction;
+        } else if (isDigit(c) || c == 'x') {
+          put(c);
+        } else if (c == '"') {
+          page_.closeNumber();
+          openString(false);
+        } else {
+          page_.closeNumber();
+          put(c);
+          state_ = afterToken(c);
+        }
+        break;
+      case State::Fraction:
+        if (isDigit(c)) {
+          put(c);
+        } else if (c == '"') {
+          page_.closeNumber();
+          openString(false);
+        } else {
+          page_.closeNumber();
+          put(c);
+          state_ = afterToken(c);
+        }
+        break;
+      case State::Word:
+        if (isWordChar(c) && word_.size() < 512) {
+          word_ += static_cast<char>(c);
+        } else if (c == '"') {
+          finishWord();
+          openString(language_ == Language::C && isRawPrefix(word_));
+        } else if (c == '\'' && language_ == Language::C && isCharPrefix(word_)) {
+          finishWord();
+          page_.openCharLiteral();
+          put(c);
+          state_ = State::CharLiteral;
+        } else {
+          finishWord();
+          put(c);
+          state_ = afterToken(c);
+        }
+        break;
+      case State::RawString:
+        put(c);
+        if (c == ')') {
+          matched_ = 0;
+          state_ = State::RawStringEnd;
+        }
+        break;
+      case State::RawStringEnd:
+        put(c);
+        if (matched_ == delimiter_.size() && c == '"') {
+          page_.closeStringLiteral();
+          state_ = State::Normal;
+        } else if (matched_ < delimiter_.size() && c == delimiter_[matched_]) {
+          ++matched_;
+        } else if (c == ')') {
+          matched_ = 0;
+        } else {
+          state_ = State::RawString;
+        }
+        break;
+      case State::TextBlock:
+        put(c);
+        if (c == '"')
+          state_ = State::TextBlockQuote;
+        else if (c == '\\')
+          state_ = State::TextBlockEscape;
+        break;
+      case State::TextBlockEscape:
+        put(c);
+        state_ = State::TextBlock;
+        break;
+      case State::TextBlockQuote:
+        put(c);
+        state_ = c == '"' ? State::TextBlockTwoQuotes : c == '\\' ? State::TextBlockEscape : State::TextBlock;
+        break;
+      case State::TextBlockTwoQuotes:
+        put(c);
+        if (c == '"') {
+          page_.closeStringLiteral();
+          state_ = State::Normal;
+        } else {
+          state_ = c == '\\' ? State::TextBlockEscape : State::TextBlock;
+        }
+        break;
+    }
+  }
+
+  // A "\"" examined in code, the one at text_[at_]: a raw string after a raw
+  // prefix in C/C++ when its delimiter is one, a text block in Java when
+  // the quotes and a line break follow, else an ordinary string.
+  void openString(bool afterRawPrefix) {
+    page_.openStringLiteral();
+    put('"');
+    if (afterRawPrefix && rawDelimiterFollows()) {
+      state_ = State::RawString;
+    } else if (language_ == Language::Java && textBlockFollows()) {
+      put('"');
+      put('"');
+      at_ += 2;
+      state_ = State::TextBlock;
+    } else {
+      state_ = State::StringLiteral;
+    }
+  }
+
+  // Up to 16 delimiter characters after the quote, then "(".
+  bool rawDelimiterFollows() {
+    std::string delimiter;
+    for (std::size_t i = at_ + 1; i < text_.size(); ++i) {
+      const int c = static_cast<unsigned char>(text_[i]);
+      if (c == '(') {
+        delimiter_ = delimiter;
+        return true;
+      }
+      if (!isDelimiterChar(c) || delimiter.size() == MaxDelimiter) return false;
+      delimiter += static_cast<char>(c);
+    }
+    return false;
+  }
+
+  // Two more quotes, at most 256 spaces, tabs and form feeds, a line break.
+  bool textBlockFollows() const {
+    if (text_.compare(at_ + 1, 2, "\"\"") != 0) return false;
+    std::size_t i = at_ + 3;
+    for (std::size_t blanks = 0; i < text_.size() && blanks < MaxTextBlockBlanks; ++i, ++blanks) {
+      if (text_[i] != ' ' && text_[i] != '\t' && text_[i] != '\f') break;
+    }
+    return i < text_.size() && (text_[i] == '\n' || text_[i] == '\r');
+  }
+
+  // The token start of Normal and LineStart.
+  void tokenStart(int c) {
+    if (isDigit(c)) {
+      page_.openNumber();
+      put(c);
+      state_ = State::Number;
+    } else if (isWordStart(c)) {
+      word_.assign(1, static_cast<char>(c));
+      state_ = State::Word;
+    } else if (c == '\'') {
+      page_.openCharLiteral();
+      put(c);
+      state_ = State::CharLiteral;
+    } else if (c == '"') {
+      openString(false);
+    } else {
+      put(c);
+      state_ = State::Normal;
+    }
+  }
+
+  static State afterToken(int c) { return c == '\n' ? State::LineStart : State::Normal; }
+
+  // Keyword first, then class name, else plain text.
+  void finishWord() {
+    if (keywords_.count(word_) != 0) {
+      page_.openKeyword();
+      for (char c : word_) put(static_cast<unsigned char>(c));
+      page_.closeKeyword();
+    } else if (classNames_.count(word_) != 0) {
+      page_.openClassName();
+      for (char c : word_) put(static_cast<unsigned char>(c));
+      page_.closeClassName();
+    } else {
+      for (char c : word_) put(static_cast<unsigned char>(c));
+    }
+  }
+
+  const std::string& text_;
+  std::size_t at_ = 0;
+  Language language_;
+  PageWriter page_;
+  std::set<std::string> keywords_;
+  std::set<std::string> classNames_;
+  State state_ = State::LineStart;
+  std::string word_;
+  // The raw string's delimiter, and how much of ")delimiter" was just read.
+  std::string delimiter_;
+  std::size_t matched_ = 0;
+};
+
+}  // namespace
+
+std::string page(std::string_view sourceBytes, Language language, std::string_view keywordText) {
+  const std::string text = textOf(sourceBytes);
+  std::string bytes;
+  TextWriter writer;
+  writer.attach(&bytes);
+  PageWriter page(writer);
+  Utf8Check check;
+  check.feed(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  page.writeDocumentHead(check.isNonAsciiUtf8());
+  page.writeTableHead();
+  page.openCode();
+  Lexer(text, language, keywordText, page).run();
+  page.closeCode();
+  page.writeTableTail();
+  page.writeDocumentTail();
+  writer.close();
+  return bytes;
+}
+
+}  // namespace reference
