@@ -13,19 +13,10 @@
 # CHROMARK_DIST the output folder (default: dist/ in the checkout).
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-# Compiles are cached by path relative to the checkout (see test.sh).
-export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
-build_root=${CHROMARK_BUILD_ROOT:-$here/build}
-mkdir -p "$build_root" && build_root=$(cd "$build_root" && pwd)
+source "$(dirname "$0")/scripts/common.sh" release.sh
 dist=${CHROMARK_DIST:-$here/dist}
 packaging=$here/packaging
 
-die() { echo "release.sh: $*" >&2; exit 1; }
-say() { echo "release.sh: $*" >&2; }
-
-# build PRESET TARGET...: configures and builds quietly, shows the log on failure.
-source "$here/scripts/build-preset.sh"
 build() { build_preset release-build "$@"; }
 
 # The version a build was configured with, from its CMake cache.

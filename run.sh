@@ -17,11 +17,7 @@
 # CHROMARK_BUILD_ROOT moves the build trees (default: build/ in the checkout).
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-# Compiles are cached by path relative to the checkout (see test.sh).
-export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
-build_root=${CHROMARK_BUILD_ROOT:-$here/build}
-mkdir -p "$build_root" && build_root=$(cd "$build_root" && pwd)
+source "$(dirname "$0")/scripts/common.sh" run.sh
 title="Chromark"
 
 usage() {
@@ -29,10 +25,6 @@ usage() {
   exit 2
 }
 
-die() { echo "run.sh: $*" >&2; exit 1; }
-
-# build PRESET TARGET...: configures and builds quietly, shows the log on failure.
-source "$here/scripts/build-preset.sh"
 build() { build_preset run-build "$@"; }
 
 deps() {
@@ -78,7 +70,10 @@ run_gui() {
   local bin="$build_root/win64/bin"
 
   source "$here/scripts/wine-env.sh"
-  trap wine_env_stop EXIT
+  # Whatever way this ends, the program (when started) goes and so does the
+  # Wine environment.
+  program=
+  trap stop_gui EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM
 
@@ -104,37 +99,39 @@ run_gui() {
   # Keep the pointer off the dialog, so that no help text shows unless asked for.
   xdotool mousemove 0 0 2>/dev/null
 
-  local log="$build_root/win64/chromark-run.log" pid
+  local log="$build_root/win64/chromark-run.log"
   wine "$bin/chromark.exe" </dev/null >"$log" 2>&1 &
-  pid=$!
-  if ! wine "$bin/wintool.exe" wait-window "$title" 30000 </dev/null; then
-    kill "$pid" 2>/dev/null
-    die "the main dialog did not come up within 30 s (program output: $log)"
-  fi
+  program=$!
+  wintool wait-window "$title" 30000 || die "the main dialog did not come up within 30 s (program output: $log)"
   if [ -n "$click" ]; then
-    { wine "$bin/wintool.exe" hover-control "$title" "$click" </dev/null && xdotool click 1; } ||
-      { kill "$pid" 2>/dev/null; die "no control $click in the main dialog"; }
+    { wintool hover-control "$title" "$click" && xdotool click 1; } || die "no control $click in the main dialog"
     # Off the control again before its help text comes up.
     xdotool mousemove 0 0
   fi
   if [ -n "$hover" ]; then
-    wine "$bin/wintool.exe" hover-control "$title" "$hover" </dev/null ||
-      { kill "$pid" 2>/dev/null; die "no control $hover in the main dialog"; }
-    sleep 1.2
-  else
-    sleep 0.5  # the dialog paints after it shows
+    wintool hover-control "$title" "$hover" || die "no control $hover in the main dialog"
+    # The help text shows after the tooltip's own delay, whatever it is.
+    wintool wait-popup "$title" 10000 || die "no help text over control $hover within 10 s"
   fi
-  import -window root "$screenshot" || { kill "$pid" 2>/dev/null; die "the screenshot failed"; }
+  sleep 0.5  # a window paints after it shows
+  import -window root "$screenshot" || die "the screenshot failed"
   echo "$screenshot"
 
-  wine "$bin/wintool.exe" close "$title" </dev/null
-  if ! wait_for_exit "$pid" 10; then
-    echo "run.sh: the program did not close within 10 s; stopping it" >&2
-    kill "$pid" 2>/dev/null
-  fi
-  wait "$pid" 2>/dev/null
+  wintool close "$title"
+  wait_for_exit "$program" 10 || say "the program did not close within 10 s; stopping it"
   [ -z "$dpi" ] || set_dpi 96
   return 0
+}
+
+wintool() { wine "$build_root/win64/bin/wintool.exe" "$@" </dev/null; }
+
+# The EXIT trap of --gui: the program, if it still runs, then Wine.
+stop_gui() {
+  if [ -n "${program:-}" ]; then
+    kill "$program" 2>/dev/null
+    wait "$program" 2>/dev/null
+  fi
+  wine_env_stop
 }
 
 # Read whole before it runs, so that editing this file meanwhile is harmless.

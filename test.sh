@@ -10,14 +10,8 @@
 #
 # CHROMARK_BUILD_ROOT moves the build trees (default: build/ in the checkout).
 set -uo pipefail
-cd "$(dirname "$0")"
-# Compiles are cached by path relative to the checkout, so another clone of
-# the repository on this machine (CI's, a second work tree) reuses them.
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-
-build_root=${CHROMARK_BUILD_ROOT:-build}
-mkdir -p "$build_root" && build_root=$(cd "$build_root" && pwd)
-jobs=${CHROMARK_JOBS:-2}
+source "$(dirname "$0")/scripts/common.sh" test.sh
+cd "$here"
 
 source scripts/wine-env.sh
 trap wine_env_stop EXIT

@@ -23,23 +23,20 @@
 # CHROMARK_HOSTILE_RUNS sets the runs per input (default 5; the fastest counts,
 # which is the run least disturbed by whatever else the machine does).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
+source "$(dirname "$0")/../scripts/common.sh" hostile
+cd "$here"
 
 mib=${1:-32}
 runs=${CHROMARK_HOSTILE_RUNS:-5}
 limit=1.5
-build_root=${CHROMARK_BUILD_ROOT:-build}
-mkdir -p "$build_root" && build_root=$(cd "$build_root" && pwd)
 build=$build_root/native
 converter=$build/bin/chromark-convert
 inputs=$build/hostile
 bytes=$((mib * 1048576))
 
 if [ ! -x "$converter" ]; then
-  echo "building the native release converter in $build" >&2
-  [ -f "$build/CMakeCache.txt" ] || cmake --preset native -B "$build" -Wno-dev >/dev/null
-  cmake --build "$build" -j"${CHROMARK_JOBS:-2}" --target chromark-convert >/dev/null
+  say "building the native release converter in $build"
+  build_preset hostile-build native chromark-convert
 fi
 
 # --- The inputs ---------------------------------------------------------------

@@ -31,7 +31,8 @@
 # the Windows cross-compiler and Wine from scripts/install-deps.sh).
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/../scripts/common.sh" bench
+ROOT=$here
 BUILD=${CHROMARK_BENCH_BUILD:-$ROOT/build/bench}
 CORPUS=$ROOT/bench/corpus
 OUT=$ROOT/bench/out
@@ -51,9 +52,8 @@ JAVA_CORPUS_MIB=5
 BIG_SOURCE_MIB=200
 TREE_FILES=2000
 JDK_SOURCE_PACKAGE=openjdk-17-source
-
-say() { printf '%s\n' "$*" >&2; }
-die() { say "bench: $*"; exit 1; }
+# What bench/report.py reads of these.
+export RUNS PEER_RUNS SLICE_KIB TREE_FILES JDK_SOURCE_PACKAGE QUIET_LOAD QUIET_WAIT
 
 # --- What the benchmark needs ----------------------------------------------
 
@@ -71,7 +71,7 @@ install_missing() {
     command -v g++ >/dev/null || missing+=(g++)
     command -v strace >/dev/null || missing+=(strace)
     [ ${#missing[@]} -eq 0 ] && return
-    say "bench: installing ${missing[*]}"
+    say "installing ${missing[*]}"
     as_root apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
@@ -79,12 +79,10 @@ install_missing() {
 build() {
     local generator=()
     command -v ninja >/dev/null && generator=(-G Ninja)
-    if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-        cmake -S "$ROOT" -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DCHROMARK_TESTS=OFF >/dev/null
-    fi
-    cmake --build "$BUILD" -j2 --target chromark-convert chromark-measure chromark-tree-floor >/dev/null
+    build_tree bench-build "$BUILD" -S "$ROOT" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DCHROMARK_TESTS=OFF -- \
+        chromark-convert chromark-measure chromark-tree-floor
     CONVERT=$BUILD/bin/chromark-convert
-    MEASURE=$BUILD/bin/chromark-measure
+    export MEASURE=$BUILD/bin/chromark-measure
     TREE_FLOOR=$BUILD/bin/chromark-tree-floor
 }
 
@@ -157,8 +155,9 @@ make_header_tree() {
             LC_ALL=C sort | tar -cf - -T -) | tar -xf - -C "$copy"
     done
     HEADERS_FILES=$(find "$CORPUS/headers" -type f | wc -l)
-    HEADERS_FOLDERS=$(find "$CORPUS/headers" -type d | wc -l)
-    HEADERS_MIB=$(du -sb --apparent-size "$CORPUS/headers" | awk '{ printf "%.1f", $1 / 1048576 }')
+    report note headers_files "$HEADERS_FILES"
+    report note headers_folders "$(find "$CORPUS/headers" -type d | wc -l)"
+    report note headers_mib "$(du -sb --apparent-size "$CORPUS/headers" | awk '{ printf "%.1f", $1 / 1048576 }')"
 }
 
 # 2,000 small headers (1 to 16 KiB), 100 to a folder.
@@ -174,7 +173,7 @@ make_tree() {
     done < <(find /usr/include -type f -name '*.h' -size +1k -size -17k -print0 | LC_ALL=C sort -z |
         head -z -n "$TREE_FILES")
     [ "$i" -eq "$TREE_FILES" ] || die "only $i small headers found"
-    TREE_MIB=$(du -sb --apparent-size "$CORPUS/tree" | awk '{ printf "%.1f", $1 / 1048576 }')
+    report note tree_mib "$(du -sb --apparent-size "$CORPUS/tree" | awk '{ printf "%.1f", $1 / 1048576 }')"
 }
 
 make_big_source() {
@@ -187,38 +186,13 @@ make_big_source() {
 
 # --- Measuring -------------------------------------------------------------
 
-# Other work on the machine slows every row, and takes the second core that
-# -j 2 needs; with CHROMARK_BENCH_QUIET_LOAD set, wait for a quieter moment.
-wait_for_quiet() {
-    [ -n "$QUIET_LOAD" ] || return 0
-    local waited=0
-    while awk -v load="$(cut -d' ' -f1 /proc/loadavg)" -v limit="$QUIET_LOAD" 'BEGIN { exit !(load >= limit) }'; do
-        if [ "$waited" -ge "$QUIET_WAIT" ]; then
-            say "bench: the load average stayed at $(cut -d' ' -f1 /proc/loadavg); measuring anyway"
-            return 0
-        fi
-        sleep 10
-        waited=$((waited + 10))
-    done
-}
-
-# measure "NAME..." RUNS COMMAND... [--then COMMAND...]...: wall seconds,
-# processor seconds and peak KiB of each command into WALL[NAME], CPU[NAME],
-# PEAK[NAME], one name for each command; several commands take turns run by
-# run.
-declare -A WALL CPU PEAK
-measure() {
-    local names=$1 runs=$2
-    shift 2
-    local figures name
-    figures=$("$MEASURE" "$runs" "$@") || die "$names failed"
-    for name in $names; do
-        read -r WALL[$name] CPU[$name] PEAK[$name]
-    done <<<"$figures"
-}
-
-mib_of() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.3f", b / 1048576 }'; }
-div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", (b > 0 ? a / b : 0) }'; }
+# report COMMAND...: bench/report.py over this run's figures, which measures
+# (measure "NAME..." RUNS COMMAND... [--then COMMAND...]...: one name for each
+# command, the commands taking turns run by run), waits for a quiet machine
+# (quiet NAME, which keeps the load average under NAME), keeps what the table
+# says of the inputs (note KEY VALUE) and prints the table (table).
+report() { python3 "$ROOT/bench/report.py" "$OUT/figures.json" "$@"; }
+measure() { report measure "$@" || exit 1; }
 
 PYGMENTIZE=/usr/bin/pygmentize
 
@@ -246,11 +220,10 @@ measure_tree() {
 }
 
 # Where the time of one -j 1 run over the tree goes in the kernel: the
-# system calls that took most of it, with their time per call.
+# table shows the system calls that took most of it.
 syscall_summary() {
     strace -f -c -o "$OUT/strace.txt" "$CONVERT" -q --c -j 1 "$1" >/dev/null 2>&1 || return 0
-    awk '$1 ~ /^[0-9.]+$/ && NF >= 5 { printf "    %-12s %6d calls %8s us/call %6s%% of system-call time\n", $NF, $4, $3, $1 }' \
-        "$OUT/strace.txt" | head -n 5
+    report note strace "$OUT/strace.txt"
 }
 
 # Our converter on one source, and its floor: read the source and write a
@@ -272,86 +245,22 @@ dialog_possible() {
         command -v Xvfb >/dev/null
 }
 
-# Runs chromark-dialog-bench under Wine; its "name value" lines go into DIALOG.
-declare -A DIALOG
+# Runs chromark-dialog-bench under Wine; report.py keeps its "name value" lines.
 measure_dialog() {
-    if [ ! -f "$WIN_BUILD/CMakeCache.txt" ]; then
-        cmake -S "$ROOT" -B "$WIN_BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-            -DCMAKE_BUILD_TYPE=Release -DCHROMARK_TESTS=OFF >/dev/null
-    fi
-    cmake --build "$WIN_BUILD" -j2 --target chromark-dialog-bench >/dev/null
+    build_tree bench-build "$WIN_BUILD" -S "$ROOT" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCHROMARK_TESTS=OFF -- chromark-dialog-bench
     # A header of a few KiB, the first of the tree.
     local first=("$CORPUS"/tree/00/0000-*)
-    DIALOG_SMALL_SOURCE=${first[0]}
-    local output
-    output=$(
+    report note dialog_small_source "${first[0]}"
+    (
         # shellcheck source=../scripts/wine-env.sh
         source "$ROOT/scripts/wine-env.sh"
         wine_env_start "$WIN_BUILD" >&2 || exit 1
         trap wine_env_stop EXIT
-        wine "$WIN_BUILD/bin/chromark-dialog-bench.exe" "$(winepath -w "$DIALOG_SMALL_SOURCE")" "$DIALOG_ROWS" \
+        wine "$WIN_BUILD/bin/chromark-dialog-bench.exe" "$(winepath -w "${first[0]}")" "$DIALOG_ROWS" \
             "$(winepath -w "$CORPUS/c/headers.h")" "$DIALOG_LARGE" </dev/null
-    ) || die "the dialog's batch failed"
-    local name value
-    while read -r name value; do
-        DIALOG[$name]=$value
-    done <<<"$(tr -d '\r' <<<"$output")"
+    ) | report dialog || die "the dialog's batch failed"
 }
-
-dialog_rows() {
-    local small_kib large_per_file
-    small_kib=$(awk -v b="$(stat -c %s "$DIALOG_SMALL_SOURCE")" 'BEGIN { printf "%.1f", b / 1024 }')
-    large_per_file=$(div "${DIALOG[large.converter_s]}" "${DIALOG[large.rows]}")
-    echo
-    echo "The dialog's batch under Wine (win64 build), load average before it $load_dialog"
-    row "" "rows" "batch s" "pauses s" "converter s" "batch/(pauses+converter)"
-    row "small files ($small_kib KiB each)" "${DIALOG[small.rows]}" "${DIALOG[small.batch_s]}" \
-        "${DIALOG[small.pauses_s]}" "${DIALOG[small.converter_s]}" "${DIALOG[small.overhead_ratio]}"
-    row "C corpus copies ($(mib_of "$CORPUS/c/headers.h") MiB each)" "${DIALOG[large.rows]}" \
-        "${DIALOG[large.batch_s]}" "${DIALOG[large.pauses_s]}" "${DIALOG[large.converter_s]}" \
-        "${DIALOG[large.overhead_ratio]}"
-    echo "  A 25 ms pause lasts ${DIALOG[sleep_25_ms.actual_ms]} ms here."
-    echo "  Round trip of a message sent to the dialog from another thread:" \
-        "idle p50 ${DIALOG[idle.round_trip_p50_ms]} ms, p99 ${DIALOG[idle.round_trip_p99_ms]} ms;"
-    echo "  during the large batch (${DIALOG[busy.samples]} samples) p50 ${DIALOG[busy.round_trip_p50_ms]} ms," \
-        "p99 ${DIALOG[busy.round_trip_p99_ms]} ms, max ${DIALOG[busy.round_trip_max_ms]} ms;" \
-        "one large file converts in $(awk -v s="$large_per_file" 'BEGIN { printf "%.0f", s * 1000 }') ms."
-    DIALOG_FILE_MS=$(awk -v s="$large_per_file" 'BEGIN { printf "%.1f", s * 1000 }')
-}
-
-# --- The table -------------------------------------------------------------
-
-row() { printf '%-34s %9s %9s %9s %10s  %s\n' "$@"; }
-
-corpus_rows() {
-    local lang=$1 title=$2 mib=$3 slice_mib=$4
-    local ours=$lang.ours floor=$lang.floor
-    local ours_per=$(div "${WALL[$ours]}" "$mib") ours_cpu_per=$(div "${CPU[$ours]}" "$mib")
-    echo
-    echo "$title"
-    row "" "MiB" "wall s" "cpu s" "wall s/MiB" "ratio"
-    row "chromark-convert" "$mib" "${WALL[$ours]}" "${CPU[$ours]}" "$ours_per" ""
-    row "floor (cat source; cat page-size)" "$mib" "${WALL[$floor]}" "${CPU[$floor]}" \
-        "$(div "${WALL[$floor]}" "$mib")" \
-        "ours/floor $(div "${WALL[$ours]}" "${WALL[$floor]}") (cpu $(div "${CPU[$ours]}" "${CPU[$floor]}"))"
-    local peer fastest=""
-    for peer in source-highlight highlight pygmentize; do
-        local key=$lang.$peer
-        local per=$(div "${WALL[$key]}" "$slice_mib") cpu_per=$(div "${CPU[$key]}" "$slice_mib")
-        row "$peer (slice)" "$slice_mib" "${WALL[$key]}" "${CPU[$key]}" "$per" \
-            "peer/ours $(div "$per" "$ours_per") (cpu $(div "$cpu_per" "$ours_cpu_per"))"
-        if [ -z "$fastest" ] || awk -v a="$per" -v b="$(div "${WALL[$lang.$fastest]}" "$slice_mib")" 'BEGIN { exit !(a < b) }'; then
-            fastest=$peer
-        fi
-    done
-    FASTEST[$lang]=$fastest
-    FASTEST_RATIO[$lang]=$(div "$(div "${WALL[$lang.$fastest]}" "$slice_mib")" "$ours_per")
-    FLOOR_RATIO[$lang]=$(div "${WALL[$ours]}" "${WALL[$floor]}")
-}
-
-verdict() { awk -v v="$1" -v goal="$2" -v dir="$3" 'BEGIN { ok = dir == ">=" ? v >= goal : v <= goal; printf "%s", ok ? "met" : "NOT met" }'; }
-
-declare -A FASTEST FASTEST_RATIO FLOOR_RATIO
 
 main() {
     local with_dialog=1
@@ -361,51 +270,52 @@ main() {
     *) die "usage: bench/run.sh [--no-dialog]" ;;
     esac
     if [ -n "$with_dialog" ] && ! dialog_possible; then
-        say "bench: no Windows cross-compiler or Wine (scripts/install-deps.sh installs them): the dialog's batch is left out"
+        say "no Windows cross-compiler or Wine (scripts/install-deps.sh installs them): the dialog's batch is left out"
         with_dialog=
     fi
     install_missing
     build
     mkdir -p "$CORPUS"/{c,java,util,big} "$OUT"
+    rm -f "$OUT/figures.json"
     TMPFS_TREE=
     if [ "$(stat -f -c %T "$TMPFS" 2>/dev/null)" = tmpfs ] && [ -w "$TMPFS" ]; then
         TMPFS_TREE=$TMPFS/chromark-bench-headers.$$
         trap 'rm -rf "$TMPFS_TREE"' EXIT
     else
-        say "bench: $TMPFS is no writable tmpfs: the tree is measured on the disk only"
+        say "$TMPFS is no writable tmpfs: the tree is measured on the disk only"
     fi
-    say "bench: making the inputs"
+    say "making the inputs"
     make_c_corpus
     make_java_corpus
     make_tree
     make_header_tree
+    report note c_corpus "$CORPUS/c/headers.h"
+    report note c_slice "$CORPUS/c/slice.h"
+    report note java_corpus "$CORPUS/java/library.java"
+    report note java_slice "$CORPUS/java/slice.java"
+    report note util_corpus "$CORPUS/util/util.java"
     # The inputs just made (a few hundred MiB) are written out first, so that
     # the disk's writing of them does not fall into the first measurements.
     sync
 
-    wait_for_quiet
-    local load_before
-    load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-    say "bench: C corpus"
+    report quiet load_before
+    say "C corpus"
     measure_with_floor c --c "$CORPUS/c/headers.h"
     measure_peers c "$CORPUS/c/slice.h"
-    say "bench: Java corpus"
+    say "Java corpus"
     measure_with_floor java --java "$CORPUS/java/library.java"
     measure_peers java "$CORPUS/java/slice.java"
-    say "bench: java.util"
+    say "java.util"
     measure_with_floor util --java "$CORPUS/util/util.java"
-    say "bench: tree of $TREE_FILES files"
-    wait_for_quiet
-    local load_tree
-    load_tree=$(cut -d' ' -f1-3 /proc/loadavg)
+    say "tree of $TREE_FILES files"
+    report quiet load_tree
     measure tree.j1 "$RUNS" "$CONVERT" --c -j 1 "$CORPUS/tree"
     measure tree.j2 "$RUNS" "$CONVERT" --c -j 2 "$CORPUS/tree"
-    say "bench: the header tree ($HEADERS_FILES files)"
-    wait_for_quiet
-    local load_headers
-    load_headers=$(cut -d' ' -f1-3 /proc/loadavg)
+    say "the header tree ($HEADERS_FILES files)"
+    report quiet load_headers
     local where trees=(disk)
     [ -n "$TMPFS_TREE" ] && trees+=(tmpfs)
+    report note trees "${trees[*]}"
     for where in "${trees[@]}"; do
         local tree=$CORPUS/headers
         [ "$where" = tmpfs ] && tree=$TMPFS_TREE
@@ -414,99 +324,21 @@ main() {
         "$CONVERT" -q --c "$tree"
         measure_tree "$where" "$tree"
     done
-    local syscalls=""
-    command -v strace >/dev/null && syscalls=$(syscall_summary "$CORPUS/headers")
+    if command -v strace >/dev/null; then syscall_summary "$CORPUS/headers"; fi
     [ -n "$TMPFS_TREE" ] && rm -rf "$TMPFS_TREE"
-    say "bench: $BIG_SOURCE_MIB MiB source"
+    say "$BIG_SOURCE_MIB MiB source"
     make_big_source
     measure big.ours 1 "$CONVERT" --c "$CORPUS/big/source.h"
-    local big_mib
-    big_mib=$(mib_of "$CORPUS/big/source.h")
+    report note big_bytes "$(stat -c %s "$CORPUS/big/source.h")"
     rm -f "$CORPUS/big/source.h" "$CORPUS/big/source.h.html"
-    local load_dialog
-    load_dialog=$(cut -d' ' -f1-3 /proc/loadavg)
+    report note load_dialog "$(cut -d' ' -f1-3 /proc/loadavg)"
     if [ -n "$with_dialog" ]; then
-        say "bench: the dialog's batch under Wine"
+        say "the dialog's batch under Wine"
         measure_dialog
     fi
-    local load_after
-    load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+    report note load_after "$(cut -d' ' -f1-3 /proc/loadavg)"
 
-    {
-        echo "chromark-convert benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores," \
-            "load average before $load_before, after $load_after"
-        echo "peers: $(source-highlight --version | head -n1 | tr -s ' ');" \
-            "$(highlight --version | grep -m1 -i 'highlight version' | sed 's/^ *//');" \
-            "$($PYGMENTIZE -V | sed 's/, (c).*//')"
-        echo "Seconds are medians of $RUNS runs (peers: $PEER_RUNS); the converter and its floor take turns run by run;" \
-            "the peers convert a ${SLICE_KIB} KiB slice from the start of each corpus and their time is scaled per MiB."
-        corpus_rows c "C corpus: system headers" "$(mib_of "$CORPUS/c/headers.h")" "$(mib_of "$CORPUS/c/slice.h")"
-        corpus_rows java "Java corpus: $JDK_SOURCE_PACKAGE, java.base" \
-            "$(mib_of "$CORPUS/java/library.java")" "$(mib_of "$CORPUS/java/slice.java")"
-        local util_mib
-        util_mib=$(mib_of "$CORPUS/util/util.java")
-        echo
-        echo "Comment-heavy Java: java.util and its subpackages in one source"
-        row "" "MiB" "wall s" "cpu s" "wall s/MiB" "ratio"
-        row "chromark-convert" "$util_mib" "${WALL[util.ours]}" "${CPU[util.ours]}" "$(div "${WALL[util.ours]}" "$util_mib")" ""
-        row "floor (cat source; cat page-size)" "$util_mib" "${WALL[util.floor]}" "${CPU[util.floor]}" \
-            "$(div "${WALL[util.floor]}" "$util_mib")" \
-            "ours/floor $(div "${WALL[util.ours]}" "${WALL[util.floor]}") (cpu $(div "${CPU[util.ours]}" "${CPU[util.floor]}"))"
-        FLOOR_RATIO[util]=$(div "${WALL[util.ours]}" "${WALL[util.floor]}")
-        echo
-        echo "Tree of $TREE_FILES small headers ($TREE_MIB MiB), load average before it $load_tree"
-        row "" "" "wall s" "cpu s" "" "ratio"
-        row "chromark-convert -j 1" "" "${WALL[tree.j1]}" "${CPU[tree.j1]}" "" ""
-        row "chromark-convert -j 2" "" "${WALL[tree.j2]}" "${CPU[tree.j2]}" "" \
-            "j1/j2 $(div "${WALL[tree.j1]}" "${WALL[tree.j2]}")"
-        echo
-        echo "Header tree: $HEADERS_FILES files in $HEADERS_FOLDERS folders ($HEADERS_MIB MiB), every page replaced," \
-            "load average before it $load_headers"
-        row "" "" "wall s" "cpu s" "" "ratio"
-        for where in "${trees[@]}"; do
-            row "chromark-convert -j 1, $where" "" "${WALL[headers.$where.j1]}" "${CPU[headers.$where.j1]}" "" \
-                "j1/floor $(div "${WALL[headers.$where.j1]}" "${WALL[headers.$where.floor]}")"
-            row "chromark-convert -j 2, $where" "" "${WALL[headers.$where.j2]}" "${CPU[headers.$where.j2]}" "" \
-                "j1/j2 $(div "${WALL[headers.$where.j1]}" "${WALL[headers.$where.j2]}")"
-            row "floor (read; write page-size), $where" "" "${WALL[headers.$where.floor]}" \
-                "${CPU[headers.$where.floor]}" "" ""
-            row "chromark-convert -j 1 -d DIR, $where" "" "${WALL[headers.$where.d1]}" "${CPU[headers.$where.d1]}" "" \
-                "d1/j1 $(div "${WALL[headers.$where.d1]}" "${WALL[headers.$where.j1]}")"
-        done
-        if [ -n "$syscalls" ]; then
-            echo "  System calls of one -j 1 run on the disk (strace -c; strace slows each call):"
-            echo "$syscalls"
-        fi
-        echo
-        echo "Peak resident memory of chromark-convert"
-        row "C corpus" "$(mib_of "$CORPUS/c/headers.h")" "" "" "" "$(div "${PEAK[c.ours]}" 1024) MiB"
-        row "one big source" "$big_mib" "${WALL[big.ours]}" "${CPU[big.ours]}" "" "$(div "${PEAK[big.ours]}" 1024) MiB"
-        [ -n "$with_dialog" ] && dialog_rows
-        echo
-        echo "Goals"
-        local lang
-        for lang in c java util; do
-            echo "  $lang: ours over the floor ${FLOOR_RATIO[$lang]} (goal <= 1.5): $(verdict "${FLOOR_RATIO[$lang]}" 1.5 '<=')"
-        done
-        for where in "${trees[@]}"; do
-            local over speedup
-            over=$(div "${WALL[headers.$where.j1]}" "${WALL[headers.$where.floor]}")
-            speedup=$(div "${WALL[headers.$where.j1]}" "${WALL[headers.$where.j2]}")
-            echo "  header tree, $where: -j 1 over the floor $over (goal <= 1.5): $(verdict "$over" 1.5 '<=')"
-            echo "  header tree, $where: -j 1 over -j 2 $speedup (goal >= 1.6): $(verdict "$speedup" 1.6 '>=')"
-        done
-        for lang in c java; do
-            echo "  $lang (for reference): fastest peer ${FASTEST[$lang]} takes ${FASTEST_RATIO[$lang]} x our time per MiB"
-        done
-        local big_peak
-        big_peak=$(div "${PEAK[big.ours]}" 1024)
-        echo "  $big_mib MiB source in $big_peak MiB resident (goal < 16): $(verdict "$big_peak" 16 '<=')"
-        if [ -n "$with_dialog" ]; then
-            echo "  dialog: longest round trip during the batch ${DIALOG[busy.round_trip_max_ms]} ms against" \
-                "$DIALOG_FILE_MS ms for one file (never behind a conversion):" \
-                "$(verdict "${DIALOG[busy.round_trip_max_ms]}" "$DIALOG_FILE_MS" '<=')"
-        fi
-    } | tee "$OUT/results.txt"
+    report table | tee "$OUT/results.txt"
 }
 
 main "$@"

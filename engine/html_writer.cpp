@@ -5,6 +5,7 @@
 #include "engine/html_writer.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -16,10 +17,19 @@ void writeLines(TextWriter& out, const char* const (&lines)[N]) {
   for (const char* line : lines) out.write(line);
 }
 
-// Text into a place of fixed size in the tables. A change of markup that
-// outgrows it stops the program at once rather than writing past it.
-unsigned char copyFixed(const std::string& text, char* to, std::size_t room) {
-  if (text.size() > room) std::abort();
+// The tables are made once, before main (the lexer's runs are made from
+// them), where a table too small for its markup can only stop the program:
+// it says which table first. The rooms in engine/html_markup.h are checked
+// when it compiles; what is left to here is what only the rule of escaping
+// decides.
+[[noreturn]] void outgrown(const char* table) {
+  std::fprintf(stderr, "chromark: the markup of engine/html_markup.h outgrows %s\n", table);
+  std::abort();
+}
+
+// Text into a place of fixed size in the tables, never past it.
+unsigned char copyFixed(const std::string& text, char* to, std::size_t room, const char* table) {
+  if (text.size() > room) outgrown(table);
   std::memcpy(to, text.data(), text.size());
   return static_cast<unsigned char>(text.size());
 }
@@ -38,30 +48,29 @@ std::string PageWriter::textOf(const EscapeTable& escapes, Write write) {
 }
 
 void PageWriter::writeCharReference(TextWriter& out, int c) {
-  // The marked characters are all below 1000, so at most three digits.
-  char digits[4];
-  int count = 0;
+  char digits[markup::CharReferenceDigits];
+  std::size_t count = 0;
   do {
     digits[count++] = static_cast<char>('0' + c % 10);
     c /= 10;
-  } while (c != 0 && count < 3);
-  out.write(markup::MarkedCharFont);
-  out.write(markup::CharReferenceStart);
+  } while (c != 0 && count < std::size(digits));
+  out.write(markup::OpenMarkedChar.data(), markup::OpenMarkedChar.size());
+  out.write(markup::CharReferenceStart.data(), markup::CharReferenceStart.size());
   while (count > 0) out.put(digits[--count]);
-  out.write(markup::CharReferenceEnd);
-  out.write(markup::CloseFont);
+  out.write(markup::CharReferenceEnd.data(), markup::CharReferenceEnd.size());
+  out.write(markup::CloseMarkedChar.data(), markup::CloseMarkedChar.size());
 }
 
 void PageWriter::escapeByRule(int c) {
   switch (c) {
     case chars::Tab:
-      out_.write(markup::Tab);
+      write(markup::Tab);
       break;
     case chars::LineFeed:
-      out_.write(markup::LineBreak);
+      write(markup::LineBreak);
       break;
     case chars::Space:
-      out_.write(markup::Space);
+      write(markup::Space);
       break;
     case chars::Ampersand:
     case chars::LessThan:
@@ -83,9 +92,10 @@ const PageWriter::EscapeTable& PageWriter::escapeTable() {
     for (int c = 0; c < 256; ++c) {
       const std::string text = textOf(made, [c](PageWriter& page) { page.escapeByRule(c); });
       if (text.size() == 1 && static_cast<unsigned char>(text[0]) == c) continue;
-      if (count == std::size(made.escapes)) std::abort();
+      if (count == std::size(made.escapes)) outgrown("PageWriter::EscapeTable::escapes (markup::EscapeCount)");
       made.indexOf[c] = count;
-      made.escapes[count].length = copyFixed(text, made.escapes[count].bytes, sizeof(Escape::bytes));
+      made.escapes[count].length =
+          copyFixed(text, made.escapes[count].bytes, sizeof(Escape::bytes), "PageWriter::Escape::bytes");
       ++count;
     }
     made.anyByte = runOf(made, RunStops{});
@@ -120,7 +130,7 @@ const PageWriter::WordMarkup* PageWriter::wordMarkup() {
   // Made through the markup operations themselves, so the two ways of
   // writing a word's markup cannot differ.
   static const auto table = [] {
-    std::array<WordMarkup, 3> made{};
+    std::array<WordMarkup, WordKinds> made{};
     const auto written = [](void (PageWriter::*write)()) {
       return textOf(escapeTable(), [write](PageWriter& page) {
         if (write != nullptr) (page.*write)();
@@ -132,13 +142,16 @@ const PageWriter::WordMarkup* PageWriter::wordMarkup() {
       void (PageWriter::*close)();
     } kinds[] = {
         {WordKind::Plain, nullptr, nullptr},
-        {WordKind::Keyword, &PageWriter::openKeyword, &PageWriter::closeBoldFont},
-        {WordKind::ClassName, &PageWriter::openClassName, &PageWriter::closeFont},
+        {WordKind::Keyword, &PageWriter::openKeyword, &PageWriter::closeKeyword},
+        {WordKind::ClassName, &PageWriter::openClassName, &PageWriter::closeClassName},
     };
+    static_assert(std::size(kinds) == WordKinds, "one row for each kind of word");
     for (const auto& kind : kinds) {
       WordMarkup& markup = made[static_cast<unsigned>(kind.kind)];
-      markup.openLength = copyFixed(written(kind.open), markup.open, sizeof markup.open);
-      markup.closeLength = copyFixed(written(kind.close), markup.close, sizeof markup.close);
+      markup.openLength =
+          copyFixed(written(kind.open), markup.open, sizeof markup.open, "PageWriter::WordMarkup::open");
+      markup.closeLength =
+          copyFixed(written(kind.close), markup.close, sizeof markup.close, "PageWriter::WordMarkup::close");
     }
     return made;
   }();

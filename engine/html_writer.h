@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/char_classes.h"
 #include "engine/html_markup.h"
@@ -19,6 +20,10 @@
 // Which bytes end a run given to PageWriter::putRun: true for each.
 using RunStops = std::array<bool, 256>;
 
+// How many kinds of word there are, for the tables with one entry for each
+// kind: ClassName is WordKind's last.
+inline constexpr std::size_t WordKinds = static_cast<std::size_t>(WordKind::ClassName) + 1;
+
 // A run's stops joined with the page writer's escapes: for each byte, the
 // text it becomes, so that putRun copies every byte the same way, with no
 // branch on whether it is escaped (in a comment, every space is). Made once
@@ -26,6 +31,7 @@ using RunStops = std::array<bool, 256>;
 class PageRun {
   friend class PageWriter;
   // The byte's text in the first `length` bytes, copied 16 bytes at a time.
+  // An escape longer than this is no fault: it goes out of line instead.
   struct Entry {
     char bytes[15];
     unsigned char length;
@@ -60,8 +66,8 @@ class PageWriter {
   const unsigned char* putRun(const unsigned char* from, const unsigned char* end, const PageRun& run);
   static PageRun makeRun(const RunStops& stops);
   // A finished word, at most 512 characters, in the markup of its kind:
-  // plain, a keyword (openKeyword, the word, closeBoldFont) or a class name
-  // (openClassName, the word, closeFont). Word characters (letters, digits,
+  // plain, a keyword (openKeyword, the word, closeKeyword) or a class name
+  // (openClassName, the word, closeClassName). Word characters (letters, digits,
   // underscores) are all written as themselves, so the word goes out in one
   // piece rather than through putChar, and its markup, whatever the kind,
   // in one fixed-size copy on each side: which kind a word is cannot be
@@ -69,36 +75,31 @@ class PageWriter {
   void putWord(WordKind kind, const char* text, std::size_t length);
 
   // The markup around each kind of token.
-  void openComment() { out_.write(markup::OpenComment); }
-  void closeComment() { out_.write(markup::CloseComment); }
-  void openDirective() {
-    out_.write(markup::DirectiveFont);
-    out_.write(markup::OpenBold);
-  }
-  void openKeyword() {
-    out_.write(markup::KeywordFont);
-    out_.write(markup::OpenBold);
-  }
-  void closeBoldFont() {
-    out_.write(markup::CloseBold);
-    out_.write(markup::CloseFont);
-  }
-  void openClassName() { out_.write(markup::ClassNameFont); }
-  void openCharLiteral() { out_.write(markup::CharLiteralFont); }
-  void openStringLiteral() { out_.write(markup::StringLiteralFont); }
-  void openNumber() { out_.write(markup::NumberFont); }
-  void closeFont() { out_.write(markup::CloseFont); }
+  void openComment() { write(markup::OpenComment); }
+  void closeComment() { write(markup::CloseComment); }
+  void openDirective() { write(markup::OpenDirective); }
+  void closeDirective() { write(markup::CloseDirective); }
+  void openKeyword() { write(markup::OpenKeyword); }
+  void closeKeyword() { write(markup::CloseKeyword); }
+  void openClassName() { write(markup::OpenClassName); }
+  void closeClassName() { write(markup::CloseClassName); }
+  void openCharLiteral() { write(markup::OpenCharLiteral); }
+  void closeCharLiteral() { write(markup::CloseCharLiteral); }
+  void openStringLiteral() { write(markup::OpenStringLiteral); }
+  void closeStringLiteral() { write(markup::CloseStringLiteral); }
+  void openNumber() { write(markup::OpenNumber); }
+  void closeNumber() { write(markup::CloseNumber); }
 
  private:
   // What putChar writes for each byte, as it reaches the file: plain bytes
   // as themselves (index 0), the others as their markup, CR LF included.
   struct Escape {
     unsigned char length;
-    char bytes[47];
+    char bytes[markup::EscapeRoom];
   };
   struct EscapeTable {
     unsigned char indexOf[256];
-    Escape escapes[16];
+    Escape escapes[markup::EscapeCount];
     // Every byte's text, for putChar: a run that nothing stops.
     PageRun anyByte;
   };
@@ -113,9 +114,9 @@ class PageWriter {
 
   // The markup around a word of each kind, as it reaches the file.
   struct WordMarkup {
-    char open[31];
+    char open[markup::WordOpenRoom];
     unsigned char openLength;
-    char close[15];
+    char close[markup::WordCloseRoom];
     unsigned char closeLength;
   };
   static const WordMarkup* wordMarkup();
@@ -127,6 +128,7 @@ class PageWriter {
   // Static, like everything the lexer calls out of line: a page writer that
   // never has its address taken stays in a register through the lexer's loop.
   static void writeCharReference(TextWriter& out, int c);
+  void write(std::string_view text) { out_.write(text.data(), text.size()); }
 
   TextWriter& out_;
   const EscapeTable& escapes_;

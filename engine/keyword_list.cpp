@@ -113,10 +113,9 @@ int compareEntries(const char* a, const char* b) {
   return *left > *right ? 1 : 0;
 }
 
-namespace {
-
-// Binary search of the sorted entries from low up to (not including) high.
-int containsBetween(const KeywordList& list, const char* word, std::int32_t low, std::int32_t high) {
+int contains(const KeywordList& list, const char* word) {
+  std::int32_t low = 0;
+  std::int32_t high = list.count;
   while (low < high) {
     std::int32_t middle = low + (high - low) / 2;
     int order = compareEntries(word, list.items[middle]);
@@ -127,25 +126,6 @@ int containsBetween(const KeywordList& list, const char* word, std::int32_t low,
       low = middle + 1;
   }
   return 0;
-}
-
-}  // namespace
-
-int contains(const KeywordList& list, const char* word) { return containsBetween(list, word, 0, list.count); }
-
-void indexFirstBytes(const KeywordList& list, FirstByteIndex& index) {
-  // Sorted by unsigned bytes, the entries with one first byte stand together.
-  std::int32_t entry = 0;
-  for (int b = 0; b < 256; ++b) {
-    index.start[b] = entry;
-    while (entry < list.count && static_cast<unsigned char>(list.items[entry][0]) == b) ++entry;
-  }
-  index.start[256] = entry;
-}
-
-int contains(const KeywordList& list, const FirstByteIndex& index, const char* word) {
-  unsigned char first = static_cast<unsigned char>(word[0]);
-  return containsBetween(list, word, index.start[first], index.start[first + 1]);
 }
 
 WordTable::WordTable(const KeywordList& keywords, const KeywordList& classNames) {

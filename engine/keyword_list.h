@@ -51,20 +51,6 @@ int compareEntries(const char* a, const char* b);
 // Nonzero when word is an entry of the sorted list.
 int contains(const KeywordList& list, const char* word);
 
-// Where the entries of a sorted list begin, by their first byte: the entries
-// from start[b] up to start[b + 1] are those that begin with byte b. A lookup
-// through it searches only the entries that begin like the word, which spares
-// most of the probes of every word of a source. Made once per run.
-struct FirstByteIndex {
-  std::int32_t start[257];
-};
-
-void indexFirstBytes(const KeywordList& list, FirstByteIndex& index);
-
-// The same answer as contains(list, word), searching only the entries that
-// share the word's first byte.
-int contains(const KeywordList& list, const FirstByteIndex& index, const char* word);
-
 // Both lists of a run in one hash table, for the lexer's lookup of every
 // word of a source: a word whose length is known is hashed once and compared
 // with the one or two entries of its slot, where the sorted search compares it

@@ -144,17 +144,20 @@ void putRun(TextReader& source, PageWriter page, const PageRun& run) {
   source.skipTo(page.putRun(source.buffered(), source.bufferEnd(), run));
 }
 
-// A character or string literal: the quote that ends it, its two states and
-// the run of its body.
+// A character or string literal: the quote that ends it, its two states, the
+// run of its body and the markup that closes it.
 struct Literal {
   int quote;
   State body;
   State escape;
   const PageRun& run;
+  void (PageWriter::*close)();
 };
 
-constexpr Literal SingleQuoted{Apostrophe, State::CharLiteral, State::CharEscape, CharLiteralRun};
-constexpr Literal DoubleQuoted{Quote, State::StringLiteral, State::StringEscape, StringLiteralRun};
+constexpr Literal SingleQuoted{Apostrophe, State::CharLiteral, State::CharEscape, CharLiteralRun,
+                               &PageWriter::closeCharLiteral};
+constexpr Literal DoubleQuoted{Quote, State::StringLiteral, State::StringEscape, StringLiteralRun,
+                               &PageWriter::closeStringLiteral};
 
 // A finished word: keyword first, then class name, else plain text.
 void finishWord(const char* text, int length, const WordTable& lists, PageWriter page) {
@@ -352,7 +355,7 @@ State startToken(int c, WordBuffer& word, const WordTable& lists, Literals& lite
 // the "/" was plain text; in code, a quote after it opens a string.
 State afterSlash(int c, const CommentSite& site, Literals& literals, TextReader& source, PageWriter page) {
   if (c == Slash || c == Star) {
-    if (site.inDirective) page.closeBoldFont();
+    if (site.inDirective) page.closeDirective();
     page.openComment();
     page.putChar(Slash);
     page.putChar(c);
@@ -388,7 +391,7 @@ State afterCommentStar(int c, const CommentSite& site, TextReader& source, PageW
 // Inside a preprocessor word: it ends at a space, a tab or a line break.
 State inDirective(int c, TextReader& source, PageWriter page) {
   if (c == LineFeed || c == Space || c == Tab) {
-    page.closeBoldFont();
+    page.closeDirective();
     page.putChar(c);
     return State::LineStart;
   }
@@ -404,7 +407,7 @@ State inDirective(int c, TextReader& source, PageWriter page) {
 State inLiteral(int c, const Literal& literal, TextReader& source, PageWriter page) {
   page.putChar(c);
   if (c == literal.quote) {
-    page.closeFont();
+    (page.*literal.close)();
     return State::Normal;
   }
   if (c == Backslash) return literal.escape;
@@ -415,7 +418,7 @@ State inLiteral(int c, const Literal& literal, TextReader& source, PageWriter pa
 // The character that ends a number, written unexamined, unless it is a
 // double quote, which opens a string.
 State endNumber(int c, Literals& literals, TextReader& source, PageWriter page) {
-  page.closeFont();
+  page.closeNumber();
   if (c == Quote) return openString(false, literals, source, page);
   page.putChar(c);
   return afterToken(c);
@@ -474,7 +477,7 @@ State afterRawParenthesis(RawDelimiter& raw, TextReader& source, PageWriter page
   if (std::memcmp(at, raw.text, static_cast<std::size_t>(raw.length)) == 0 && at[raw.length] == Quote) {
     for (int i = 0; i <= raw.length; ++i) page.putChar(at[i]);
     source.skipTo(at + raw.length + 1);
-    page.closeFont();
+    page.closeStringLiteral();
     return State::Normal;
   }
   putRun(source, page, RawStringRun);
@@ -487,7 +490,7 @@ State afterRawParenthesis(RawDelimiter& raw, TextReader& source, PageWriter page
 State inRawStringEnd(int c, RawDelimiter& raw, TextReader& source, PageWriter page) {
   page.putChar(c);
   if (raw.matched == raw.length && c == Quote) {
-    page.closeFont();
+    page.closeStringLiteral();
     return State::Normal;
   }
   if (raw.matched < raw.length && c == raw.text[raw.matched]) {
@@ -508,7 +511,7 @@ State inTextBlock(int c, int quotes, TextReader& source, PageWriter page) {
   page.putChar(c);
   if (c == Quote) {
     if (quotes == 2) {
-      page.closeFont();
+      page.closeStringLiteral();
       return State::Normal;
     }
     return quotes == 1 ? State::TextBlockTwoQuotes : State::TextBlockQuote;

@@ -17,14 +17,12 @@
 # CHROMARK_BUILD_ROOT moves the build tree (default: build/ in the checkout),
 # CHROMARK_JOBS sets the build's parallel jobs (default 2).
 set -uo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
+source "$(dirname "$0")/common.sh" fuzz
+cd "$here"
+root=$here
 
 seconds=${1:-60}
-build_root=${CHROMARK_BUILD_ROOT:-build}
-mkdir -p "$build_root" && build_root=$(cd "$build_root" && pwd)
 build=$build_root/native-asan
-jobs=${CHROMARK_JOBS:-2}
 targets=(convert keywords)
 if [ $# -gt 1 ]; then
   targets=("${@:2}")
@@ -33,12 +31,7 @@ for target in "${targets[@]}"; do
   [ -f "tests/fuzz/$target.dict" ] || { echo "fuzz: no target $target (there are convert and keywords)"; exit 2; }
 done
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake --preset native-asan -B "$build" -Wno-dev >"$build_root/native-asan.configure.log" 2>&1 ||
-    { cat "$build_root/native-asan.configure.log"; echo "fuzz: configure failed"; exit 1; }
-fi
-cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}" >"$build_root/native-asan.fuzz-build.log" 2>&1 ||
-  { tail -40 "$build_root/native-asan.fuzz-build.log"; echo "fuzz: build failed"; exit 1; }
+build_preset fuzz-build native-asan "${targets[@]/#/fuzz_}"
 
 # The conversion target writes a page on every run: on a memory file system
 # that costs no disk work.

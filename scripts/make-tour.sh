@@ -13,13 +13,10 @@
 # for run.sh.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")/.." && pwd)
-build_root=${CHROMARK_BUILD_ROOT:-$here/build}
+source "$(dirname "$0")/common.sh" make-tour.sh
 docs=$here/docs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-die() { echo "make-tour.sh: $*" >&2; exit 1; }
 
 mkdir -p "$docs"
 
@@ -42,10 +39,7 @@ dialog dialog-150 --hover 1009 --dpi 144
 # says where in frames.txt. The Java page and the two Korean ones (code page
 # 949 and UTF-8 sources) go one above the other, each trimmed to its text with a margin.
 "$here/scripts/install-deps.sh" >&2 || die "could not install the dependencies"
-log=$work/native-build.log
-{ (cd "$here" && cmake --preset native -B "$build_root/native" -Wno-dev) &&
-  cmake --build "$build_root/native" -j2 --target chromark-convert; } >"$log" 2>&1 ||
-  { tail -n 40 "$log" >&2; die "the native build failed"; }
+build_preset tour-build native chromark-convert
 python3 "$here/tests/browser/browser_test.py" "$build_root/native/bin/chromark-convert" "$work/browser" >"$work/browser.log" ||
   { cat "$work/browser.log" >&2; die "the browser test failed, so its pictures are not shown"; }
 

@@ -14,23 +14,17 @@
 # CHROMARK_BUILD_ROOT moves the build tree (default: build/ in the checkout);
 # the win64 build there is configured and the stress test built if needed.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh" stress
+cd "$here"
 
 rounds=${1:-200}
 processes=${2:-200}
-build_root=${CHROMARK_BUILD_ROOT:-build}
-mkdir -p "$build_root" && build_root=$(cd "$build_root" && pwd)
 build=$build_root/win64
 program=$build/bin/batch_stress_test.exe
 log_dir=$build/stress
 mkdir -p "$log_dir"
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake --preset win64 -B "$build" -Wno-dev >"$log_dir/configure.log" 2>&1 ||
-    { cat "$log_dir/configure.log"; echo "stress: configure failed"; exit 1; }
-fi
-cmake --build "$build" -j"${CHROMARK_JOBS:-2}" --target batch_stress_test >"$log_dir/build.log" 2>&1 ||
-  { tail -40 "$log_dir/build.log"; echo "stress: build failed"; exit 1; }
+build_preset stress-build win64 batch_stress_test
 
 source scripts/wine-env.sh
 trap wine_env_stop EXIT

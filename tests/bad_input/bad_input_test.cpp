@@ -361,7 +361,7 @@ TEST_P(BadInput, CommandLineConverter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInput, ::testing::ValuesIn(Rows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 
 #ifndef _WIN32
 TEST(FolderSearch, TakesFilesAndDanglingLinksOnly) {

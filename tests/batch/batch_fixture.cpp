@@ -38,7 +38,7 @@ BOOL showFake(OPENFILENAMEW* ofn) {
 
 }  // namespace
 
-OpenResult::OpenResult(const std::string& buffer, BOOL ok) : buffer(wide(buffer)), ok(ok) {}
+OpenResult::OpenResult(const std::string& text, BOOL succeeded) : buffer(wide(text)), ok(succeeded) {}
 
 OpenResult chosenFile(const std::string& path) { return {path + '\0', TRUE}; }
 

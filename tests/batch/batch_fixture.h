@@ -24,9 +24,9 @@ namespace batch_test {
 
 // What the dialog writes into its result buffer, and whether it succeeds.
 struct OpenResult {
-  OpenResult(std::wstring buffer, BOOL ok) : buffer(std::move(buffer)), ok(ok) {}
+  OpenResult(std::wstring text, BOOL succeeded) : buffer(std::move(text)), ok(succeeded) {}
   // Written in code page 949, as the tests spell their paths.
-  OpenResult(const std::string& buffer, BOOL ok);
+  OpenResult(const std::string& text, BOOL succeeded);
   std::wstring buffer;  // lpstrFile, NULs included
   BOOL ok = TRUE;
 };

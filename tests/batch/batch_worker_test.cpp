@@ -149,7 +149,7 @@ TEST_F(BatchTest, AKeyboardStartedBatchLeavesTheKeyboardAControlThroughoutAndAft
   pressKey(item(IDC_LANG_JAVA), VK_TAB);
   ASSERT_EQ(::GetFocus(), item(IDOK));
   ::PostMessageA(item(IDOK), WM_KEYDOWN, VK_SPACE, 1);
-  ::PostMessageA(item(IDOK), WM_KEYUP, VK_SPACE, 1 | (1LL << 30) | (1LL << 31));
+  ::PostMessageA(item(IDOK), WM_KEYUP, VK_SPACE, static_cast<LPARAM>(1u | (1u << 30) | (1u << 31)));
   while (!dialog.batch().working() && dialog.PumpMessage()) {
   }
   batchStarted = dialog.batch().working();
@@ -287,7 +287,9 @@ TEST_P(PageNameTest, PageIsTheLowerCasedPathAndTheLanguageFollowsIt) {
     absolute ? writeFile(source, kJavaSource) : static_cast<void>(folder.write(c.file, kJavaSource));
   }
   std::string page = folderPath + c.page;
-  if (c.trouble == Trouble::FolderWherePageGoes) ASSERT_TRUE(::CreateDirectoryA(page.c_str(), nullptr));
+  if (c.trouble == Trouble::FolderWherePageGoes) {
+    ASSERT_TRUE(::CreateDirectoryA(page.c_str(), nullptr));
+  }
 
   char rowText[600];
   std::snprintf(rowText, sizeof rowText, c.rowText, source.c_str());

@@ -119,13 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FileListTest, MultiSelectionFillingTheWholeBufferIsReadToItsEnd) {
   // Folder and names exactly fill the 260 characters, the final NUL included.
-  std::string folder = "C:\\" + std::string(150, 'f');
+  std::string chosenFolder = "C:\\" + std::string(150, 'f');
   std::string first(50, 'a');
-  std::string second(260 - folder.size() - 1 - first.size() - 1 - 2, 'b');
-  OpenResult full = chosenFiles(folder, {first, second});
+  std::string second(260 - chosenFolder.size() - 1 - first.size() - 1 - 2, 'b');
+  OpenResult full = chosenFiles(chosenFolder, {first, second});
   ASSERT_EQ(full.buffer.size(), 260u);
   open(full);
-  EXPECT_EQ(column(1), (Texts{folder + "\\" + first, folder + "\\" + second}));
+  EXPECT_EQ(column(1), (Texts{chosenFolder + "\\" + first, chosenFolder + "\\" + second}));
 }
 
 TEST_F(FileListTest, FilesOpenedLaterAreNumberedOnAndTheSameFileTwiceGetsTwoRows) {

@@ -70,7 +70,7 @@ TEST_P(BlockEdge, ReadFromAFileGivesThePageOfTheWholeText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tokens, BlockEdge, ::testing::ValuesIn(Tokens),
-                         [](const auto& info) { return testfiles::caseName(info.param.what); });
+                         [](const auto& row) { return testfiles::caseName(row.param.what); });
 
 // Every byte value at every position of a 16-byte step, and the steps'
 // tails, against the character classes one byte at a time.

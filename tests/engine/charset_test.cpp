@@ -115,8 +115,7 @@ TEST_P(Charset, HeadDeclaresItAndNothingElseChanges) {
   EXPECT_EQ(byteByByte.isNonAsciiUtf8(), c.utf8) << "fed a byte at a time";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Charset, ::testing::ValuesIn(Cases), [](const ::testing::TestParamInfo<Case>& info) {
-  return testfiles::caseName(info.param.what);
-});
+INSTANTIATE_TEST_SUITE_P(Table, Charset, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<Case>& row) { return testfiles::caseName(row.param.what); });
 
 }  // namespace

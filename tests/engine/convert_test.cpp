@@ -123,7 +123,9 @@ TEST(Convert, EveryLineFeedOfThePageIsCrLf) {
   testfiles::ScratchFolder folder;
   const std::string page = convertText(folder, "a\n\nb\rc\n");
   for (std::size_t i = 0; i < page.size(); ++i) {
-    if (page[i] == '\n') EXPECT_EQ(page[i - 1], '\r') << "at " << i;
+    if (page[i] == '\n') {
+      EXPECT_EQ(page[i - 1], '\r') << "at " << i;
+    }
   }
   // The lone CR of the source is written as it is, with no LF added.
   EXPECT_EQ(testfiles::bodyOf(page), "a<br>\n<br>\nb\rc<br>\n");

@@ -118,13 +118,17 @@ TEST(TokenMarkup, EachOperationWritesItsText) {
       {"openComment", &PageWriter::openComment, "<font color=#3f7f5f><i>"},
       {"closeComment", &PageWriter::closeComment, "</i></font>"},
       {"openDirective", &PageWriter::openDirective, "<font color=#007f00><b>"},
+      {"closeDirective", &PageWriter::closeDirective, "</b></font>"},
       {"openKeyword", &PageWriter::openKeyword, "<font color=#0000ff><b>"},
-      {"closeBoldFont", &PageWriter::closeBoldFont, "</b></font>"},
+      {"closeKeyword", &PageWriter::closeKeyword, "</b></font>"},
       {"openClassName", &PageWriter::openClassName, "<font color=#FF0000>"},
+      {"closeClassName", &PageWriter::closeClassName, "</font>"},
       {"openCharLiteral", &PageWriter::openCharLiteral, "<font color=#0000bb>"},
+      {"closeCharLiteral", &PageWriter::closeCharLiteral, "</font>"},
       {"openStringLiteral", &PageWriter::openStringLiteral, "<font color=#808080>"},
+      {"closeStringLiteral", &PageWriter::closeStringLiteral, "</font>"},
       {"openNumber", &PageWriter::openNumber, "<font color=#ff0000>"},
-      {"closeFont", &PageWriter::closeFont, "</font>"},
+      {"closeNumber", &PageWriter::closeNumber, "</font>"},
   };
   for (const Row& row : rows) EXPECT_EQ(written([&](PageWriter& page) { (page.*row.write)(); }), row.page) << row.name;
 }

@@ -1,6 +1,5 @@
-// The lookups through a first-byte index and through the lexer's hash table
-// give the same answer as the plain binary search over the whole list, for
-// every entry and for near misses.
+// The lexer's hash table of both lists gives the same answer as the plain
+// binary search over each list, for every entry and for near misses.
 
 #include <gtest/gtest.h>
 
@@ -50,15 +49,6 @@ std::vector<std::string> probesFor(const KeywordList& list) {
   return probes;
 }
 
-void expectSameAnswers(const KeywordList& list) {
-  FirstByteIndex index;
-  indexFirstBytes(list, index);
-  for (const std::string& probe : probesFor(list)) {
-    const bool expected = contains(list, probe.c_str()) != 0;
-    EXPECT_EQ(contains(list, index, probe.c_str()) != 0, expected) << probe;
-  }
-}
-
 // The hash table of both lists: a keyword where the keywords hold the word
 // (whether or not the class names do too), else a class name where they
 // hold it, else nothing.
@@ -92,8 +82,6 @@ TEST(KeywordLookup, AnswersAsThePlainSearchDoes) {
     readKeywordText(lists.keywords, lists.classNames, reader, c.language);
     ASSERT_GT(lists.keywords.count, 0) << c.name;
     SCOPED_TRACE(c.name);
-    expectSameAnswers(lists.keywords);
-    expectSameAnswers(lists.classNames);
     expectSameKinds(lists.keywords, lists.classNames);
   }
 }
@@ -116,20 +104,12 @@ TEST(KeywordLookup, HandlesEmptyListsAndEntriesAtTheEndsOfTheByteRange) {
     IndexedLists lists;
     read(lists, text, Language::C);
     SCOPED_TRACE(text);
-    expectSameAnswers(lists.keywords);
     expectSameKinds(lists.keywords, lists.classNames);
     // The same entries as class names, behind a keyword list of their own.
     IndexedLists both;
     read(both, std::string("abc\nsolo\nzz\n//class\n") + text, Language::Java);
     expectSameKinds(both.keywords, both.classNames);
   }
-  IndexedLists lists;
-  read(lists, "\xffmax\n\x01one\n", Language::C);
-  FirstByteIndex index;
-  indexFirstBytes(lists.keywords, index);
-  EXPECT_NE(contains(lists.keywords, index, "\xffmax"), 0);
-  EXPECT_NE(contains(lists.keywords, index, "\x01one"), 0);
-  EXPECT_EQ(contains(lists.keywords, index, "max"), 0);
 }
 
 }  // namespace

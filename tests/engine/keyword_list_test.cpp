@@ -149,7 +149,7 @@ TEST_P(KeywordReader, FillsBothLists) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeywordReader, ::testing::ValuesIn(readerCases),
-                         [](const auto& info) { return testfiles::caseName(info.param.what); });
+                         [](const auto& row) { return testfiles::caseName(row.param.what); });
 
 TEST(KeywordReader, StartsFromEmptyListsEachTime) {
   KeywordList keywords;

@@ -183,7 +183,7 @@ TEST_P(LexerTable, WritesTheExpectedBody) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LexerTable, ::testing::ValuesIn(cases),
-                         [](const auto& info) { return testfiles::caseName(info.param.what); });
+                         [](const auto& row) { return testfiles::caseName(row.param.what); });
 
 TEST(Lexer, CutsA600LetterRunInto512PlainOneAnd87) {
   // The 87-letter tail is a keyword, so its markup shows where the cut fell.

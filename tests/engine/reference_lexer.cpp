@@ -160,7 +160,7 @@ class Lexer {
         break;
       case State::Directive:
         if (c == '\n' || c == ' ' || c == '\t') {
-          page_.closeBoldFont();
+          page_.closeDirective();
           put(c);
           state_ = State::LineStart;
         } else if (c == '/') {
@@ -174,7 +174,7 @@ class Lexer {
         break;
       case State::DirectiveSlash:
         if (c == '/' || c == '*') {
-          page_.closeBoldFont();
+          page_.closeDirective();
           page_.openComment();
           put('/');
           put(c);
@@ -206,7 +206,7 @@ class Lexer {
       case State::CharLiteral:
         put(c);
         if (c == '\'') {
-          page_.closeFont();
+          page_.closeCharLiteral();
           state_ = State::Normal;
         } else if (c == '\\') {
           state_ = State::CharEscape;
@@ -219,7 +219,7 @@ class Lexer {
       case State::StringLiteral:
         put(c);
         if (c == '"') {
-          page_.closeFont();
+          page_.closeStringLiteral();
           state_ = State::Normal;
         } else if (c == '\\') {
           state_ = State::StringEscape;
@@ -236,10 +236,10 @@ class Lexer {
         } else if (isDigit(c) || c == 'x') {
           put(c);
         } else if (c == '"') {
-          page_.closeFont();
+          page_.closeNumber();
           openString(false);
         } else {
-          page_.closeFont();
+          page_.closeNumber();
           put(c);
           state_ = afterToken(c);
         }
@@ -248,10 +248,10 @@ class Lexer {
         if (isDigit(c)) {
           put(c);
         } else if (c == '"') {
-          page_.closeFont();
+          page_.closeNumber();
           openString(false);
         } else {
-          page_.closeFont();
+          page_.closeNumber();
           put(c);
           state_ = afterToken(c);
         }
@@ -283,7 +283,7 @@ class Lexer {
       case State::RawStringEnd:
         put(c);
         if (matched_ == delimiter_.size() && c == '"') {
-          page_.closeFont();
+          page_.closeStringLiteral();
           state_ = State::Normal;
         } else if (matched_ < delimiter_.size() && c == delimiter_[matched_]) {
           ++matched_;
@@ -311,7 +311,7 @@ class Lexer {
       case State::TextBlockTwoQuotes:
         put(c);
         if (c == '"') {
-          page_.closeFont();
+          page_.closeStringLiteral();
           state_ = State::Normal;
         } else {
           state_ = c == '\\' ? State::TextBlockEscape : State::TextBlock;
@@ -391,11 +391,11 @@ class Lexer {
     if (keywords_.count(word_) != 0) {
       page_.openKeyword();
       for (char c : word_) put(static_cast<unsigned char>(c));
-      page_.closeBoldFont();
+      page_.closeKeyword();
     } else if (classNames_.count(word_) != 0) {
       page_.openClassName();
       for (char c : word_) put(static_cast<unsigned char>(c));
-      page_.closeFont();
+      page_.closeClassName();
     } else {
       for (char c : word_) put(static_cast<unsigned char>(c));
     }

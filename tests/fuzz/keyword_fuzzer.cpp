@@ -4,8 +4,7 @@
 // removed, empty lines skipped, spaces trimmed at both ends, entries longer
 // than 255 characters dropped, and in Java mode "//class" switching to the
 // class names. Both lists must come out sorted and equal to that reading, and
-// every entry must be found by contains, with and without the first-byte
-// index. The C/C++ reading takes the bytes in place, the Java one through a
+// every entry must be found by contains. The C/C++ reading takes the bytes in place, the Java one through a
 // C stream.
 
 #include <algorithm>
@@ -70,15 +69,10 @@ Lists expectedLists(std::string_view bytes, Language language) {
 void checkList(const KeywordList& list, const std::vector<std::string>& expected, Language language) {
   std::vector<std::string> entries(list.items, list.items + list.count);
   if (entries != expected) finding("the entries differ from the plain reading", language);
-  FirstByteIndex index;
-  indexFirstBytes(list, index);
-  // Both lookups, the whole list and the entries with the word's first
-  // byte, against the plain reading.
+  // The lookup against the plain reading.
   auto lookUp = [&](const std::string& word) {
     bool listed = std::binary_search(expected.begin(), expected.end(), word);
     if ((contains(list, word.c_str()) != 0) != listed) finding("contains is wrong", language);
-    if ((contains(list, index, word.c_str()) != 0) != listed)
-      finding("contains through the first-byte index is wrong", language);
   };
   lookUp("");
   for (const std::string& entry : expected) {

@@ -69,8 +69,8 @@ TEST_P(VersionResource, CarriesTheReleaseVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, VersionResource, ::testing::ValuesIn(programs),
-                         [](const ::testing::TestParamInfo<Program>& info) {
-                           return info.index == 0 ? std::string("chromark") : std::string("chromark_convert");
+                         [](const ::testing::TestParamInfo<Program>& row) {
+                           return row.index == 0 ? std::string("chromark") : std::string("chromark_convert");
                          });
 
 }  // namespace

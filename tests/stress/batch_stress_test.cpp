@@ -237,7 +237,9 @@ TEST(BatchStress, CloseDuringTheBatchRoundAfterRound) {
       bool exists = fileExists(page);
       pagesNow += exists ? 1 : 0;
       EXPECT_EQ(exists, row < converted) << kNames[static_cast<size_t>(row)];
-      if (exists) EXPECT_TRUE(readFile(page) == enginePage) << kNames[static_cast<size_t>(row)] << " is not whole";
+      if (exists) {
+        EXPECT_TRUE(readFile(page) == enginePage) << kNames[static_cast<size_t>(row)] << " is not whole";
+      }
     }
     EXPECT_LE(pagesNow, pagesAtClose + 1);
     if (::testing::Test::HasFailure()) break;

@@ -203,16 +203,16 @@ TEST_F(CodePageTest, AnyFileNameIsOpenedAndConvertedByTheBatch) {
 TEST_F(CodePageTest, TypedTextConvertsInATempFolderOfAnyName) {
   for (const NameCase& c : kNames) {
     SCOPED_TRACE(narrow(c.name));
-    const std::wstring temp = wide(folder.path()) + L"\\" + c.name;
-    ASSERT_TRUE(::CreateDirectoryW(temp.c_str(), nullptr));
-    ::SetEnvironmentVariableW(L"TEMP", temp.c_str());
+    const std::wstring tempFolder = wide(folder.path()) + L"\\" + c.name;
+    ASSERT_TRUE(::CreateDirectoryW(tempFolder.c_str(), nullptr));
+    ::SetEnvironmentVariableW(L"TEMP", tempFolder.c_str());
     click(c.language == Language::Java ? IDC_LANG_JAVA : IDC_LANG_CPP);
     ::SetFocus(item(IDC_SOURCE_EDIT));
     pump();
     fw::Window::FromHandle(item(IDC_SOURCE_EDIT))->SetWindowText(kSource);
     click(IDC_CONVERT_TEXT);
 
-    const std::wstring source = temp + L"\\pelkor0001.cpp";
+    const std::wstring source = tempFolder + L"\\pelkor0001.cpp";
     EXPECT_EQ(readFile(source), kSource);
     const std::string page = readFile(source + L".html");
     EXPECT_FALSE(page.empty());
@@ -222,7 +222,7 @@ TEST_F(CodePageTest, TypedTextConvertsInATempFolderOfAnyName) {
     EXPECT_EQ(calls.back().wideParameters, source + L".html");
     ::DeleteFileW(source.c_str());
     ::DeleteFileW((source + L".html").c_str());
-    ::RemoveDirectoryW(temp.c_str());
+    ::RemoveDirectoryW(tempFolder.c_str());
   }
 }
 

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UnwritableRoot,
                          ::testing::Values(UnwritableRootCase{"UserFolderWritable", UserFolder::Writable},
                                            UnwritableRootCase{"UserFolderUnset", UserFolder::Unset},
                                            UnwritableRootCase{"UserFolderUnwritable", UserFolder::Unwritable}),
-                         [](const ::testing::TestParamInfo<UnwritableRootCase>& info) { return info.param.what; });
+                         [](const ::testing::TestParamInfo<UnwritableRootCase>& row) { return row.param.what; });
 
 TEST(KeywordFiles, AUserFolderOfAnyNameTakesTheLists) {
   // A user name no code page but Unicode holds, with the root unwritable.

@@ -325,7 +325,9 @@ TEST_F(MainDialogTest, LiveControlsFollowTheTemplate) {
     char className[64] = {};
     ::GetClassNameA(child, className, sizeof className);
     EXPECT_STRCASEEQ(className, row.className.c_str());
-    if (row.id != IDC_SOURCE_EDIT) EXPECT_EQ(windowText(child), row.caption);
+    if (row.id != IDC_SOURCE_EDIT) {
+      EXPECT_EQ(windowText(child), row.caption);
+    }
 
     // Each of left, top, width and height converts on its own, as the
     // dialog manager converts them when it creates the control.

@@ -391,7 +391,9 @@ TEST_F(TypedTextTest, FoldersAtTheConvertersLimitAndAPageInTheWay) {
     }
     auto calls = browser.calls();
     EXPECT_EQ(calls.size(), before + (row.opened ? 1 : 0));
-    if (row.opened && calls.size() > before) EXPECT_EQ(calls.back().parameters, where + kSourceName + ".html");
+    if (row.opened && calls.size() > before) {
+      EXPECT_EQ(calls.back().parameters, where + kSourceName + ".html");
+    }
 
     current.reset();
     if (row.folder == Folder::TestFolderWithThePageInTheWay) {

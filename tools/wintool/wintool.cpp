@@ -4,6 +4,8 @@
 //                                            title contains TITLE is up
 //   wintool hover-control TITLE CONTROL_ID   put the pointer on the centre of
 //                                            that window's control
+//   wintool wait-popup TITLE TIMEOUT_MS      wait until a visible window that
+//                                            window owns (a tooltip) is up
 //   wintool close TITLE                      post WM_CLOSE to the window
 //
 // Exit status 0 on success, 1 when the window or control is not there, 2 on
@@ -75,6 +77,44 @@ int waitWindow(const wchar_t* title, DWORD timeoutMs) {
   return 0;
 }
 
+struct PopupSearch {
+  HWND owner;
+  HWND found;
+};
+
+BOOL CALLBACK matchOwner(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<PopupSearch*>(param);
+  if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) == search->owner) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A popup appears when its own program decides (a tooltip after its delay),
+// so the script waits for it rather than for a time that happens to be longer.
+int waitPopup(const wchar_t* title, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (HWND owner = findWindow(title)) {
+      PopupSearch search{owner, nullptr};
+      EnumWindows(matchOwner, reinterpret_cast<LPARAM>(&search));
+      if (search.found) {
+        // Answered once its thread is back at its message loop, past what
+        // showing the popup took.
+        DWORD_PTR ignored;
+        SendMessageTimeoutW(search.found, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
+        return 0;
+      }
+    }
+    if (GetTickCount() - start >= timeoutMs) {
+      std::fwprintf(stderr, L"wintool: no popup over \"%ls\" after %lu ms\n", title, timeoutMs);
+      return 1;
+    }
+    Sleep(50);
+  }
+}
+
 int hoverControl(const wchar_t* title, int id) {
   HWND window = findWindow(title);
   if (!window) {
@@ -111,6 +151,7 @@ int usage() {
   std::fputs(
       "usage: wintool wait-window TITLE TIMEOUT_MS\n"
       "       wintool hover-control TITLE CONTROL_ID\n"
+      "       wintool wait-popup TITLE TIMEOUT_MS\n"
       "       wintool close TITLE\n"
       "       wintool hold-desktop READY_FILE\n",
       stderr);
@@ -150,6 +191,8 @@ int main() {
   long number = 0;
   if (command == L"wait-window" && argc == 4 && parseNumber(argv[3], number) && number >= 0)
     return waitWindow(title, static_cast<DWORD>(number));
+  if (command == L"wait-popup" && argc == 4 && parseNumber(argv[3], number) && number >= 0)
+    return waitPopup(title, static_cast<DWORD>(number));
   if (command == L"hover-control" && argc == 4 && parseNumber(argv[3], number))
     return hoverControl(title, static_cast<int>(number));
   if (command == L"hold-desktop" && argc == 3) return holdDesktop(argv[2]);
