@@ -48,6 +48,9 @@ struct Source {
   Language language;
   // Known only when a progress line counts the bytes.
   std::uint64_t size = 0;
+  // A page that is a device or a pipe (-o /dev/null, -o /dev/stdout) is
+  // written into directly, with no temporary file to move over it.
+  bool pageInPlace = false;
 };
 
 // How a path appears in a message: quoted, or the stream it stands for.
@@ -267,16 +270,19 @@ bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporte
     reportUnreadable(source.path, reader.errorCode(), reporter);
     return false;
   }
-  const bool toFile = source.page != StandardStream;
+  // The page goes to standard output, straight into a device or pipe, or
+  // through a temporary file beside it. Only the last one is named in the
+  // list of pages: the other two are where the user sent the page itself.
+  const bool toStandardOutput = source.page == StandardStream;
+  const bool toFile = !toStandardOutput && !source.pageInPlace;
   const std::string temporary = toFile ? temporaryNameFor(source.page) : std::string();
   TextWriter writer;
-  if (toFile && !writer.open(temporary.c_str())) {
-    reporter.failed("write", source.page, writer.errorCode());
-    return false;
-  }
-  if (!toFile) {
+  if (toStandardOutput) {
     setBinary(out);
     writer.attach(out);
+  } else if (!writer.open(toFile ? temporary.c_str() : source.page.c_str())) {
+    reporter.failed("write", source.page, writer.errorCode());
+    return false;
   }
   const KeywordSet& set = sets.of(source.language);
   HtmlConverter::writePage(reader, source.language, set.keywords, set.classNames, writer);
@@ -288,10 +294,10 @@ bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporte
     return false;
   }
   if (!written) {
-    if (toFile)
-      reporter.failed("write", source.page, writer.errorCode());
-    else
+    if (toStandardOutput)
       reporter.standardOutputFailed(writer.errorCode());
+    else
+      reporter.failed("write", source.page, writer.errorCode());
     return false;
   }
   if (!toFile) return true;
@@ -404,7 +410,10 @@ class SourceList {
 
   void add(std::string path, std::string page) {
     Language language = languageOf(path, options_);
-    sources_.push_back({std::move(path), std::move(page), language});
+    // Only a page named with -o can be a device: asked of that one page, not
+    // of every page of a tree.
+    bool inPlace = options_.output && page != StandardStream && isSpecialFile(page);
+    sources_.push_back({std::move(path), std::move(page), language, 0, inPlace});
   }
 
   // Two sources with one page (a.c named twice, or two folders' a.c

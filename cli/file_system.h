@@ -58,6 +58,12 @@ bool danglingLinkTarget(const std::string& path, std::string& target);
 // Whether two paths name the same existing file.
 bool sameFile(const std::string& a, const std::string& b);
 
+// Whether path names something that exists and, its links followed, is no
+// ordinary file: a device (/dev/null, NUL), a pipe, a socket, a terminal.
+// Such a page is written into as it is; a temporary file moved over it would
+// put an ordinary file in its place (as root, over /dev/null itself).
+bool isSpecialFile(const std::string& path);
+
 // Gives the file temporary what page has kept so far: its permission bits
 // and, where the process may, its owner. Nothing when no page is there or a
 // link stands in its place (the page replaces the link, not what it points to).

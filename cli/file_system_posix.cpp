@@ -85,6 +85,11 @@ bool danglingLinkTarget(const std::string& path, std::string& target) {
   return true;
 }
 
+bool isSpecialFile(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
   struct stat first;
   struct stat second;

@@ -16,9 +16,11 @@ program's output are compared with '/' for the separator and without CRs.
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
+import threading
 
 split = sys.argv.index("--")
 EMULATOR = sys.argv[1:split]
@@ -36,6 +38,33 @@ TREE = {
 EXTENSIONS = ["a.C", "b.H", "c.cpp", "d.HPP", "e.cc", "f.hh", "g.CXX", "h.hxx", "i.c++", "j.H++", "k.inl", "l.ipp",
               "m.tcc", "n.Java"]
 JAVA_TEXT = "class Foo { String s; int i; }\n"
+
+
+def pipe_with_reader(folder):
+    """A named pipe called "pipe" in folder, and a thread that reads it whole."""
+    path = os.path.join(folder, "pipe")
+    os.mkfifo(path)
+
+    def read():
+        with open(path, "rb") as f:
+            PIPE_READ[folder] = f.read()
+
+    reader = threading.Thread(target=read, daemon=True)
+    reader.start()
+    PIPE_READERS[folder] = reader
+
+
+def pipe_got_the_page(folder):
+    PIPE_READERS[folder].join(timeout=30)
+    if not stat.S_ISFIFO(os.lstat(os.path.join(folder, "pipe")).st_mode):
+        return "the pipe was replaced by an ordinary file"
+    if PIPE_READ.get(folder) != plain_page(TREE, "src/a.c"):
+        return "the pipe's reader got %r" % PIPE_READ.get(folder, b"")[:80]
+    return None
+
+
+PIPE_READ = {}
+PIPE_READERS = {}
 
 
 def usage(reason):
@@ -87,6 +116,7 @@ def text(data):
 #   absent            paths that must not exist
 #   repeat            runs of args before the checks (default 1)
 #   posix             True when the row needs a POSIX system
+#   windows           True when the row needs Windows (the emulated .exe)
 #   prepare           a function given the scratch folder, run before
 #   verify            a function given the folder, checks more, returns a
 #                     failure text or None
@@ -108,6 +138,11 @@ CASES = [
     dict(name="-o with a folder is a usage error",
          files=TREE, args=["-o", "p.html", "src"], status=2, out=set(),
          err=usage("-o takes one source file, and 'src' is a folder"), absent=["p.html", "src/a.c.html"]),
+    dict(name="-o into a named pipe writes into it and leaves it a pipe", posix=True,
+         files=TREE, args=["-o", "pipe", "src/a.c"], out=set(), err="", prepare=pipe_with_reader,
+         verify=pipe_got_the_page),
+    dict(name="-o NUL writes into the null device and names no page", windows=True,
+         files=TREE, args=["-o", "NUL", "src/a.c"], out=set(), err="", absent=["src/a.c.html"]),
     dict(name="-o onto the source itself is refused",
          files=TREE, args=["--c", "-o", "src/a.c", "src/a.c"], status=1, out=set(),
          err=r"^chromark-convert: cannot write 'src/a.c': it is the source itself\n$"),
@@ -219,7 +254,7 @@ CASES = [
 
 def check_case(case):
     failures = []
-    if case.get("posix") and not POSIX:
+    if (case.get("posix") and not POSIX) or (case.get("windows") and POSIX):
         return None
     with tempfile.TemporaryDirectory() as folder:
         files = case.get("files", {})
