@@ -1,5 +1,6 @@
-// What the Windows tests of the dialog share: code page 949 text, in which
-// they spell their paths and captions, as UTF-16 and back; and a hand for
+// What the Windows tests of the dialog share: a window's pixels as drawn;
+// code page 949 text, in which they spell their paths and captions, as
+// UTF-16 and back; and a hand for
 // the system's Open dialog, which types into it from inside its own modal
 // loop and presses Open.
 #pragma once
@@ -7,8 +8,32 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace test_support {
+
+// A window's client area, read back pixel by pixel as it is drawn now.
+struct WindowPixels {
+  explicit WindowPixels(HWND window) {
+    ::UpdateWindow(window);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    width = client.right;
+    height = client.bottom;
+    HDC dc = ::GetDC(window);
+    pixels.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) pixels.push_back(::GetPixel(dc, x, y));
+    }
+    ::ReleaseDC(window, dc);
+  }
+
+  COLORREF at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> pixels;
+};
 
 // Code page 949 text as UTF-16 and back, NULs included.
 inline std::wstring wide(const std::string& text) {

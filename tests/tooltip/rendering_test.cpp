@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/windows_test_support.h"
 #include "tip_fixture.h"
 
 namespace tiptest {
@@ -16,23 +17,9 @@ constexpr UINT kMissingResource = 7999;
 constexpr COLORREF kBlue = 0x00FF0000;
 
 // The client area of a window, read back pixel by pixel after painting it.
-class Snapshot {
+class Snapshot : public test_support::WindowPixels {
  public:
-  explicit Snapshot(HWND hwnd) {
-    ::UpdateWindow(hwnd);
-    RECT client{};
-    ::GetClientRect(hwnd, &client);
-    width = client.right;
-    height = client.bottom;
-    HDC dc = ::GetDC(hwnd);
-    pixels.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = ::GetPixel(dc, x, y);
-    }
-    ::ReleaseDC(hwnd, dc);
-  }
-
-  COLORREF at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  using WindowPixels::WindowPixels;
 
   static bool isBlack(COLORREF c) { return c == RGB(0, 0, 0); }
   static bool isBlueish(COLORREF c) { return GetBValue(c) > GetRValue(c) + 60 && GetBValue(c) > GetGValue(c) + 60; }
@@ -44,10 +31,6 @@ class Snapshot {
     }
     return n;
   }
-
-  int width = 0;
-  int height = 0;
-  std::vector<COLORREF> pixels;
 };
 
 class RenderingTest : public TipTest {

@@ -20,20 +20,9 @@ namespace ui_test {
 namespace {
 
 // A window's client area, pixel by pixel, as it is drawn now.
-struct Pixels {
-  explicit Pixels(HWND window) {
-    ::UpdateWindow(window);
-    RECT client{};
-    ::GetClientRect(window, &client);
-    width = client.right;
-    height = client.bottom;
-    HDC dc = ::GetDC(window);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) at.push_back(::GetPixel(dc, x, y));
-    }
-    ::ReleaseDC(window, dc);
-  }
-  COLORREF operator()(int x, int y) const { return at[static_cast<size_t>(y) * width + x]; }
+struct Pixels : test_support::WindowPixels {
+  using WindowPixels::WindowPixels;
+  COLORREF operator()(int x, int y) const { return at(x, y); }
   // The smallest rectangle (right and bottom inclusive) holding every pixel
   // of `area` that `ink` picks; left > right when there is none.
   template <class Ink>
@@ -50,9 +39,6 @@ struct Pixels {
     }
     return found;
   }
-  int width = 0;
-  int height = 0;
-  std::vector<COLORREF> at;
 };
 
 std::wstring wideText(HWND window) {
