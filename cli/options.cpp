@@ -16,6 +16,8 @@ const char* const UsageText =
     "  -d, --output-dir DIR   write the pages below DIR, not beside the sources:\n"
     "                         DIR/a/b.c.html for a/b.c below a folder given,\n"
     "                         DIR/NAME.html for a file given by itself\n"
+    "  --index                with -d: also write DIR/index.html, which links\n"
+    "                         every page of the run as a tree of folders\n"
     "  --include GLOB         also take the files of a folder whose path below\n"
     "                         it matches GLOB (* within a folder, ** across)\n"
     "  --exclude GLOB         leave out the files whose path matches GLOB\n"
@@ -109,7 +111,7 @@ class Parser {
   }
 
   static bool isKnownFlag(const std::string& name) {
-    for (const char* flag : {"--help", "--version", "--quiet", "--java", "--c"})
+    for (const char* flag : {"--help", "--version", "--quiet", "--java", "--c", "--index"})
       if (name == flag) return true;
     return false;
   }
@@ -141,6 +143,8 @@ class Parser {
     } else if (name == "-d" || name == "--output-dir") {
       if (value->empty()) return fail("option " + name + " needs " + valueName(name));
       options_.outputDir = *value;
+    } else if (name == "--index") {
+      options_.index = true;
     } else if (name == "--include" || name == "--exclude") {
       if (value->empty()) return fail("option " + name + " needs " + valueName(name));
       (name == "--include" ? options_.includes : options_.excludes).push_back(*value);
@@ -170,6 +174,7 @@ class Parser {
     if (options_.output && options_.outputDir) return fail("-o and -d exclude each other");
     if (options_.output && options_.paths.size() > 1) return fail("-o takes exactly one source");
     if (options_.outputDir && fromStandardInput) return fail("-d cannot take standard input (use -o)");
+    if (options_.index && !options_.outputDir) return fail("--index needs -d DIR");
     return true;
   }
 

@@ -18,6 +18,8 @@ struct Options {
   std::optional<std::string> output;
   // -d: pages go below this folder instead of beside their sources.
   std::optional<std::string> outputDir;
+  // With -d: DIR/index.html links every page of the run.
+  bool index = false;
   std::vector<std::string> includes;
   std::vector<std::string> excludes;
   // Errors only: no page names, no progress.

@@ -2,6 +2,7 @@
 
 #include "engine/utf8_check.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -68,6 +69,7 @@ void TextReader::openBytes(const unsigned char* bytes, std::size_t size) {
   close();
   next_ = bytes;
   end_ = bytes + size;
+  if (countingLines_) countLinesOf(next_, end_);
 }
 
 void TextReader::close() {
@@ -79,6 +81,7 @@ void TextReader::close() {
   errorCode_ = 0;
   buffer_.reset();
   next_ = end_ = nullptr;
+  forgetLines();
 }
 
 bool TextReader::refill() {
@@ -94,6 +97,7 @@ bool TextReader::refill() {
   }
   next_ = buffer_.get();
   end_ = next_ + count;
+  if (countingLines_) countLinesOf(next_, end_);
   return true;
 }
 
@@ -111,6 +115,7 @@ void TextReader::moveAndRefill() {
   }
   next_ = start;
   end_ = start + kept + count;
+  if (countingLines_) countLinesOf(start + kept, end_);
 }
 
 bool TextReader::feedBuffered(Utf8Check& check) const {
@@ -142,6 +147,7 @@ bool TextReader::isNonAsciiUtf8() {
   ended_ = false;
   errorCode_ = 0;
   next_ = end_ = buffer_.get();
+  forgetLines();
   errno = 0;
   if (std::fseek(file_, 0, SEEK_SET) != 0) {
     errorCode_ = lastErrorCode();
@@ -149,6 +155,23 @@ bool TextReader::isNonAsciiUtf8() {
     return false;
   }
   return check.isNonAsciiUtf8();
+}
+
+void TextReader::countLinesOf(const unsigned char* from, const unsigned char* to) {
+  if (countedToEnd_ || from == to) return;
+  if (const void* ctrlZ = std::memchr(from, CtrlZ, static_cast<std::size_t>(to - from))) {
+    to = static_cast<const unsigned char*>(ctrlZ);
+    countedToEnd_ = true;
+    if (from == to) return;
+  }
+  lineBreaks_ += static_cast<std::uint64_t>(std::count(from, to, '\n'));
+  unfinishedLine_ = to[-1] != '\n';
+}
+
+void TextReader::forgetLines() {
+  countedToEnd_ = false;
+  unfinishedLine_ = false;
+  lineBreaks_ = 0;
 }
 
 int TextReader::translateSpecial(int c) {

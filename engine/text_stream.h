@@ -9,6 +9,7 @@
 // inline and touch only the buffer.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -79,6 +80,13 @@ class TextReader {
   bool failed() const { return errorCode_ != 0; }
   int errorCode() const { return errorCode_; }
 
+  // Once the text has been read to its end: how many lines it has, the
+  // last one counted whether or not a line break ends it. Counted a block
+  // at a time as the blocks come in, and only when asked for before the
+  // first read.
+  void countLines() { countingLines_ = true; }
+  std::uint64_t lineCount() const { return lineBreaks_ + (unfinishedLine_ ? 1 : 0); }
+
  private:
   static constexpr int CarriageReturn = 13;
   static constexpr int CtrlZ = 26;
@@ -91,6 +99,9 @@ class TextReader {
   int translateSpecial(int c);
   // Feeds the buffered bytes up to a Ctrl-Z; false when the text ends there.
   bool feedBuffered(class Utf8Check& check) const;
+  // Counts the lines of bytes that have just come in, up to a Ctrl-Z.
+  void countLinesOf(const unsigned char* from, const unsigned char* to);
+  void forgetLines();
 
   std::FILE* file_ = nullptr;
   bool ownsFile_ = false;
@@ -100,6 +111,11 @@ class TextReader {
   std::unique_ptr<unsigned char[]> buffer_;
   const unsigned char* next_ = nullptr;
   const unsigned char* end_ = nullptr;
+  bool countingLines_ = false;
+  // A Ctrl-Z has been counted up to: what follows it is no text.
+  bool countedToEnd_ = false;
+  bool unfinishedLine_ = false;
+  std::uint64_t lineBreaks_ = 0;
 };
 
 class TextWriter {

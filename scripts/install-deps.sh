@@ -8,7 +8,7 @@ packages=(
   cmake g++ make googletest libgtest-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine wine64 fonts-wine xvfb xauth x11-utils xdotool locales fonts-nanum imagemagick
-  chromium fonts-liberation python3
+  chromium fonts-liberation python3 default-jre-headless
   clang libclang-rt-dev clang-format ccache
   nsis lintian dpkg-dev groff zip unzip fakeroot bsdutils
 )
@@ -30,4 +30,25 @@ if ! locale -a 2>/dev/null | grep -qi '^ko_KR\.utf-\?8$'; then
   as_root sed -i 's/^# *ko_KR.UTF-8/ko_KR.UTF-8/' /etc/locale.gen
   grep -q '^ko_KR.UTF-8' /etc/locale.gen || echo 'ko_KR.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
   as_root locale-gen >/dev/null
+fi
+
+# The Nu Html Checker for the tests of the pages' validity: the npm package
+# into a cache folder of ours (see scripts/vnu.sh), checked before it is kept.
+source "$(dirname "$0")/vnu.sh"
+if [ ! -f "$vnu_jar" ] || ! echo "$vnu_sha256  $vnu_jar" | sha256sum --quiet -c - 2>/dev/null; then
+  command -v npm >/dev/null || { echo "install-deps.sh: npm is needed for vnu-jar" >&2; exit 1; }
+  echo "installing: vnu-jar@$vnu_version"
+  mkdir -p "$(dirname "$vnu_prefix")"
+  staging=$(mktemp -d "$vnu_prefix.XXXXXX")
+  trap 'rm -rf "$staging"' EXIT
+  npm install --prefix "$staging" --ignore-scripts --no-save --no-package-lock --no-audit --no-fund \
+    --loglevel=error "vnu-jar@$vnu_version" >/dev/null
+  staged_jar=$staging/node_modules/vnu-jar/build/dist/vnu.jar
+  if ! echo "$vnu_sha256  $staged_jar" | sha256sum --quiet -c -; then
+    echo "install-deps.sh: vnu-jar@$vnu_version does not have the expected checksum" >&2
+    exit 1
+  fi
+  rm -rf "$vnu_prefix"
+  mv "$staging" "$vnu_prefix"
+  trap - EXIT
 fi

@@ -1,0 +1,409 @@
+#include "cli/index_page.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+// The page around the tree. The filter box stays hidden until the script
+// shows it: without script there is nothing it could do, and the tree, its
+// links and its folding (details and summary) all work without.
+constexpr std::string_view PageStart =
+    "<!DOCTYPE html>\n"
+    "<html lang=\"en\">\n"
+    "<head>\n"
+    "<meta charset=\"utf-8\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+
+constexpr std::string_view Style =
+    "<style>\n"
+    ":root { color-scheme: light dark; --fg: #1f2328; --bg: #ffffff; --dim: #59636e; --line: #d1d9e0;"
+    " --link: #0550ae; --hover: #f3f5f7; }\n"
+    "@media (prefers-color-scheme: dark) {\n"
+    "  :root { --fg: #e6edf3; --bg: #0d1117; --dim: #9198a1; --line: #3d444d; --link: #6cb6ff;"
+    " --hover: #151b23; }\n"
+    "}\n"
+    "body { margin: 1.5em auto; max-width: 64em; padding: 0 1em; color: var(--fg); background: var(--bg);"
+    " font: 15px/1.5 system-ui, sans-serif; }\n"
+    "h1 { font-size: 1.4em; margin: 0; overflow-wrap: anywhere; }\n"
+    ".totals, #count { color: var(--dim); }\n"
+    "#filter { width: 100%; box-sizing: border-box; margin: 0.5em 0; padding: 0.4em 0.6em; font: inherit;"
+    " color: inherit; background: var(--bg); border: 1px solid var(--line); border-radius: 6px; }\n"
+    "[hidden] { display: none !important; }\n"
+    "ul { list-style: none; margin: 0; padding: 0 0 0 1.25em; }\n"
+    "ul.tree { padding: 0; border-top: 1px solid var(--line); }\n"
+    ".row, summary, li.file { display: flex; gap: 1em; padding: 0.1em 0.3em; }\n"
+    ".row { font-weight: 600; color: var(--dim); }\n"
+    "summary { cursor: pointer; list-style: none; }\n"
+    "summary::-webkit-details-marker { display: none; }\n"
+    "summary::before { content: \"\\25B8\"; width: 1em; flex: none; }\n"
+    "details[open] > summary::before { content: \"\\25BE\"; }\n"
+    ".row::before, li.file::before { content: \"\"; width: 1em; flex: none; }\n"
+    "summary:hover, li.file:hover { background: var(--hover); }\n"
+    ".name { flex: 1; min-width: 0; overflow-wrap: anywhere; font-family: ui-monospace, monospace; }\n"
+    ".row .name { font-family: inherit; }\n"
+    "a { color: var(--link); text-decoration: none; }\n"
+    "a:hover, a:focus { text-decoration: underline; }\n"
+    ".kind { width: 5em; flex: none; color: var(--dim); }\n"
+    ".num { width: 6em; flex: none; text-align: right; font-variant-numeric: tabular-nums; }\n"
+    "</style>\n"
+    "</head>\n"
+    "<body>\n";
+
+// Each file's path is put together once from the folder names above it;
+// typing then shows the files whose path holds every word typed (case set
+// aside), the folders that hold one of them (opened), and how many match.
+constexpr std::string_view Script =
+    "<script>\n"
+    "(function () {\n"
+    "  var box = document.getElementById(\"filter\"), count = document.getElementById(\"count\");\n"
+    "  var dirs = document.querySelectorAll(\"li.dir\"), files = [];\n"
+    "  document.querySelectorAll(\"li.file\").forEach(function (li) {\n"
+    "    var path = li.firstElementChild.textContent, up = [];\n"
+    "    for (var d = li.parentElement.closest(\"li.dir\"); d; d = d.parentElement.closest(\"li.dir\")) {\n"
+    "      up.push(d);\n"
+    "      path = d.querySelector(\".name\").textContent + path;\n"
+    "    }\n"
+    "    files.push({ li: li, path: path.toLowerCase(), up: up });\n"
+    "  });\n"
+    "  function show() {\n"
+    "    var words = box.value.toLowerCase().split(/\\s+/).filter(Boolean), shown = 0;\n"
+    "    dirs.forEach(function (d) { d.matches = 0; });\n"
+    "    files.forEach(function (f) {\n"
+    "      var hit = words.every(function (w) { return f.path.indexOf(w) >= 0; });\n"
+    "      f.li.hidden = !hit;\n"
+    "      if (hit) { shown++; f.up.forEach(function (d) { d.matches++; }); }\n"
+    "    });\n"
+    "    dirs.forEach(function (d) {\n"
+    "      d.hidden = !d.matches;\n"
+    "      if (words.length && d.matches) d.firstElementChild.open = true;\n"
+    "    });\n"
+    "    count.textContent = words.length ? shown + \" of \" + files.length + \" files\" : \"\";\n"
+    "  }\n"
+    "  box.addEventListener(\"input\", show);\n"
+    "  box.addEventListener(\"keydown\", function (e) {\n"
+    "    if (e.key === \"Escape\") { box.value = \"\"; show(); }\n"
+    "  });\n"
+    "  box.hidden = false;\n"
+    "  show();\n"
+    "})();\n"
+    "</script>\n";
+
+constexpr std::string_view PageEnd = "</body>\n</html>\n";
+
+const char* languageName(Language language) { return language == Language::Java ? "Java" : "C/C++"; }
+
+void appendCount(std::string& out, std::uint64_t count, const char* one, const char* many) {
+  out += withThousands(count);
+  out += ' ';
+  out += count == 1 ? one : many;
+}
+
+// The name, language, lines and size columns of a file or a folder.
+void appendColumns(std::string& out, std::string_view kind, std::uint64_t lines, std::uint64_t size) {
+  out += "<span class=\"kind\">";
+  out += kind;
+  out += "</span><span class=\"num\">";
+  out += withThousands(lines);
+  out += "</span><span class=\"num\">";
+  out += shortSize(size);
+  out += "</span>";
+}
+
+std::string_view folderOf(std::string_view page) {
+  std::size_t slash = page.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : page.substr(0, slash + 1);
+}
+
+unsigned char folded(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+
+// a before b in the order of names, case set aside first.
+int compareNames(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    unsigned char x = folded(static_cast<unsigned char>(a[i]));
+    unsigned char y = folded(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return a.compare(b);
+}
+
+bool inTreeOrder(std::string_view a, std::string_view b) {
+  // The first component in which the two differ decides.
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t endA = a.find('/', start);
+    const std::size_t endB = b.find('/', start);
+    const std::string_view nameA = a.substr(start, endA == std::string_view::npos ? endA : endA - start);
+    const std::string_view nameB = b.substr(start, endB == std::string_view::npos ? endB : endB - start);
+    const bool folderA = endA != std::string_view::npos;
+    const bool folderB = endB != std::string_view::npos;
+    if (folderA != folderB) return folderA;
+    if (nameA != nameB) return compareNames(nameA, nameB) < 0;
+    if (!folderA) return false;
+    start = endA + 1;
+  }
+}
+
+// Writes the tree of entries (in tree order), opening and closing the
+// folders of the pages as it goes.
+class TreeWriter {
+ public:
+  TreeWriter(std::string& out, const std::vector<IndexEntry>& entries) : out_(out), entries_(entries) {}
+
+  void write() {
+    out_ += "<ul class=\"tree\">\n";
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      const std::string_view folder = folderOf(entries_[i].page);
+      // Close the open folders that do not hold this page.
+      while (!open_.empty() && folder.substr(0, open_.back().size()) != open_.back()) {
+        out_ += "</ul></details></li>\n";
+        open_.pop_back();
+      }
+      // Open those of its folders that are not open yet, outermost first.
+      std::size_t from = open_.empty() ? 0 : open_.back().size();
+      for (std::size_t slash = folder.find('/', from); slash != std::string_view::npos;
+           from = slash + 1, slash = folder.find('/', from))
+        openFolder(i, folder.substr(0, slash + 1), folder.substr(from, slash + 1 - from));
+      writeFile(entries_[i], folder.size());
+    }
+    for (std::size_t i = 0; i < open_.size(); ++i) out_ += "</ul></details></li>\n";
+    out_ += "</ul>\n";
+  }
+
+ private:
+  // prefix: the folder's path with its '/'; name: its own name and '/'.
+  void openFolder(std::size_t first, std::string_view prefix, std::string_view name) {
+    IndexTotals totals;
+    for (std::size_t i = first; i < entries_.size() && entries_[i].page.compare(0, prefix.size(), prefix) == 0; ++i) {
+      ++totals.files;
+      totals.lines += entries_[i].lines;
+      totals.size += entries_[i].size;
+    }
+    out_ += "<li class=\"dir\"><details open><summary><span class=\"name\">";
+    out_ += htmlText(name);
+    out_ += "</span>";
+    std::string files;
+    appendCount(files, totals.files, "file", "files");
+    appendColumns(out_, files, totals.lines, totals.size);
+    out_ += "</summary>\n<ul>\n";
+    open_.push_back(prefix);
+  }
+
+  void writeFile(const IndexEntry& entry, std::size_t nameAt) {
+    std::string_view name = std::string_view(entry.page).substr(nameAt);
+    // The source's own name: its page's without ".html".
+    constexpr std::string_view PageSuffix = ".html";
+    if (name.size() > PageSuffix.size() && name.substr(name.size() - PageSuffix.size()) == PageSuffix)
+      name.remove_suffix(PageSuffix.size());
+    out_ += "<li class=\"file\"><a class=\"name\" href=\"";
+    out_ += percentEncoded(entry.page);
+    out_ += "\">";
+    out_ += htmlText(name);
+    out_ += "</a>";
+    appendColumns(out_, languageName(entry.language), entry.lines, entry.size);
+    out_ += "</li>\n";
+  }
+
+  std::string& out_;
+  const std::vector<IndexEntry>& entries_;
+  std::vector<std::string_view> open_;
+};
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The character that the UTF-8 sequence at bytes[at] encodes, and its
+// length; length 0 when no well-formed sequence starts there.
+struct Decoded {
+  char32_t c;
+  std::size_t length;
+};
+
+Decoded decodeUtf8(std::string_view bytes, std::size_t at) {
+  const unsigned char lead = static_cast<unsigned char>(bytes[at]);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length;
+  char32_t c;
+  char32_t least;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, c = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, c = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, c = lead & 0x07, least = 0x10000;
+  } else {
+    return {0, 0};
+  }
+  if (bytes.size() - at < length) return {0, 0};
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char next = static_cast<unsigned char>(bytes[at + i]);
+    if ((next & 0xC0) != 0x80) return {0, 0};
+    c = (c << 6) | (next & 0x3F);
+  }
+  // Overlong forms, surrogates and what lies past U+10FFFF are no UTF-8.
+  if (c < least || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return {0, 0};
+  return {c, length};
+}
+
+// What HTML does not take as text, even as a reference.
+bool isForbidden(char32_t c) {
+  const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+  const bool noncharacter = (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+  return control || noncharacter;
+}
+
+}  // namespace
+
+std::string percentEncoded(std::string_view path) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string url;
+  url.reserve(path.size() + path.size() / 4);
+  for (char c : path) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                       byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/';
+    if (plain) {
+      url += c;
+    } else {
+      url += '%';
+      url += Hex[byte >> 4];
+      url += Hex[byte & 0x0F];
+    }
+  }
+  return url;
+}
+
+std::string htmlText(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const char byte = bytes[at];
+    switch (byte) {
+      case '&':
+        text += "&amp;";
+        ++at;
+        continue;
+      case '<':
+        text += "&lt;";
+        ++at;
+        continue;
+      case '>':
+        text += "&gt;";
+        ++at;
+        continue;
+      case '"':
+        text += "&quot;";
+        ++at;
+        continue;
+      default:
+        break;
+    }
+    const Decoded decoded = decodeUtf8(bytes, at);
+    if (decoded.length == 0 || isForbidden(decoded.c)) {
+      appendUtf8(text, 0xFFFD);
+      at += decoded.length == 0 ? 1 : decoded.length;
+      continue;
+    }
+    text.append(bytes.substr(at, decoded.length));
+    at += decoded.length;
+  }
+  return text;
+}
+
+std::string withThousands(std::uint64_t value) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  const std::size_t count = static_cast<std::size_t>(end - digits);
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i != 0 && (count - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+std::string shortSize(std::uint64_t bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + " B";
+  static const char* const Units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+  double value = static_cast<double>(bytes) / 1024;
+  std::size_t unit = 0;
+  while (value >= 1024 && unit + 1 < std::size(Units)) {
+    value /= 1024;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %s", value, Units[unit]);
+  return text;
+}
+
+void sortIntoTreeOrder(std::vector<IndexEntry>& entries) {
+  std::sort(entries.begin(), entries.end(),
+            [](const IndexEntry& a, const IndexEntry& b) { return inTreeOrder(a.page, b.page); });
+}
+
+std::string indexPage(std::string_view title, std::vector<IndexEntry>& entries) {
+  sortIntoTreeOrder(entries);
+  IndexTotals totals;
+  for (const IndexEntry& entry : entries) {
+    ++totals.files;
+    totals.lines += entry.lines;
+    totals.size += entry.size;
+  }
+  std::string out;
+  // About what a file's line takes, so that the text is seldom moved.
+  out.reserve(4096 + entries.size() * 220);
+  out += PageStart;
+  out += "<title>Index of ";
+  out += htmlText(title);
+  out += "</title>\n";
+  out += Style;
+  out += "<header>\n<h1>Index of ";
+  out += htmlText(title);
+  out += "</h1>\n<p class=\"totals\">";
+  appendCount(out, totals.files, "file", "files");
+  out += ", ";
+  appendCount(out, totals.lines, "line", "lines");
+  out += ", ";
+  out += shortSize(totals.size);
+  if (totals.size >= 1024) {
+    out += " (";
+    appendCount(out, totals.size, "byte", "bytes");
+    out += ")";
+  }
+  out += "</p>\n";
+  out +=
+      "<input type=\"search\" id=\"filter\" placeholder=\"Filter by name\" aria-label=\"Filter by name\" "
+      "autocomplete=\"off\" hidden>\n"
+      "<p id=\"count\" aria-live=\"polite\"></p>\n"
+      "</header>\n<main>\n";
+  if (entries.empty()) {
+    out += "<p>No pages.</p>\n";
+  } else {
+    out +=
+        "<div class=\"row\"><span class=\"name\">Name</span><span class=\"kind\">Language</span>"
+        "<span class=\"num\">Lines</span><span class=\"num\">Size</span></div>\n";
+    TreeWriter(out, entries).write();
+  }
+  out += "</main>\n";
+  out += Script;
+  out += PageEnd;
+  return out;
+}

@@ -1,0 +1,81 @@
+// The lines a reader counts while a page is written from it, against the
+// lines of the text that a plain reading delivers.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/html_converter.h"
+#include "engine/keyword_list.h"
+#include "engine/text_stream.h"
+#include "tests/engine/test_files.h"
+
+namespace {
+
+struct LineCase {
+  const char* what;
+  std::string bytes;
+  std::uint64_t lines;
+};
+
+// The plain count: the text as get() delivers it, its line breaks and an
+// unfinished last line.
+std::uint64_t plainLineCount(const std::string& path) {
+  TextReader reader;
+  if (!reader.open(path.c_str())) return 0;
+  std::string text;
+  for (int c = reader.get(); c != TextReader::EndOfText; c = reader.get()) text += static_cast<char>(c);
+  const auto breaks = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+  return breaks + (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
+const std::string Block(64 * 1024, 'a');
+// Beyond ASCII and well-formed: the reader reads the whole text ahead
+// before the page begins, and starts again.
+const std::string Hangul = "\xED\x95\x9C";
+
+class LineCount : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineCount, CountsTheLinesOfTheTextAPageIsWrittenFrom) {
+  const LineCase& c = GetParam();
+  testfiles::ScratchFolder folder;
+  const std::string path = folder.file("source.c");
+  testfiles::writeBytes(path, c.bytes);
+  TextReader reader;
+  reader.countLines();
+  ASSERT_TRUE(reader.open(path.c_str()));
+  KeywordList keywords;
+  KeywordList classNames;
+  std::string page;
+  TextWriter writer;
+  writer.attach(&page);
+  HtmlConverter::writePage(reader, Language::C, keywords, classNames, writer);
+  writer.close();
+  EXPECT_EQ(reader.lineCount(), c.lines);
+  EXPECT_EQ(reader.lineCount(), plainLineCount(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LineCount,
+    testing::Values(LineCase{"Empty", "", 0}, LineCase{"OneUnfinished", "int x;", 1},
+                    LineCase{"OneFinished", "int x;\n", 1}, LineCase{"BlankLines", "\n\n\n", 3},
+                    LineCase{"LastUnfinished", "a\nb", 2}, LineCase{"CrLf", "a\r\nb\r\n", 2},
+                    LineCase{"LoneCrIsNoBreak", "a\rb\r", 1}, LineCase{"CtrlZEndsTheText", "a\nb\x1a\nc\nd\n", 2},
+                    LineCase{"CtrlZAfterBreak", "a\n\x1a", 1}, LineCase{"CtrlZFirst", "\x1a\n\n", 0},
+                    LineCase{"CrLfAcrossBlocks", Block.substr(1) + "\r\nb\n", 2},
+                    LineCase{"ManyBlocks", std::string(200000, '\n') + "x", 200001},
+                    LineCase{"ReadAheadThenAgain", Hangul + "\n" + std::string(150000, 'b') + "\n\n", 3},
+                    LineCase{"ReadAheadCtrlZInLaterBlock", Hangul + Block + "\n\x1a\n\n", 1}),
+    [](const auto& row) { return std::string(row.param.what); });
+
+TEST(LineCount, NothingCountedUnlessAsked) {
+  const std::string text = "a\nb\n";
+  TextReader reader;
+  reader.openBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  while (reader.get() != TextReader::EndOfText) {
+  }
+  EXPECT_EQ(reader.lineCount(), 0u);
+}
+
+}  // namespace
