@@ -87,6 +87,11 @@ std::string temporaryNameFor(const std::string& path);
 // tried either way.
 std::FILE* openScratchFile(int& errorCode, std::string& folder);
 
+// A name as UTF-8, for a page that shows it or links to it: on Windows from
+// the ANSI code page, elsewhere the bytes as they are (mostly UTF-8 already;
+// whoever shows them deals with the rest).
+std::string utf8Name(const std::string& name);
+
 // Pages are bytes: no text-mode translation on the way to or from stream.
 void setBinary(std::FILE* stream);
 

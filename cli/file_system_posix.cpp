@@ -199,6 +199,8 @@ std::FILE* openScratchFile(int& errorCode, std::string& folder) {
   return file;
 }
 
+std::string utf8Name(const std::string& name) { return name; }
+
 void setBinary(std::FILE*) {}
 
 bool isTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }

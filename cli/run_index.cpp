@@ -1,0 +1,75 @@
+#include "cli/run_index.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "cli/file_system.h"
+#include "cli/stop_signals.h"
+#include "engine/char_classes.h"
+#include "engine/text_stream.h"
+
+namespace {
+
+constexpr const char* IndexName = "index.html";
+
+// What the folder is called, also when it is given as "." or "out/": the
+// last name of its absolute path; the path as given when it has none (a
+// root).
+std::string folderTitle(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(folder), error);
+  if (error) path = std::filesystem::path(folder);
+  path = path.lexically_normal();
+  if (!path.has_filename()) path = path.parent_path();
+  const std::string name = path.filename().string();
+  return utf8Name(name.empty() ? folder : name);
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+  if (!NamesIgnoreCase) return a == b;
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return charclass::asciiLower(static_cast<unsigned char>(x)) == charclass::asciiLower(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace
+
+RunIndex::RunIndex(const std::string& outputDir)
+    : prefix_(joined(outputDir, "")), path_(joined(outputDir, IndexName)), title_(folderTitle(outputDir)) {}
+
+bool RunIndex::isIndex(const std::string& page) const { return sameName(page, path_); }
+
+IndexEntry RunIndex::entryFor(const std::string& page, Language language, std::uint64_t lines,
+                              std::uint64_t size) const {
+  std::string below = page.compare(0, prefix_.size(), prefix_) == 0 ? page.substr(prefix_.size()) : page;
+  // Links take '/' only; on Windows both separators are one.
+  if (PathSeparator != '/')
+    std::replace_if(
+        below.begin(), below.end(), [](char c) { return isPathSeparator(c); }, '/');
+  return {utf8Name(below), language, lines, size};
+}
+
+int RunIndex::write(std::vector<IndexEntry>& entries) const {
+  entries.erase(std::remove_if(entries.begin(), entries.end(), [](const IndexEntry& e) { return e.page.empty(); }),
+                entries.end());
+  const std::string page = indexPage(title_, entries);
+  const std::string temporary = temporaryNameFor(path_);
+  TextWriter writer;
+  if (!writer.open(temporary.c_str())) return writer.errorCode();
+  writer.write(page.data(), page.size());
+  if (!writer.close()) {
+    const int error = writer.errorCode();
+    removeFile(temporary);
+    return error;
+  }
+  if (StopSignals::received() != 0) {
+    removeFile(temporary);
+    return 0;
+  }
+  keepAttributes(path_, temporary);
+  if (int error = replaceFile(temporary, path_); error != 0) {
+    removeFile(temporary);
+    return error;
+  }
+  return 0;
+}
