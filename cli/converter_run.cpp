@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "cli/file_system.h"
 #include "cli/options.h"
 #include "cli/progress_line.h"
+#include "cli/run_index.h"
 #include "cli/source_search.h"
 #include "cli/stop_signals.h"
 #include "engine/char_classes.h"
@@ -257,11 +259,14 @@ void reportUnreadable(const std::string& path, int errorCode, Reporter& reporter
 
 // One source to its page. A page in a file goes through a temporary file
 // beside it that replaces the page only when everything was read and
-// written. True when the page was written.
-bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporter, std::FILE* in, std::FILE* out) {
+// written. True when the page was written; lines, when given, then holds
+// the source's lines.
+bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporter, std::FILE* in, std::FILE* out,
+                std::uint64_t* lines = nullptr) {
   // The spool outlives the reader that reads from its file.
   InputSpool spool;
   TextReader reader;
+  if (lines != nullptr) reader.countLines();
   if (source.path == StandardStream) {
     setBinary(in);
     if (!spool.fill(in, reporter)) return false;
@@ -311,16 +316,25 @@ bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporte
     return false;
   }
   reporter.written(source.page);
+  if (lines != nullptr) *lines = reader.lineCount();
   return true;
 }
 
+// With an index, each page written leaves its entry there (one slot for each
+// source, so the threads need no lock).
 void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, unsigned jobs, Reporter& reporter,
-                std::FILE* in, std::FILE* out) {
+                std::FILE* in, std::FILE* out, const RunIndex* index, std::vector<IndexEntry>& entries) {
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < sources.size() && StopSignals::received() == 0; i = next++) {
-      bool ok = convertOne(sources[i], sets, reporter, in, out);
-      if (StopSignals::received() == 0) reporter.handled(sources[i].size, ok);
+      const Source& source = sources[i];
+      std::uint64_t lines = 0;
+      bool ok = convertOne(source, sets, reporter, in, out, index != nullptr ? &lines : nullptr);
+      if (ok && index != nullptr) {
+        const std::uint64_t size = source.size != 0 ? source.size : fileSize(source.path);
+        entries[i] = index->entryFor(source.page, source.language, lines, size);
+      }
+      if (StopSignals::received() == 0) reporter.handled(source.size, ok);
     }
   };
   unsigned threads = jobs != 0 ? jobs : std::thread::hardware_concurrency();
@@ -339,7 +353,8 @@ void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, uns
 // within a folder, in name order.
 class SourceList {
  public:
-  SourceList(const Options& options, Reporter& reporter) : options_(options), reporter_(reporter) {
+  SourceList(const Options& options, Reporter& reporter, const RunIndex* index)
+      : options_(options), reporter_(reporter), index_(index) {
     filter_.includes = options.includes;
     filter_.excludes = options.excludes;
     filter_.ignoreCase = NamesIgnoreCase;
@@ -361,6 +376,7 @@ class SourceList {
       }
     }
     dropSharedPages();
+    if (index_ != nullptr) dropIndexPage();
     if (options_.outputDir) makePageFolders();
     return true;
   }
@@ -448,6 +464,16 @@ class SourceList {
     sources_ = std::move(kept);
   }
 
+  // A source called "index" given by itself would have the index for its
+  // page, and one of the two would be lost.
+  void dropIndexPage() {
+    auto clash = std::find_if(sources_.begin(), sources_.end(),
+                              [&](const Source& source) { return index_->isIndex(source.page); });
+    if (clash == sources_.end()) return;
+    reporter_.failed("write", clash->page, "it is the index of the run, not the page of '" + clash->path + "'");
+    sources_.erase(clash);
+  }
+
   // The folders of -d are made before any page is begun; a page whose folder
   // cannot be made fails with the folder's reason.
   void makePageFolders() {
@@ -468,6 +494,7 @@ class SourceList {
 
   const Options& options_;
   Reporter& reporter_;
+  const RunIndex* index_;
   SourceFilter filter_;
   std::vector<Source> sources_;
   bool anyFolder_ = false;
@@ -509,7 +536,9 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
 
   StopSignals stopSignals;
   Reporter reporter(out, err, options.quiet);
-  SourceList list(options, reporter);
+  std::optional<RunIndex> index;
+  if (options.index) index.emplace(*options.outputDir);
+  SourceList list(options, reporter, index ? &*index : nullptr);
   if (!list.gather(error)) return wrongUsage(err, error);
   std::vector<Source>& sources = list.sources();
   // Progress is for a person watching a run of some length; a script that
@@ -522,8 +551,18 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
     }
     reporter.showProgress(sources.size(), total, list.passedOver());
   }
-  convertAll(sources, sets, options.jobs, reporter, in, out);
+  std::vector<IndexEntry> entries(index ? sources.size() : 0);
+  convertAll(sources, sets, options.jobs, reporter, in, out, index ? &*index : nullptr, entries);
   reporter.finish();
   if (int signal = StopSignals::received(); signal != 0) return 128 + signal;
+  // The index comes last, so that it links only pages that are there.
+  if (index) {
+    if (int errorCode = index->write(entries); errorCode != 0)
+      reporter.failed("write", index->path(), errorCode);
+    else if (int signal = StopSignals::received(); signal != 0)
+      return 128 + signal;
+    else
+      reporter.written(index->path());
+  }
   return reporter.anyFailed() ? Failure : Success;
 }

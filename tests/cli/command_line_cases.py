@@ -67,6 +67,16 @@ PIPE_READ = {}
 PIPE_READERS = {}
 
 
+def index_links(folder, out, pages):
+    """None when out/index.html links exactly these pages."""
+    path = os.path.join(folder, out, "index.html")
+    if not os.path.isfile(path):
+        return "no index"
+    with open(path, encoding="utf-8") as f:
+        links = set(re.findall(r'<a class="name" href="([^"]*)"', f.read()))
+    return None if links == pages else "the index links %r" % sorted(links)
+
+
 def usage(reason):
     return "^chromark-convert: " + re.escape(reason + TRY_HELP) + "$"
 
@@ -167,6 +177,19 @@ CASES = [
     dict(name="-d names a folder it cannot make",
          files=TREE, args=["-d", "src/a.c/out", "src/sub/deep"], status=1, out=set(),
          err=r"^chromark-convert: cannot make folder 'src/a.c/out/': .+\n$"),
+    dict(name="--index writes DIR/index.html after the pages, linking each",
+         files=TREE, args=["-d", "out", "--index", "src"], err="",
+         out={"out/a.c.html", "out/sub/b.hpp.html", "out/sub/deep/c.cc.html", "out/index.html"},
+         verify=lambda d: index_links(d, "out", {"a.c.html", "sub/b.hpp.html", "sub/deep/c.cc.html"})),
+    dict(name="--index without -d is a usage error",
+         files=TREE, args=["--index", "src"], status=2, out=set(), err=usage("--index needs -d DIR"),
+         absent=["src/a.c.html", "index.html", "src/index.html"]),
+    dict(name="a source called index does not take the index's place",
+         files={"index": "int i;\n", "a.c": "int a;\n"}, args=["-d", "out", "--index", "index", "a.c"], status=1,
+         out={"out/a.c.html", "out/index.html"},
+         err=r"^chromark-convert: cannot write 'out/index\.html': it is the index of the run, not the page of "
+             r"'index'\n$",
+         verify=lambda d: index_links(d, "out", {"a.c.html"})),
     dict(name="a folder gives every C, C++ and Java extension in any case, and nothing else",
          files={**{"e/" + name: "int x;\n" for name in EXTENSIONS}, "e/notes.txt": "x\n", "e/Makefile": "x\n",
                 "e/old.c.html": "x\n", "e/c.cs": "x\n"},

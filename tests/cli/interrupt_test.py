@@ -161,6 +161,33 @@ with tempfile.TemporaryDirectory() as scratch:
     check(process.returncode == 130, "standard input: exit status %d, not 130" % process.returncode)
     check(out == b"" and err == b"", "standard input: wrote %r and %r" % (out[:80], err[:200]))
 
+    # The index of -d comes after the last page: a run stopped before then
+    # writes none, and leaves an index from before as it was.
+    pages = os.path.join(scratch, "pages")
+    for old_index in (None, b"an index from before\n"):
+        shutil.rmtree(pages, ignore_errors=True)
+        os.makedirs(pages)
+        index = os.path.join(pages, "index.html")
+        if old_index is not None:
+            with open(index, "wb") as f:
+                f.write(old_index)
+        what = "--index, SIGINT after 200 pages" + (" over an old index" if old_index else "")
+        process = subprocess.Popen([converter, "-j", "2", "--index", "-d", pages, tree], stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, preexec_fn=default_signals)
+        for count, line in enumerate(process.stdout, 1):
+            if count == 200:
+                process.send_signal(signal.SIGINT)
+                break
+        process.stdout.read()
+        check(process.wait() == 130, "%s: exit status %d, not 130" % (what, process.returncode))
+        if old_index is None:
+            check(not os.path.exists(index), "%s: an index was written" % what)
+        else:
+            with open(index, "rb") as f:
+                check(f.read() == old_index, "%s: the old index was replaced" % what)
+        _, leftovers = pages_and_leftovers(pages)
+        check(not leftovers, "%s: left behind %s" % (what, leftovers[:3]))
+
 for failure in failures:
     print("FAIL:", failure)
 print("interrupt: %s" % ("ok" if not failures else "%d failed" % len(failures)))

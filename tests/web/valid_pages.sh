@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# valid_pages.sh CONVERTER WORK_DIR: makes a page of each kind that the
+# converter writes for today's browsers and has the Nu Html Checker look at
+# them all at once (validate.sh: skipped when it is missing, failed under
+# CI). The classic page is left out on purpose: it is the old format, kept
+# byte for byte, and the checker finds its obsolete markup wrong.
+set -euo pipefail
+converter=$1 work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+rm -rf "$work"
+mkdir -p "$work/tree/src/net" "$work/tree/odd names"
+printf 'int main(void) { return 0; }\n' >"$work/tree/main.c"
+printf '#include <stdio.h>\n/* a <comment> & "quotes" */\n' >"$work/tree/src/net/socket.c"
+printf 'class Main {}\n' >"$work/tree/src/Main.java"
+# Names the index has to escape, and one that is no UTF-8 at all.
+printf 'int x;\n' >"$work/tree/odd names/a b#1?&<x>.c"
+printf 'int y;\n' >"$work/tree/odd names/caf"$'\xc3\xa9'".c"
+printf 'int z;\n' >"$work/tree/odd names/"$'\xff\x01'".c"
+
+"$converter" -q --index -d "$work/out" "$work/tree"
+
+exec "$here/validate.sh" "$work/out/index.html"
