@@ -49,6 +49,17 @@ IndexEntry RunIndex::entryFor(const std::string& page, Language language, std::u
   return {utf8Name(below), language, lines, size};
 }
 
+RunIndex::WayBack RunIndex::wayBackFrom(const std::string& page) const {
+  const std::string below = entryFor(page, Language::C, 0, 0).page;
+  WayBack way{"", title_};
+  std::size_t slash = below.rfind('/');
+  if (slash != std::string::npos) way.folder += "/" + below.substr(0, slash);
+  for (char c : below)
+    if (c == '/') way.href += "../";
+  way.href += IndexName;
+  return way;
+}
+
 int RunIndex::write(std::vector<IndexEntry>& entries) const {
   entries.erase(std::remove_if(entries.begin(), entries.end(), [](const IndexEntry& e) { return e.page.empty(); }),
                 entries.end());

@@ -22,6 +22,14 @@ class RunIndex {
   bool isIndex(const std::string& page) const;
   // The index's entry for a page below DIR.
   IndexEntry entryFor(const std::string& page, Language language, std::uint64_t lines, std::uint64_t size) const;
+  // The way back from a page below DIR to the index: a relative URL, and
+  // the page's folder as the index names it (DIR's own name, then the
+  // folders below it), in UTF-8.
+  struct WayBack {
+    std::string href;
+    std::string folder;
+  };
+  WayBack wayBackFrom(const std::string& page) const;
   // Writes the index of the entries (in any order; those with no page are
   // left out). Returns 0 or an errno value. Nothing replaces the old index
   // when the run is asked to stop meanwhile.

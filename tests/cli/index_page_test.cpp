@@ -3,6 +3,9 @@
 
 #include "cli/index_page.h"
 
+#include "cli/file_system.h"
+#include "cli/run_index.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -170,6 +173,26 @@ TEST(IndexPage, OneFileAndOneLineAreSingular) {
   std::vector<IndexEntry> entries = {entry("a.c.html", 1, 2000)};
   const std::string page = indexPage("out", entries);
   EXPECT_NE(page.find("<p class=\"totals\">1 file, 1 line, 2.0 KiB (2,000 bytes)</p>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunIndex, LinksEveryPageRelativelyAndLeadsBackFromIt) {
+  const std::string dir = "out" + std::string(1, PathSeparator);
+  RunIndex index(dir);
+  EXPECT_EQ(index.path(), dir + "index.html");
+  EXPECT_TRUE(index.isIndex(dir + "index.html"));
+  EXPECT_FALSE(index.isIndex(dir + "index.c.html"));
+  const std::string deep = dir + "src" + PathSeparator + "net" + PathSeparator + "a b.c.html";
+  EXPECT_EQ(index.entryFor(deep, Language::C, 3, 4).page, "src/net/a b.c.html");
+  const RunIndex::WayBack fromDeep = index.wayBackFrom(deep);
+  EXPECT_EQ(fromDeep.href, "../../index.html");
+  EXPECT_EQ(fromDeep.folder, "out/src/net");
+  const RunIndex::WayBack fromTop = index.wayBackFrom(dir + "a.c.html");
+  EXPECT_EQ(fromTop.href, "index.html");
+  EXPECT_EQ(fromTop.folder, "out");
 }
 
 }  // namespace
