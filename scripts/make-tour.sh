@@ -6,6 +6,7 @@
 #   docs/dialog-help.png    the help text of the edit box, the pointer resting on it
 #   docs/dialog-150.png     the help text again, on a display at 150 % (144 DPI)
 #   docs/page.png           converted pages as Chromium draws them
+#   docs/index.png          the index of a converted tree (scripts/web_pictures.py)
 #
 # The dialog comes from run.sh's screenshot mode, the pages from the browser
 # test's screenshot; each picture is cut down to what it shows. Installs and
@@ -55,3 +56,7 @@ frame utf8.java.html "$work/utf8.png"
 convert "$work/java.png" "$work/korean.png" "$work/utf8.png" -background white -append \
   -bordercolor '#b0b0b0' -border 1 -strip "$docs/page.png"
 echo "$docs/page.png"
+
+# The pages for today's browsers, drawn through the DevTools protocol.
+python3 "$here/scripts/web_pictures.py" "$build_root/native/bin/chromark-convert" "$docs" ||
+  die "the pictures of the pages for today's browsers failed"

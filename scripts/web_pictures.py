@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""The README's pictures of the pages for today's browsers, drawn by headless
+Chromium:
+
+    docs/index.png   the index of a converted tree (--index), a word typed
+                     into its filter box
+
+    web_pictures.py CONVERTER DOCS_DIR
+
+scripts/make-tour.sh calls it with the native converter. The tree is a copy of
+this checkout's engine and command-line converter.
+"""
+
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "browser"))
+from devtools import Browser  # noqa: E402
+
+
+def convert(converter, work, *options):
+    """The engine and the converter as one tree, converted with an index."""
+    tree = os.path.join(work, "src")
+    for folder in ("engine", "cli"):
+        shutil.copytree(os.path.join(HERE, "..", folder), os.path.join(tree, folder))
+    out = os.path.join(work, "chromark")
+    subprocess.run([converter, "-q", "--index", "-d", out] + list(options) + [tree], check=True)
+    return out
+
+
+def crop(source, target, width, height):
+    subprocess.run(["convert", source, "-crop", "%dx%d+0+0" % (width, height), "+repage",
+                    "-bordercolor", "#b0b0b0", "-border", "1", "-strip", target], check=True)
+
+
+def main(argv):
+    if len(argv) != 3:
+        print(__doc__)
+        return 2
+    converter, docs = os.path.abspath(argv[1]), os.path.abspath(argv[2])
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not chromium:
+        print("web_pictures.py: no Chromium here; scripts/install-deps.sh installs it", file=sys.stderr)
+        return 1
+    work = tempfile.mkdtemp(prefix="chromark-pictures-")
+    try:
+        out = convert(converter, work)
+        with Browser(chromium) as browser:
+            page = browser.new_page(820, 700)
+            page.open(pathlib.Path(out, "index.html").as_uri())
+            page.evaluate("document.getElementById('filter').focus()")
+            page.type_text("conv")
+            page.screenshot(os.path.join(work, "index.png"))
+        crop(os.path.join(work, "index.png"), os.path.join(docs, "index.png"), 820, 480)
+        print(os.path.join(docs, "index.png"))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
