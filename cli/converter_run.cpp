@@ -1,5 +1,6 @@
 #include "cli/converter_run.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -128,8 +129,12 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
   convertAll(sources, sets, options.jobs, reporter, in, out, index ? &*index : nullptr, entries);
   reporter.finish();
   if (int signal = StopSignals::received(); signal != 0) return 128 + signal;
-  // The index comes last, so that it links only pages that are there.
-  if (index) {
+  // The index comes last, so that it links only pages that are there. A
+  // run that failed with nothing written (a mistyped path) leaves the index
+  // it found alone.
+  const bool anyWritten =
+      std::any_of(entries.begin(), entries.end(), [](const IndexEntry& entry) { return !entry.page.empty(); });
+  if (index && (anyWritten || !reporter.anyFailed())) {
     if (int errorCode = index->write(entries); errorCode != 0)
       reporter.failed("write", index->path(), errorCode);
     else if (int signal = StopSignals::received(); signal != 0)

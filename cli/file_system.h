@@ -91,6 +91,9 @@ std::FILE* openScratchFile(int& errorCode, std::string& folder);
 // the ANSI code page, elsewhere the bytes as they are (mostly UTF-8 already;
 // whoever shows them deals with the rest).
 std::string utf8Name(const std::string& name);
+#ifdef _WIN32
+std::string utf8Name(const std::wstring& name);
+#endif
 
 // Pages are bytes: no text-mode translation on the way to or from stream.
 void setBinary(std::FILE* stream);

@@ -63,8 +63,9 @@ std::string narrow(const wchar_t* name) {
   return text;
 }
 
-std::string utf8Name(const std::string& name) {
-  const std::wstring text = wide(name);
+std::string utf8Name(const std::string& name) { return utf8Name(wide(name)); }
+
+std::string utf8Name(const std::wstring& text) {
   int length =
       WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(length), '\0');

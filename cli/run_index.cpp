@@ -16,13 +16,23 @@ constexpr const char* IndexName = "index.html";
 // last name of its absolute path; the path as given when it has none (a
 // root).
 std::string folderTitle(const std::string& folder) {
+#ifdef _WIN32
+  // Through UTF-16: a narrow path would be read in the ANSI code page.
+  const std::filesystem::path given(wide(folder));
+#else
+  const std::filesystem::path given(folder);
+#endif
   std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(folder), error);
-  if (error) path = std::filesystem::path(folder);
+  std::filesystem::path path = std::filesystem::absolute(given, error);
+  if (error) path = given;
   path = path.lexically_normal();
   if (!path.has_filename()) path = path.parent_path();
-  const std::string name = path.filename().string();
-  return utf8Name(name.empty() ? folder : name);
+  if (path.filename().empty()) return utf8Name(folder);
+#ifdef _WIN32
+  return utf8Name(path.filename().wstring());
+#else
+  return path.filename().string();
+#endif
 }
 
 bool sameName(const std::string& a, const std::string& b) {
