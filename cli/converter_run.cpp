@@ -340,9 +340,11 @@ void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, uns
 class SourceList {
  public:
   SourceList(const Options& options, Reporter& reporter) : options_(options), reporter_(reporter) {
-    filter_.includes = options.includes;
-    filter_.excludes = options.excludes;
-    filter_.ignoreCase = NamesIgnoreCase;
+    std::string ignored;
+    for (const std::string& text : options.includes)
+      filter_.includes.push_back({*PathPattern::parse(text, NamesIgnoreCase, ignored)});
+    for (const std::string& text : options.excludes)
+      filter_.excludes.push_back({*PathPattern::parse(text, NamesIgnoreCase, ignored)});
   }
 
   // False with error set when the command line asks what cannot be done.
@@ -386,7 +388,7 @@ class SourceList {
     findSources(folder, filter_, search);
     for (const auto& [unreadable, errorCode] : search.unreadable)
       reporter_.failed("read folder", unreadable, errorCode);
-    passedOver_ += search.passedOver;
+    passedOver_ += search.passedOver.files();
   }
 
   void addFile(const std::string& path) {

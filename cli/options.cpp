@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "cli/file_system.h"
+#include "cli/path_pattern.h"
+#include "cli/source_search.h"
+
 const char* const UsageText =
     "usage: chromark-convert [OPTION]... PATH...\n"
     "       chromark-convert [OPTION]... -\n"
@@ -143,6 +147,8 @@ class Parser {
       options_.outputDir = *value;
     } else if (name == "--include" || name == "--exclude") {
       if (value->empty()) return fail("option " + name + " needs " + valueName(name));
+      std::string reason;
+      if (!PathPattern::parse(*value, false, reason)) return fail(name + " '" + *value + "': " + reason);
       (name == "--include" ? options_.includes : options_.excludes).push_back(*value);
     } else {
       return fail(unknown(name));
@@ -174,8 +180,21 @@ class Parser {
   }
 
   bool fail(const std::string& reason) {
-    error_ = reason;
+    error_ = reason + hintForDashedFile();
     return false;
+  }
+
+  // A file whose name begins with '-' reads as options; when one of the
+  // words looks like such a file, the mistake is most likely that.
+  std::string hintForDashedFile() const {
+    for (int i = 1; i < argc_; ++i) {
+      std::string arg = argv_[i];
+      if (arg == "--") break;
+      if (arg.size() < 2 || arg[0] != '-' || arg[1] == '-') continue;
+      if (isSourceName(arg) || isPageName(arg) || identityOf(arg).known)
+        return "; for a file named '" + arg + "', put -- before it";
+    }
+    return "";
   }
 
   int argc_;

@@ -378,7 +378,8 @@ TEST(FolderSearch, TakesFilesAndDanglingLinksOnly) {
   ASSERT_EQ(symlink("sub", tree.file("folder.c").c_str()), 0);
 
   FolderSearch search;
-  findSources(tree.path(), SourceFilter(), search);
+  SourceFilter filter;
+  findSources(tree.path(), filter, search);
   std::vector<std::string> found;
   for (const FoundSource& source : search.found) found.push_back(source.path);
   EXPECT_EQ(found, (std::vector<std::string>{tree.file("a.c"), tree.file("dangling.c"), tree.file("same.c")}));
