@@ -69,7 +69,8 @@ class Reporter {
       : out_(out), err_(err), quiet_(quiet), outIsTerminal_(!quiet && isTerminal(out)) {}
 
   void showProgress(std::size_t files, std::uint64_t bytes, std::size_t passedOver) {
-    progress_ = std::make_unique<ProgressLine>(err_, files, bytes, passedOver);
+    progress_ = std::make_unique<ProgressLine>(err_, files, bytes);
+    (void)passedOver;
   }
 
   void written(const std::string& page) {

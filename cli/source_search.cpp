@@ -94,8 +94,29 @@ PassedOver& PassedOver::operator+=(const PassedOver& more) {
   withoutKnownExtension += more.withoutKnownExtension;
   excluded += more.excluded;
   notOrdinary += more.notOrdinary;
+  namedTwice += more.namedTwice;
   excludedFolders += more.excludedFolders;
   return *this;
+}
+
+std::string PassedOver::summary() const {
+  auto count = [](std::size_t number, const char* one, const char* many) {
+    return std::to_string(number) + " " + (number == 1 ? one : many);
+  };
+  std::string parts;
+  auto add = [&](std::size_t number, const char* one, const char* many) {
+    if (number == 0) return;
+    parts += (parts.empty() ? "" : ", ") + count(number, one, many);
+  };
+  add(withoutKnownExtension, "without a known extension", "without a known extension");
+  add(excluded, "excluded", "excluded");
+  add(notOrdinary, "not an ordinary file", "not ordinary files");
+  add(namedTwice, "named twice", "named twice");
+  std::string text;
+  if (files() > 0) text = count(files(), "file", "files") + " passed over: " + parts;
+  if (excludedFolders > 0)
+    text += (text.empty() ? "" : "; ") + count(excludedFolders, "folder", "folders") + " excluded";
+  return text;
 }
 
 void findSources(const std::string& folder, SourceFilter& filter, FolderSearch& result) {

@@ -48,11 +48,16 @@ struct PassedOver {
   std::size_t excluded = 0;
   // Devices, named pipes, sockets and links to folders.
   std::size_t notOrdinary = 0;
+  // Files named again, by another path or through a link: converted once.
+  std::size_t namedTwice = 0;
   // Folders not entered because an --exclude matched them.
   std::size_t excludedFolders = 0;
 
-  std::size_t files() const { return withoutKnownExtension + excluded + notOrdinary; }
+  std::size_t files() const { return withoutKnownExtension + excluded + notOrdinary + namedTwice; }
   PassedOver& operator+=(const PassedOver& more);
+  // "352 files passed over: 350 without a known extension, 2 excluded", or
+  // "" when nothing was.
+  std::string summary() const;
 };
 
 struct FolderSearch {

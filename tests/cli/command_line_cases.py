@@ -38,6 +38,17 @@ TREE = {
 EXTENSIONS = ["a.C", "b.H", "c.cpp", "d.HPP", "e.cc", "f.hh", "g.CXX", "h.hxx", "i.c++", "j.H++", "k.inl", "l.ipp",
               "m.tcc", "n.Java"]
 JAVA_TEXT = "class Foo { String s; int i; }\n"
+PATTERN_TREE = {"t/" + path: "int x;\n" for path in [
+    "a.c", "sub/b.c", "sub/deep/c.c", "a/x.c", "sub/a/y.c", "X11/z.h", "lib/x11/w.h", "sub/X11/v.h", "defs/n.def",
+    "sub/m.def", "notes.txt"]}
+
+
+def pages_are(folder, sources):
+    """None when the pages below out/ are exactly those of sources (below t/)."""
+    found = sorted(os.path.relpath(os.path.join(root, name), os.path.join(folder, "out")).replace("\\", "/")
+                   for root, _, names in os.walk(os.path.join(folder, "out")) for name in names)
+    expected = sorted(source + ".html" for source in sources)
+    return None if found == expected else "pages %r, not %r" % (found, expected)
 
 
 def pipe_with_reader(folder):
@@ -176,9 +187,51 @@ CASES = [
          files=TREE, args=["--include", "**/*.txt", "--exclude", "sub/*.hpp", "--exclude=**/deep/**", "src"],
          out={"src/a.c.html", "src/doc.txt.html", "src/sub/doc.txt.html"}, err="",
          pages={"src/doc.txt.html": "src/doc.txt"}, absent=["src/sub/b.hpp.html", "src/sub/deep/c.cc.html"]),
-    dict(name="* stays within a folder",
-         files=TREE, args=["--include", "*.txt", "--exclude", "*.hpp", "src"],
-         out={"src/a.c.html", "src/doc.txt.html", "src/sub/b.hpp.html", "src/sub/deep/c.cc.html"}),
+] + [
+    # The patterns as gitignore reads them, over one tree: each row names the
+    # sources whose pages are written.
+    dict(name="pattern %s" % " ".join(args), files=PATTERN_TREE, args=["-q", "-d", "out"] + list(args) + ["t"],
+         err=None, verify=lambda d, expected=expected: pages_are(d, expected))
+    for args, expected in [
+        (["--exclude", "*.c"], ["X11/z.h", "lib/x11/w.h", "sub/X11/v.h"]),
+        (["--exclude", "a"], ["a.c", "sub/b.c", "sub/deep/c.c", "X11/z.h", "lib/x11/w.h", "sub/X11/v.h"]),
+        (["--exclude", "a/"], ["a.c", "sub/b.c", "sub/deep/c.c", "X11/z.h", "lib/x11/w.h", "sub/X11/v.h"]),
+        (["--exclude", "./a/**"], ["a.c", "sub/b.c", "sub/deep/c.c", "sub/a/y.c", "X11/z.h", "lib/x11/w.h",
+                                   "sub/X11/v.h"]),
+        (["--exclude", "/a/**"], ["a.c", "sub/b.c", "sub/deep/c.c", "sub/a/y.c", "X11/z.h", "lib/x11/w.h",
+                                  "sub/X11/v.h"]),
+        (["--exclude", "[Xx]11/**"], ["a.c", "sub/b.c", "sub/deep/c.c", "a/x.c", "sub/a/y.c", "lib/x11/w.h",
+                                      "sub/X11/v.h"]),
+        (["--exclude", "[Xx]11/"], ["a.c", "sub/b.c", "sub/deep/c.c", "a/x.c", "sub/a/y.c"]),
+        (["--exclude", "sub/**/*.c"], ["a.c", "a/x.c", "X11/z.h", "lib/x11/w.h", "sub/X11/v.h"]),
+        (["--include", "*.def", "--exclude", "**/*.[ch]"], ["defs/n.def", "sub/m.def"]),
+    ]
+] + [
+    dict(name="braces in a pattern are a usage error that names it",
+         files=PATTERN_TREE, args=["--exclude", "{X11,x11}/**", "t"], status=2, out=set(),
+         err=usage("--exclude '{X11,x11}/**': braces do not expand in a pattern (give the option once for each name)"),
+         absent=["t/a.c.html"]),
+    dict(name="a pattern that matched nothing is named, and the run goes on",
+         files=PATTERN_TREE, args=["-q", "--exclude", "nothing/", "--include", "*.cs", "--exclude", "*.h", "t"],
+         status=0, out=set(), err=r"^chromark-convert: --exclude 'nothing/' matched nothing\n"
+                                  r"chromark-convert: --include '\*\.cs' matched nothing\n$",
+         pages={"t/a.c.html": "t/a.c"}, absent=["t/X11/z.h.html"]),
+    dict(name="what was passed over is one line on standard error, off a terminal too",
+         files=PATTERN_TREE, args=["--exclude", "*.h", "t"], status=0,
+         err=r"^chromark-convert: 6 files passed over: 3 without a known extension, 3 excluded\n$"),
+    dict(name="-q drops the line of what was passed over",
+         files=PATTERN_TREE, args=["-q", "--exclude", "*.h", "t"], status=0, out=set(), err=""),
+    dict(name="an excluded folder is counted, not entered",
+         files=PATTERN_TREE, args=["-q", "-d", "out", "--exclude", "sub/", "t"], status=0, out=set(), err="",
+         verify=lambda d: pages_are(d, ["a.c", "a/x.c", "X11/z.h", "lib/x11/w.h"])),
+    dict(name="an empty folder is a warning",
+         prepare=lambda d: os.mkdir(os.path.join(d, "empty")), args=["empty"], status=0, out=set(),
+         err=r"^chromark-convert: no source file in 'empty'\n$"),
+    dict(name="a file named twice is converted once",
+         files=TREE, args=["src/a.c", "./src/a.c", "src"], status=0,
+         out={"src/a.c.html", "./src/a.c.html", "src/sub/b.hpp.html", "src/sub/deep/c.cc.html"} - {"./src/a.c.html"},
+         err=r"^chromark-convert: 4 files passed over: 2 without a known extension, 2 named twice\n$"),
+] + [
     dict(name="a named file is converted whatever its name",
          files=TREE, args=["src/doc.txt"], out={"src/doc.txt.html"}, err="", pages={"src/doc.txt.html": "src/doc.txt"}),
     dict(name="a named page is refused, and the other sources converted",
@@ -279,7 +332,7 @@ def check_case(case):
             failures.append("standard output %r, not %r" % (sorted(set(text(out).splitlines())), sorted(expected_out)))
         if "out_match" in case and not re.search(case["out_match"], text(out)):
             failures.append("standard output %r" % text(out)[:300])
-        if "err" in case:
+        if case.get("err") is not None:
             shown = text(err)
             if (case["err"] == "" and shown != "") or (case["err"] != "" and not re.search(case["err"], shown)):
                 failures.append("standard error %r" % shown)
