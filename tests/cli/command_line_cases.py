@@ -26,7 +26,7 @@ split = sys.argv.index("--")
 EMULATOR = sys.argv[1:split]
 CONVERTER = sys.argv[split + 1]
 POSIX = not EMULATOR
-TRY_HELP = "\nTry 'chromark-convert --help'.\n"
+SEE_HELP = " (see --help)\n"
 
 TREE = {
     "src/a.c": "int a; /* one */\n",
@@ -79,7 +79,7 @@ PIPE_READERS = {}
 
 
 def usage(reason):
-    return "^chromark-convert: " + re.escape(reason + TRY_HELP) + "$"
+    return "^chromark-convert: " + re.escape(reason + SEE_HELP) + "$"
 
 
 def make(folder, files, links=()):
@@ -111,7 +111,7 @@ def plain_page(files, source, args=()):
 
 
 def text(data):
-    return data.decode("latin-1").replace("\r\n", "\n").replace("\\", "/")
+    return data.decode("utf-8", "surrogateescape").replace("\r\n", "\n").replace("\\", "/")
 
 
 # name, and what a row may hold:
@@ -285,6 +285,35 @@ CASES = [
          pages={"src/sub/b.hpp.html": "src/sub/b.hpp"}),
     dict(name="-- ends the options",
          files={"-q.c": "int q;\n"}, args=["--", "-q.c"], out={"-q.c.html"}, pages={"-q.c.html": "-q.c"}),
+    dict(name="-o naming a folder is a usage error that says so",
+         files=TREE, args=["-o", "src/", "src/a.c"], status=2, out=set(),
+         err=usage("'src/' is a folder: -o takes a file name"), absent=["src/a.c.html"]),
+    dict(name="-d naming a file is a usage error that says so",
+         files={**TREE, "afile": "x\n"}, args=["-d", "afile", "src"], status=2, out=set(),
+         err=usage("-d: 'afile' is not a folder"), absent=["src/a.c.html"]),
+    dict(name="a file named like an option gets a hint to put -- before it",
+         files={"-dash.c": "int d;\n"}, args=["-dash.c"], status=2, out=set(),
+         err=usage("no PATH given; for a file named '-dash.c', put -- before it"), absent=["ash.c"]),
+    dict(name="an unknown option that looks like a source gets the hint too",
+         args=["-x.java"], status=2, out=set(),
+         err=usage("unknown option -x; for a file named '-x.java', put -- before it")),
+    dict(name="a Hangul name converts under a Western code page", env={"LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"},
+         files={"한글 소스.c": "int a; // 소스\n", "dir/한.h": "int h;\n"}, args=["한글 소스.c", "dir"],
+         out={"한글 소스.c.html", "dir/한.h.html"}, err="",
+         pages={"한글 소스.c.html": "한글 소스.c", "dir/한.h.html": "dir/한.h"}),
+    dict(name="an emoji name converts under the Korean code page",
+         env={"LC_ALL": "ko_KR.UTF-8", "LANG": "ko_KR.UTF-8"},
+         files={"😀.c": "int smile;\n", "dir/😀 b.h": "int b;\n"}, args=["-d", "out", "😀.c", "dir"],
+         out={"out/😀.c.html", "out/😀 b.h.html"}, err="",
+         pages={"out/😀.c.html": "😀.c", "out/😀 b.h.html": "dir/😀 b.h"}),
+    dict(name="a name the code page cannot hold is not read as a look-alike", env={"LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"},
+         files={"ｍ.c": "int fullwidth;\n", "m.c": "int plain;\n"}, args=["ｍ.c"], out={"ｍ.c.html"}, err="",
+         pages={"ｍ.c.html": "ｍ.c"}, absent=["m.c.html"]),
+    dict(name="pages whose names differ only in case clash where names ignore case", windows=True,
+         files={"a/Util.c": "int a;\n", "b/util.c": "int b;\n"}, args=["-d", "out", "a", "b"], status=1,
+         out={"out/Util.c.html"},
+         err=r"^chromark-convert: cannot write 'out/util\.c\.html': it is the page of 'a/Util\.c' already\n$",
+         pages={"out/Util.c.html": "a/Util.c"}),
     dict(name="an unknown option is one line and a pointer to --help",
          files=TREE, args=["--colour", "src"], status=2, out=set(), err=usage("unknown option --colour"),
          absent=["src/a.c.html"]),
