@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "cli/converter_run.h"
+#include "cli/source_search.h"
 #include "cli/stop_signals.h"
 #include "engine/html_converter.h"
 #include "tests/engine/test_files.h"
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <signal.h>
 #endif
 
 namespace {
@@ -35,7 +38,7 @@ const std::string Separator = "/";
 const std::string CppKeywords = testfiles::resource("pelkor.tok");
 const std::string JavaKeywords = testfiles::resource("tumbrel.tok");
 const char* const UsageLine = "usage: chromark-convert [OPTION]... PATH...\n";
-const char* const TryHelp = "Try 'chromark-convert --help'.\n";
+const char* const SeeHelp = " (see --help)\n";
 
 struct RunResult {
   int status;
@@ -135,8 +138,9 @@ TEST(CommandLine, WrongUsageExitsWithTwo) {
     EXPECT_EQ(result.status, 2) << shown;
     // One line that names the mistake, and where to read more.
     EXPECT_EQ(result.err.rfind("chromark-convert: ", 0), 0u) << shown;
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << shown << result.err;
-    EXPECT_EQ(result.err.substr(result.err.find('\n') + 1), TryHelp) << shown;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << shown << result.err;
+    EXPECT_GT(result.err.size(), std::string(SeeHelp).size());
+    EXPECT_EQ(result.err.substr(result.err.size() - std::string(SeeHelp).size()), SeeHelp) << shown;
     EXPECT_EQ(result.out, "") << shown;
   }
 }
@@ -350,6 +354,24 @@ TEST(StandardStreams, UtfEightInputGetsAUtfEightPageOfAnyLength) {
   EXPECT_NE(run({"-"}, korean).out.find("charset=utf-8"), std::string::npos);
   EXPECT_NE(run({"-"}, korean + longText + "\xff").out.find("charset=euc-kr"), std::string::npos);
 }
+
+#ifndef _WIN32
+// A walk over a large tree looks at the flag at every folder, so a request
+// to stop ends it at once rather than after the last folder.
+TEST(StopRequests, AStopEndsTheFolderWalk) {
+  testfiles::ScratchFolder folder;
+  for (const char* name : {"a", "a/b", "c"}) std::filesystem::create_directories(folder.file(name));
+  for (const char* name : {"x.c", "a/y.c", "a/b/z.c", "c/w.c"}) writeBytes(folder.file(name), "int x;\n");
+  for (bool stopped : {false, true}) {
+    StopSignals signals;
+    if (stopped) raise(SIGINT);
+    SourceFilter filter;
+    FolderSearch search;
+    findSources(folder.path(), filter, search);
+    EXPECT_EQ(search.found.size(), stopped ? 0u : 4u) << stopped;
+  }
+}
+#endif
 
 }  // namespace
 
