@@ -207,10 +207,13 @@ TEST_P(FolderConversion, ConvertsEverySourceAndReportsTheOnesThatFail) {
             std::string::npos)
       << result.err;
   EXPECT_FALSE(testfiles::exists(dead + ".html"));
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 3);
 #else
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2);
 #endif
+  // notes.txt; the old page, a.c.html, is no source and not counted.
+  EXPECT_NE(result.err.find("chromark-convert: 1 file passed over: 1 without a known extension\n"), std::string::npos)
+      << result.err;
   EXPECT_FALSE(testfiles::exists(folder.file("notes.txt.html")));
   // Nothing half-written is left behind.
   for (const std::string& name : filesBelow(folder.path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
