@@ -92,9 +92,14 @@ def make(folder, files, links=()):
         os.symlink(target, os.path.join(folder, link))
 
 
-def run(folder, args, stdin=b"", env=None, stdout=subprocess.PIPE):
+def run(folder, args, stdin=b"", env=None, stdout=subprocess.PIPE, open_files=None):
+    limit = None
+    if open_files:
+        def limit():
+            import resource
+            resource.setrlimit(resource.RLIMIT_NOFILE, (open_files, open_files))
     process = subprocess.run(EMULATOR + [CONVERTER] + args, cwd=folder, input=stdin, stdout=stdout,
-                             stderr=subprocess.PIPE, env=env, timeout=120)
+                             stderr=subprocess.PIPE, env=env, timeout=120, preexec_fn=limit)
     return process.returncode, process.stdout or b"", process.stderr
 
 
@@ -126,6 +131,7 @@ def text(data):
 #                     is the plain page of source
 #   absent            paths that must not exist
 #   repeat            runs of args before the checks (default 1)
+#   open_files        the limit of open files the run gets (POSIX)
 #   posix             True when the row needs a POSIX system
 #   windows           True when the row needs Windows (the emulated .exe)
 #   prepare           a function given the scratch folder, run before
@@ -285,6 +291,10 @@ CASES = [
          prepare=lambda d: os.link(os.path.join(d, "a.c.html"), os.path.join(d, "other.html")),
          verify=lambda d: None if open(os.path.join(d, "other.html")).read() == "old\n" else "written through the link",
          pages={"a.c.html": "a.c"}),
+    dict(name="-j is lowered to what the open-file limit allows, with a word", posix=True, open_files=64,
+         files={"many/%03d.c" % i: "int x%d;\n" % i for i in range(300)}, args=["-q", "-j", "1000", "-d", "out", "many"],
+         out=set(), err=r"^chromark-convert: -j 1000 lowered to 18: the process may open 64 files at most\n$",
+         pages={"out/%03d.c.html" % i: "many/%03d.c" % i for i in (0, 150, 299)}),
     dict(name="short options combine and -j takes every form",
          files=TREE, args=["-qj2", "src", "-j", "1", "--jobs", "2", "--jobs=3", "-j4"], out=set(), err="",
          pages={"src/sub/b.hpp.html": "src/sub/b.hpp"}),
@@ -353,7 +363,8 @@ def check_case(case):
         if "stdout" in case:
             stdout_target = open(case["stdout"], "wb")
         for _ in range(case.get("repeat", 1)):
-            status, out, err = run(folder, case["args"], case.get("stdin", b""), env, stdout_target)
+            status, out, err = run(folder, case["args"], case.get("stdin", b""), env, stdout_target,
+                                   case.get("open_files"))
         if stdout_target is not subprocess.PIPE:
             stdout_target.close()
         if status != case.get("status", 0):
