@@ -63,7 +63,7 @@ struct FolderEntry {
     Folder,
     // A file, a link to one, or a link to nothing (whose conversion says why).
     File,
-    // Passed over without a word: a named pipe would block the read for
+    // Passed over (and counted): a named pipe would block the read for
     // good, a device might never end, and a linked folder could make a loop.
     Other,
   };
