@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "cli/converter_run.h"
+#include "cli/file_system.h"
 #include "cli/source_search.h"
 #include "cli/stop_signals.h"
 #include "engine/html_converter.h"
 #include "tests/engine/test_files.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <signal.h>
@@ -407,6 +410,36 @@ TEST(StopRequests, CtrlCIsARequestToStop) {
     EXPECT_FALSE(ctrlCPassedOn);
   }
   SetConsoleCtrlHandler(swallowCtrlC, FALSE);
+  FreeConsole();
+}
+
+// Names are UTF-8 inside the converter; a console shows them as they are,
+// whatever its code page, and not as the bytes of another one.
+TEST(ConsoleText, NamesOfAnyScriptReachTheConsoleAsTheyAre) {
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole());
+  HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(screen, INVALID_HANDLE_VALUE);
+  // A stream on the console as a console program's own standard error is
+  // (with read access too, which asking for the console's mode needs).
+  HANDLE handle = nullptr;
+  ASSERT_TRUE(
+      DuplicateHandle(GetCurrentProcess(), screen, GetCurrentProcess(), &handle, 0, FALSE, DUPLICATE_SAME_ACCESS));
+  std::FILE* console = _fdopen(_open_osfhandle(reinterpret_cast<intptr_t>(handle), 0), "w");
+  ASSERT_NE(console, nullptr);
+  SetConsoleCursorPosition(screen, COORD{0, 0});
+  // "\uD55C\uAE00 \uC18C\uC2A4.c" (Hangul) and an emoji, in UTF-8.
+  EXPECT_TRUE(writeText(console, "\xED\x95\x9C\xEA\xB8\x80 \xEC\x86\x8C\xEC\x8A\xA4.c \xF0\x9F\x98\x80\n"));
+  std::fclose(console);
+  wchar_t cells[32] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, cells, 32, COORD{0, 0}, &read));
+  std::wstring shown(cells, read);
+  // A wide character may fill two cells; what matters is that each is there.
+  for (const wchar_t* part : {L"\uD55C", L"\uAE00", L"\uC18C", L"\uC2A4", L".c"})
+    EXPECT_NE(shown.find(part), std::wstring::npos) << static_cast<int>(part[0]);
+  CloseHandle(screen);
   FreeConsole();
 }
 #endif
