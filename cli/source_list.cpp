@@ -28,7 +28,8 @@ SourceList::SourceList(const Options& options, Reporter& reporter) : options_(op
 
 std::size_t SourceList::IdentityHash::operator()(const FileIdentity& identity) const {
   std::size_t hash = std::hash<std::uint64_t>()(identity.file);
-  hash ^= std::hash<std::uint64_t>()(identity.volume) + 0x9e3779b97f4a7c15u + (hash << 6) + (hash >> 2);
+  constexpr auto Spread = static_cast<std::size_t>(0x9e3779b97f4a7c15ull);
+  hash ^= std::hash<std::uint64_t>()(identity.volume) + Spread + (hash << 6) + (hash >> 2);
   if (!identity.name.empty()) hash ^= std::hash<std::string>()(identity.name) + (hash << 6) + (hash >> 2);
   return hash;
 }
