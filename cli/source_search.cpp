@@ -42,8 +42,15 @@ void search(const std::string& folder, const std::string& relative, bool include
   }
   std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   for (FolderEntry& entry : entries) {
-    if (entry.kind == FolderEntry::Kind::Folder || isPageName(entry.name)) continue;
+    if (entry.kind == FolderEntry::Kind::Folder) continue;
     std::string path = relative + entry.name;
+    if (isPageName(entry.name)) {
+      // Never a source, whatever the patterns say; but a pattern that
+      // names pages did match something.
+      filter.excluded(path, false);
+      filter.included(path, false);
+      continue;
+    }
     if (filter.excluded(path, false)) {
       ++result.passedOver.excluded;
     } else if (entry.kind == FolderEntry::Kind::Other) {
