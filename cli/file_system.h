@@ -41,14 +41,10 @@ std::string folderPart(const std::string& path);
 // What tells one file from another whatever names it: the device and the
 // inode on POSIX systems, the volume's serial number and the file ID on
 // Windows.
-// (On Windows a file is known by its folder's ID and its own name, case
-// folded, which takes no look at each file of a tree; the same file under
-// two names there, a hard link, counts as two.)
 struct FileIdentity {
   std::uint64_t volume = 0;
   std::uint64_t file = 0;
   bool known = false;
-  std::string name;
 
   bool operator==(const FileIdentity&) const = default;
 };

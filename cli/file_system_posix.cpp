@@ -32,7 +32,7 @@ std::uint64_t fileSize(const std::string& path) {
 FileIdentity identityOf(const std::string& path) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0) return {};
-  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), true, {}};
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), true};
 }
 
 int listFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
@@ -63,7 +63,7 @@ int listFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
     if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) {
       entries.push_back({name,
                          entry->d_type == DT_REG ? FolderEntry::Kind::File : FolderEntry::Kind::Other,
-                         {device, static_cast<std::uint64_t>(entry->d_ino), deviceKnown, {}}});
+                         {device, static_cast<std::uint64_t>(entry->d_ino), deviceKnown}});
       continue;
     }
     std::string path = joined(folder, name);
@@ -80,7 +80,7 @@ int listFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
     bool dangling = stat(path.c_str(), &target) != 0;
     FileIdentity identity;
     if (!dangling)
-      identity = {static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino), true, {}};
+      identity = {static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino), true};
     entries.push_back(
         {name, dangling || S_ISREG(target.st_mode) ? FolderEntry::Kind::File : FolderEntry::Kind::Other, identity});
   }

@@ -146,30 +146,83 @@ std::size_t openFilesAllowed() {
 
 namespace {
 
-// A folder's volume and file ID, which a file inside it shares.
-FileIdentity folderIdentity(const std::string& folder) {
-  HANDLE handle = CreateFileW(wide(folder.empty() ? "." : folder).c_str(), 0,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return {};
+FileIdentity identityOfHandle(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION information;
-  FileIdentity identity;
-  if (GetFileInformationByHandle(handle, &information)) {
-    identity.volume = information.dwVolumeSerialNumber;
-    identity.file = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
-    identity.known = true;
+  if (!GetFileInformationByHandle(handle, &information)) return {};
+  return {information.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow, true};
+}
+
+FolderEntry::Kind kindOf(DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return FolderEntry::Kind::File;
+  // A linked folder (a junction or a link) could make a loop.
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ? FolderEntry::Kind::Folder : FolderEntry::Kind::Other;
+}
+
+// The listing without file IDs, for a file system that cannot list with
+// them: its files are then told apart by their names alone.
+int listFolderByName(const std::string& folder, std::vector<FolderEntry>& entries) {
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(wide(joined(folder, "*")).c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    // The root of a drive has no "." entry: an empty one finds nothing.
+    return error == ERROR_FILE_NOT_FOUND ? 0 : errnoFromWindows(error);
   }
-  CloseHandle(handle);
-  return identity;
+  do {
+    std::string name = narrow(entry.cFileName);
+    if (name != "." && name != "..") entries.push_back({std::move(name), kindOf(entry.dwFileAttributes)});
+  } while (FindNextFileW(search, &entry));
+  DWORD error = GetLastError();
+  FindClose(search);
+  return error == ERROR_NO_MORE_FILES ? 0 : errnoFromWindows(error);
 }
 
 }  // namespace
 
 FileIdentity identityOf(const std::string& path) {
-  if (GetFileAttributesW(wide(path).c_str()) == INVALID_FILE_ATTRIBUTES) return {};
-  FileIdentity identity = folderIdentity(folderPart(path));
-  identity.name = nameKey(lastComponent(path));
+  HANDLE handle = CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  FileIdentity identity = identityOfHandle(handle);
+  CloseHandle(handle);
   return identity;
+}
+
+// Listed through the folder's handle, which gives every entry's file ID with
+// its name: one look at the folder tells its files apart, as on POSIX.
+int listFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
+  HANDLE handle =
+      CreateFileW(wide(folder).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return errnoFromWindows(GetLastError());
+  const FileIdentity folderId = identityOfHandle(handle);
+  // Entries start on 8-byte boundaries.
+  std::vector<std::uint64_t> buffer(8 * 1024);
+  const DWORD bufferSize = static_cast<DWORD>(buffer.size() * sizeof buffer[0]);
+  for (bool first = true;; first = false) {
+    if (!GetFileInformationByHandleEx(handle, FileIdBothDirectoryInfo, buffer.data(), bufferSize)) {
+      DWORD error = GetLastError();
+      if (error == ERROR_NO_MORE_FILES) break;
+      CloseHandle(handle);
+      if (first && error != ERROR_ACCESS_DENIED) return listFolderByName(folder, entries);
+      return errnoFromWindows(error);
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+    for (DWORD offset = 0;;) {
+      const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes + offset);
+      std::wstring wideName(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+      std::string name = narrow(wideName.c_str());
+      if (name != "." && name != "..") {
+        FileIdentity identity{folderId.volume, static_cast<std::uint64_t>(entry->FileId.QuadPart), folderId.known};
+        entries.push_back({std::move(name), kindOf(entry->FileAttributes), identity});
+      }
+      if (entry->NextEntryOffset == 0) break;
+      offset += entry->NextEntryOffset;
+    }
+  }
+  CloseHandle(handle);
+  return 0;
 }
 
 bool isDirectory(const std::string& path) {
@@ -181,31 +234,6 @@ std::uint64_t fileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data)) return 0;
   return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-int listFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
-  WIN32_FIND_DATAW entry;
-  HANDLE search = FindFirstFileW(wide(joined(folder, "*")).c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) {
-    DWORD error = GetLastError();
-    // The root of a drive has no "." entry: an empty one finds nothing.
-    return error == ERROR_FILE_NOT_FOUND ? 0 : errnoFromWindows(error);
-  }
-  const FileIdentity folderId = folderIdentity(folder);
-  do {
-    std::string name = narrow(entry.cFileName);
-    if (name == "." || name == "..") continue;
-    FolderEntry::Kind kind = FolderEntry::Kind::File;
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-      kind = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ? FolderEntry::Kind::Folder
-                                                                          : FolderEntry::Kind::Other;
-    FileIdentity identity = folderId;
-    identity.name = nameKey(name);
-    entries.push_back({std::move(name), kind, std::move(identity)});
-  } while (FindNextFileW(search, &entry));
-  DWORD error = GetLastError();
-  FindClose(search);
-  return error == ERROR_NO_MORE_FILES ? 0 : errnoFromWindows(error);
 }
 
 int makeFolder(const std::string& folder) {

@@ -30,7 +30,6 @@ std::size_t SourceList::IdentityHash::operator()(const FileIdentity& identity) c
   std::size_t hash = std::hash<std::uint64_t>()(identity.file);
   constexpr auto Spread = static_cast<std::size_t>(0x9e3779b97f4a7c15ull);
   hash ^= std::hash<std::uint64_t>()(identity.volume) + Spread + (hash << 6) + (hash >> 2);
-  if (!identity.name.empty()) hash ^= std::hash<std::string>()(identity.name) + (hash << 6) + (hash >> 2);
   return hash;
 }
 
