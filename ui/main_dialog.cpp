@@ -35,6 +35,8 @@ bool MainDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
       fw::on<MainDialog, WM_QUERYDRAGICON>(&MainDialog::OnQueryDragIcon),
       fw::on<MainDialog, WM_DPICHANGED>(&MainDialog::OnDpiChanged),
       fw::on<MainDialog, kFinishBatch>(&MainDialog::finishBatch),
+      fw::on<MainDialog, kCountCheckedRows>(&MainDialog::countCheckedRows),
+      fw::on<MainDialog, kReadCheckedRow>(&MainDialog::readCheckedRow),
       fw::onClicked(IDC_OPEN_FILES, &MainDialog::openFiles),
       fw::onClicked(IDC_ABOUT_BUTTON, &MainDialog::showHomePageAndAbout),
       fw::onNotify(LVN_ITEMCHANGED, IDC_FILE_LIST, &MainDialog::listItemChanged),
