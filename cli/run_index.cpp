@@ -27,9 +27,9 @@ std::string folderTitle(const std::string& folder) {
   if (error) path = given;
   path = path.lexically_normal();
   if (!path.has_filename()) path = path.parent_path();
-  if (path.filename().empty()) return utf8Name(folder);
+  if (path.filename().empty()) return folder;
 #ifdef _WIN32
-  return utf8Name(path.filename().wstring());
+  return narrow(path.filename().wstring().c_str());
 #else
   return path.filename().string();
 #endif
@@ -56,7 +56,7 @@ IndexEntry RunIndex::entryFor(const std::string& page, Language language, std::u
   if (PathSeparator != '/')
     std::replace_if(
         below.begin(), below.end(), [](char c) { return isPathSeparator(c); }, '/');
-  return {utf8Name(below), language, lines, size};
+  return {std::move(below), language, lines, size};
 }
 
 RunIndex::WayBack RunIndex::wayBackFrom(const std::string& page) const {

@@ -24,7 +24,7 @@ class RunIndex {
   IndexEntry entryFor(const std::string& page, Language language, std::uint64_t lines, std::uint64_t size) const;
   // The way back from a page below DIR to the index: a relative URL, and
   // the page's folder as the index names it (DIR's own name, then the
-  // folders below it), in UTF-8.
+  // folders below it), its bytes as the file system gives them.
   struct WayBack {
     std::string href;
     std::string folder;
@@ -39,6 +39,6 @@ class RunIndex {
   // Every page of the run starts with it: DIR and a separator.
   std::string prefix_;
   std::string path_;
-  // The folder's own name, in UTF-8.
+  // The folder's own name.
   std::string title_;
 };
