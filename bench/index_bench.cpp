@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   for (const FoundSource& found : search.found) {
     TextReader reader;
     reader.countLines();
-    if (!reader.open(found.path.c_str())) continue;
+    if (!reader.open(nativePath(found.path).c_str())) continue;
     while (reader.get() != TextReader::EndOfText) {
     }
     const std::string page = joined(outputDir, found.relative) + HtmlConverter::PageSuffix;

@@ -76,7 +76,7 @@ int RunIndex::write(std::vector<IndexEntry>& entries) const {
   const std::string page = indexPage(title_, entries);
   const std::string temporary = temporaryNameFor(path_);
   TextWriter writer;
-  if (!writer.open(temporary.c_str())) return writer.errorCode();
+  if (!writer.open(nativePath(temporary).c_str())) return writer.errorCode();
   writer.write(page.data(), page.size());
   if (!writer.close()) {
     const int error = writer.errorCode();
