@@ -30,7 +30,7 @@ class SourceList {
 
  private:
   void addFolder(const std::string& folder);
-  void addFile(const std::string& path);
+  void addFile(const std::string& path, bool isPipe);
   void add(std::string path, std::string page);
   void dropSharedPages();
   void makePageFolders();
