@@ -210,7 +210,7 @@ TemporaryPage createTemporaryPage(const std::string& page) {
     made.name = temporaryNameFor(page);
     errno = 0;
     descriptor = open(made.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
-    if (descriptor >= 0 || errno != EEXIST) break;
+    if (descriptor >= 0 || (errno != EEXIST && errno != EINTR)) break;
   }
   if (descriptor < 0) {
     made.errorCode = lastErrorCode();
@@ -254,6 +254,9 @@ int replaceFile(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
     if (unlink(from.c_str()) == 0) return 0;
     renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+  } else if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+    // Any other failure (the disk's, the folder's) is the rename's own.
+    return lastErrorCode();
   }
 #endif
   errno = 0;

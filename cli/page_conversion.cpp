@@ -36,8 +36,12 @@ bool openSource(const Source& source, std::FILE* in, InputSpool& spool, TextRead
   if (source.path == StandardStream) {
     setBinary(in);
   } else {
-    errno = 0;
-    pipe = std::fopen(source.path.c_str(), "rb");
+    // Opening a named pipe waits for its writer: an interruption that was
+    // no request to stop opens it again.
+    do {
+      errno = 0;
+      pipe = std::fopen(source.path.c_str(), "rb");
+    } while (pipe == nullptr && errno == EINTR && !stopRequested());
     if (pipe == nullptr) {
       if (!stopRequested()) reportUnreadable(source.path, lastErrorCode(), reporter);
       return false;
@@ -88,10 +92,11 @@ bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporte
       file = temporary.file;
       errorCode = temporary.errorCode;
     } else {
-      file = openInPlace(pageFile, errorCode);
+      // A pipe's opening waits for its reader, as a source's for its writer.
+      do file = openInPlace(pageFile, errorCode);
+      while (file == nullptr && errorCode == EINTR && !stopRequested());
     }
     if (file == nullptr) {
-      // A pipe's opening waits for its reader, as a source's for its writer.
       if (!stopRequested()) reporter.failed("write", source.page, errorCode);
       return false;
     }

@@ -9,17 +9,30 @@ int lastErrorCode() { return errno != 0 ? errno : EIO; }
 
 TextReader::~TextReader() { close(); }
 
+namespace {
+
+// Opens again where the system interrupted the opening (a named pipe waits
+// in it for its writer), unless stop says the interruption was a stop.
+template <class Char, class Open>
+std::FILE* openUninterrupted(const Char* path, Open open, const StopCheck& stop) {
+  for (;;) {
+    errno = 0;
+    std::FILE* file = open(path, "rb");
+    if (file != nullptr || errno != EINTR || (stop && stop())) return file;
+  }
+}
+
+}  // namespace
+
 bool TextReader::open(const NativeChar* path) {
   close();
-  errno = 0;
-  return adopt(openNativeFile(path, "rb"));
+  return adopt(openUninterrupted(path, openNativeFile, stop_));
 }
 
 #ifdef _WIN32
 bool TextReader::open(const char* path) {
   close();
-  errno = 0;
-  return adopt(std::fopen(path, "rb"));
+  return adopt(openUninterrupted(path, std::fopen, stop_));
 }
 #endif
 
@@ -144,9 +157,10 @@ bool TextReader::isNonAsciiUtf8() {
   if (canRewind_ == Rewind::No) return false;
   while (refill() && feedBuffered(check) && !check.ruledOut()) {
   }
-  if (stopped_) return false;
-  // Back to the start for the real reading. A read error met on the way is
-  // met again there and reported then.
+  // A read error on the way ends the text there, as it would in the real
+  // reading: a verdict on part of the text could name the wrong charset.
+  if (stopped_ || failed()) return false;
+  // Back to the start for the real reading.
   std::clearerr(file_);
   ended_ = false;
   errorCode_ = 0;
