@@ -216,7 +216,8 @@ TemporaryPage createTemporaryPage(const std::string& page) {
     made.errorCode = lastErrorCode();
     return made;
   }
-  bool chmodNeeded = (mode & ~(0777 & ~newFileMask)) != 0;
+  // A new page is made as any new file is; a replaced one keeps its mode.
+  bool chmodNeeded = replaces && (mode & ~(0777 & ~newFileMask)) != 0;
   // The owner first: giving a file away may clear its set-user-ID bits,
   // which the mode then puts back. Only a privileged process may give a
   // page to another user; anyone else keeps the page as their own.

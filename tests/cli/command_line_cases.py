@@ -104,16 +104,20 @@ def make(folder, files, links=()):
         os.symlink(target, os.path.join(folder, link))
 
 
-def file_limit(size):
+def file_limit(size, mask):
     """A file-size limit for the converter, so that no row can ever fill the
-    disk, whatever the converter does with a source that never ends."""
-    return lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    disk, whatever the converter does with a source that never ends; and the
+    mask of new files' modes."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+        os.umask(mask)
+    return limit
 
 
-def run(folder, args, stdin=b"", env=None, stdout=subprocess.PIPE, limit=64 << 20):
+def run(folder, args, stdin=b"", env=None, stdout=subprocess.PIPE, limit=64 << 20, mask=0o022):
     feed = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
     process = subprocess.run(EMULATOR + [CONVERTER] + args, cwd=folder, stdout=stdout, stderr=subprocess.PIPE,
-                             env=env, timeout=120, preexec_fn=file_limit(limit) if POSIX else None, **feed)
+                             env=env, timeout=120, preexec_fn=file_limit(limit, mask) if POSIX else None, **feed)
     return process.returncode, process.stdout or b"", process.stderr
 
 
@@ -140,6 +144,7 @@ def text(data):
 #   stdout            a path standard output goes to (in the scratch folder
 #                     when relative)
 #   file_limit        the converter's file-size limit (default 64 MiB)
+#   umask             the converter's mask of new files' modes (default 022)
 #   status            the exit status
 #   out               the set of lines on standard output; "page:SOURCE" for
 #                     the bytes of SOURCE's plain page
@@ -276,6 +281,15 @@ CASES = [
          prepare=lambda d: os.chmod(os.path.join(d, "a.c.html"), 0o604),
          verify=lambda d: None if os.stat(os.path.join(d, "a.c.html")).st_mode & 0o7777 == 0o604
          else "mode %o" % os.stat(os.path.join(d, "a.c.html")).st_mode, pages={"a.c.html": "a.c"}),
+    dict(name="a new page gets the mode of any new file", posix=True,
+         files={"a.c": "int a;\n"}, args=["-q", "a.c"], umask=0o027, out=set(), err="",
+         verify=lambda d: None if os.stat(os.path.join(d, "a.c.html")).st_mode & 0o7777 == 0o640
+         else "mode %o" % os.stat(os.path.join(d, "a.c.html")).st_mode, pages={"a.c.html": "a.c"}),
+    dict(name="a replaced page keeps its set-ID bits and a mode the mask would take away", posix=True,
+         files={"a.c": "int a;\n", "a.c.html": "old\n"}, args=["-q", "a.c"], umask=0o077, out=set(), err="",
+         prepare=lambda d: os.chmod(os.path.join(d, "a.c.html"), 0o2775),
+         verify=lambda d: None if os.stat(os.path.join(d, "a.c.html")).st_mode & 0o7777 == 0o2775
+         else "mode %o" % os.stat(os.path.join(d, "a.c.html")).st_mode, pages={"a.c.html": "a.c"}),
     dict(name="a replaced page keeps its owner where the process may give it away (as root)", posix=True,
          files={"a.c": "int a;\n", "a.c.html": "old\n"}, args=["-q", "a.c"], out=set(), err="",
          prepare=lambda d: os.geteuid() == 0 and os.chown(os.path.join(d, "a.c.html"), 65534, 65534),
@@ -328,7 +342,8 @@ def check_case(case):
         if isinstance(stdin, str):
             stdin = open(stdin, "rb")
         for _ in range(case.get("repeat", 1)):
-            status, out, err = run(folder, case["args"], stdin, env, stdout_target, case.get("file_limit", 64 << 20))
+            status, out, err = run(folder, case["args"], stdin, env, stdout_target, case.get("file_limit", 64 << 20),
+                                   case.get("umask", 0o022))
         if stdout_target is not subprocess.PIPE:
             stdout_target.close()
         if not isinstance(stdin, bytes):
