@@ -221,7 +221,9 @@ TemporaryPage createTemporaryPage(const std::string& page) {
   // The owner first: giving a file away may clear its set-user-ID bits,
   // which the mode then puts back. Only a privileged process may give a
   // page to another user; anyone else keeps the page as their own.
-  if (replaces && (old.st_uid != geteuid() || old.st_gid != getegid())) {
+  static const uid_t user = geteuid();
+  static const gid_t group = getegid();
+  if (replaces && (old.st_uid != user || old.st_gid != group)) {
     if (fchown(descriptor, old.st_uid, old.st_gid) != 0) (void)!fchown(descriptor, static_cast<uid_t>(-1), old.st_gid);
     chmodNeeded = true;
   }

@@ -67,11 +67,11 @@ bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporte
   // stays as it was.
   TextWriter writer;
   writer.stopWhen(stopRequested);
+  // The spool outlives the reader that reads from its file.
+  InputSpool spool;
   TextReader reader;
   reader.stopWhen([&writer] { return stopRequested() || writer.failed(); });
 
-  // The spool outlives the reader that reads from its file.
-  InputSpool spool;
   if (!openSource(source, in, spool, reader, reporter)) return false;
 
   // The page goes to standard output, straight into a device or pipe, or
