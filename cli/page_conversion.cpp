@@ -57,14 +57,13 @@ bool openSource(const Source& source, std::FILE* in, InputSpool& spool, TextRead
 }  // namespace
 
 bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporter, std::FILE* in, std::FILE* out) {
-  // The one stop rule of a page. Every block the writer hands to the system
-  // has its result looked at, and the first failure ends the writing; the
-  // reading ends with it, since a page that cannot be written needs no more
-  // of its source (a source that never ends, /dev/zero behind a link, ends
-  // at the first write that finds the disk full). A request to stop is
-  // looked at before every block either side reads or writes. Whatever
-  // ended the page early, below the temporary file goes and the page there
-  // stays as it was.
+  // The one stop rule of a page. The writer looks at the result of every
+  // block it hands to the system, and its first failure ends the writing;
+  // the reading ends with it, since a page that cannot be written needs no
+  // more of its source (a huge source on a full disk stops at the first
+  // write that fails, not at its end). A request to stop is looked at
+  // before every block either side reads or writes. Whatever ended the page
+  // early, its temporary file goes below and the page there stays as it was.
   TextWriter writer;
   writer.stopWhen(stopRequested);
   // The spool outlives the reader that reads from its file.
