@@ -26,7 +26,7 @@ void reportUnreadable(const std::string& path, int errorCode, Reporter& reporter
 // run was asked to stop meanwhile).
 bool openSource(const Source& source, std::FILE* in, InputSpool& spool, TextReader& reader, Reporter& reporter) {
   if (source.path != StandardStream && !source.isPipe) {
-    if (reader.open(source.path.c_str())) return true;
+    if (reader.open(nativePath(source.path).c_str())) return true;
     // Opening a named pipe waits for its writer, and a stop request ends
     // the wait: no failure of the source's.
     if (!stopRequested()) reportUnreadable(source.path, reader.errorCode(), reporter);
@@ -40,7 +40,7 @@ bool openSource(const Source& source, std::FILE* in, InputSpool& spool, TextRead
     // no request to stop opens it again.
     do {
       errno = 0;
-      pipe = std::fopen(source.path.c_str(), "rb");
+      pipe = openNativeFile(nativePath(source.path).c_str(), "rb");
     } while (pipe == nullptr && errno == EINTR && !stopRequested());
     if (pipe == nullptr) {
       if (!stopRequested()) reportUnreadable(source.path, lastErrorCode(), reporter);
