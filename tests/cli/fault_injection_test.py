@@ -4,8 +4,8 @@ conversion in turn.
 
 fault_shim.so (preloaded) makes the N-th read, write, open, rename or close
 fail with a given errno, or sends a signal just before the N-th call; each
-row of FAULTS is run for N = 1, 2, ... until N passes the last such call of
-the run. After each run:
+row of FAULTS is run, in each of RUNS (a tree, and standard input), for
+N = 1, 2, ... until N passes the last such call of the run. After each run:
 
   - a failure (ENOSPC, EIO): exit status 1, one message that names the
     source or page and the failure;
@@ -18,7 +18,7 @@ untouched (its bytes and its mode), or the whole new page.
 
     fault_injection_test.py SHIM CONVERTER [ROW-PATTERN]
 
-ROW-PATTERN (a regular expression over "CALL WHAT") runs only the rows it
+ROW-PATTERN (a regular expression over "RUN CALL WHAT") runs only the rows it
 finds.
 """
 import errno
@@ -42,8 +42,15 @@ TREE = {
                              for i in range(2500)),
     "src/z.java": "class Z { String s; }\n",
 }
-OLD_PAGES = {"src/z.java.html": ("old page\n", 0o640), "src/sub/big.c.html": ("old big page\n", 0o604)}
-ARGS = ["-q", "-j", "1", "src"]
+OLD_PAGES = {"src/z.java.html": ("old page\n", 0o640), "src/sub/big.c.html": ("old big page\n", 0o604),
+             "in.html": ("old page of standard input\n", 0o600)}
+
+# Each fault is met in each of these runs: the tree, and the large source
+# read from standard input (through the spool) into a page that is there.
+RUNS = {
+    "tree": dict(args=["-q", "-j", "1", "src"], pages=[source + ".html" for source in TREE]),
+    "standard input": dict(args=["-q", "-o", "in.html", "-"], stdin="src/sub/big.c", pages=["in.html"]),
+}
 
 # call, what: one row each. The converter never calls fsync (pages are
 # made again from their sources; see replaceFile), so fsync has no row. A
@@ -80,26 +87,27 @@ def default_signals():
     resource.setrlimit(resource.RLIMIT_FSIZE, (64 << 20, 64 << 20))
 
 
-def run(folder, fault=None, log=None):
+def run(folder, how, fault=None, log=None):
     env = dict(os.environ)
     if fault:
         env.update(LD_PRELOAD=SHIM, CHROMARK_FAULT=fault, CHROMARK_FAULT_LOG=log,
                    ASAN_OPTIONS=env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
-    done = subprocess.run([CONVERTER] + ARGS, cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          stdin=subprocess.DEVNULL, timeout=60, preexec_fn=default_signals)
+    with open(os.path.join(folder, how["stdin"]) if "stdin" in how else os.devnull, "rb") as stdin:
+        done = subprocess.run([CONVERTER] + how["args"], cwd=folder, env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, stdin=stdin, timeout=60, preexec_fn=default_signals)
     return done.returncode, done.stderr.decode("latin-1")
 
 
-def reference_pages():
+def reference_pages(how):
     with tempfile.TemporaryDirectory() as folder:
         make(folder)
-        status, err = run(folder)
+        status, err = run(folder, how)
         if status != 0:
             sys.exit("the plain run failed: %s" % err)
         pages = {}
-        for source in TREE:
-            with open(os.path.join(folder, source + ".html"), "rb") as f:
-                pages[source + ".html"] = f.read()
+        for page in how["pages"]:
+            with open(os.path.join(folder, page), "rb") as f:
+                pages[page] = f.read()
         return pages
 
 
@@ -122,7 +130,7 @@ def check_run(folder, call, what, status, err, new_pages):
     else:
         reason = re.escape(os.strerror(getattr(errno, what)))
         expected_status = 1
-        message = r"^chromark-convert: cannot (read|write) 'src/[^']+': " + reason + r"\n$"
+        message = r"^chromark-convert: cannot (read|write) ('[^']+'|standard input): " + reason + r"\n$"
     if status != expected_status:
         problems.append("exit status %d, not %d" % (status, expected_status))
     if message is None and err != "":
@@ -153,29 +161,31 @@ def check_run(folder, call, what, status, err, new_pages):
 
 
 def main():
-    new_pages = reference_pages()
     failures = []
     with tempfile.TemporaryDirectory() as scratch:
-        for call, what in FAULTS:
-            if not ROWS.search("%s %s" % (call, what)):
-                continue
-            hits = 0
-            for n in range(1, 1000):
-                folder = os.path.join(scratch, "%s-%s-%d" % (call, what, n))
-                make(folder)
-                log = os.path.join(scratch, "log")
-                if os.path.exists(log):
-                    os.remove(log)
-                status, err = run(folder, "%s %d %s" % (call, n, what), log)
-                if not os.path.exists(log):
-                    break
-                hits += 1
-                for problem in check_run(folder, call, what, status, err, new_pages):
-                    failures.append("%s %s at call %d: %s" % (call, what, n, problem))
-                shutil.rmtree(folder)
-            if hits == 0:
-                failures.append("%s %s: the run makes no such call" % (call, what))
-            print("%-6s %-7s %2d calls failed in turn" % (call, what, hits))
+        for name, how in RUNS.items():
+            new_pages = reference_pages(how)
+            for call, what in FAULTS:
+                row = "%s %s %s" % (name, call, what)
+                if not ROWS.search(row):
+                    continue
+                hits = 0
+                for n in range(1, 1000):
+                    folder = os.path.join(scratch, "%s-%d" % (row.replace(" ", "-"), n))
+                    make(folder)
+                    log = os.path.join(scratch, "log")
+                    if os.path.exists(log):
+                        os.remove(log)
+                    status, err = run(folder, how, "%s %d %s" % (call, n, what), log)
+                    if not os.path.exists(log):
+                        break
+                    hits += 1
+                    for problem in check_run(folder, call, what, status, err, new_pages):
+                        failures.append("%s at call %d: %s" % (row, n, problem))
+                    shutil.rmtree(folder)
+                if hits == 0:
+                    failures.append("%s: the run makes no such call" % row)
+                print("%-30s %2d calls failed in turn" % (row, hits))
     for failure in failures:
         print("FAIL: " + failure)
     print("fault injection: %d failures" % len(failures))
