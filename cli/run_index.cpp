@@ -74,22 +74,21 @@ int RunIndex::write(std::vector<IndexEntry>& entries) const {
   entries.erase(std::remove_if(entries.begin(), entries.end(), [](const IndexEntry& e) { return e.page.empty(); }),
                 entries.end());
   const std::string page = indexPage(title_, entries);
-  const std::string temporary = temporaryNameFor(path_);
+  const TemporaryPage temporary = createTemporaryPage(path_);
+  if (temporary.file == nullptr) return temporary.errorCode;
   TextWriter writer;
-  if (!writer.open(nativePath(temporary).c_str())) return writer.errorCode();
+  writer.stopWhen([] { return StopSignals::received() != 0; });
+  writer.adoptFile(temporary.file);
   writer.write(page.data(), page.size());
-  if (!writer.close()) {
-    const int error = writer.errorCode();
-    removeFile(temporary);
-    return error;
+  const bool written = writer.close();
+  // A request to stop is no failure of the index's: the caller says nothing.
+  const bool stopped = StopSignals::received() != 0;
+  if (!written || stopped) {
+    removeFile(temporary.name);
+    return stopped ? 0 : writer.errorCode();
   }
-  if (StopSignals::received() != 0) {
-    removeFile(temporary);
-    return 0;
-  }
-  keepAttributes(path_, temporary);
-  if (int error = replaceFile(temporary, path_); error != 0) {
-    removeFile(temporary);
+  if (int error = replaceFile(temporary.name, path_); error != 0) {
+    removeFile(temporary.name);
     return error;
   }
   return 0;
