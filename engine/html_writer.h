@@ -237,7 +237,7 @@ inline const unsigned char* PageWriter::putRun(const unsigned char* from, const 
       from = block + 16;
     }
 #endif
-    for (; from < chunkEnd; ++from) {
+    for (; from != chunkEnd; ++from) {
       const PageRun::Entry& entry = run.entries_[*from];
       std::memcpy(to, &entry, sizeof entry);
       const unsigned length = entry.length;
@@ -251,7 +251,7 @@ inline const unsigned char* PageWriter::putRun(const unsigned char* from, const 
       to += length;
     }
     out_.commit(to);
-    if (from < chunkEnd) break;
+    if (from != chunkEnd) break;
   }
   return from;
 }
