@@ -122,8 +122,6 @@ PageRun PageWriter::runOf(const EscapeTable& escapes, const RunStops& stops) {
     } else {
       entry.length = PageRun::Long;
     }
-    const bool asItIs = entry.length == 1 && static_cast<unsigned char>(entry.bytes[0]) == c;
-    if (!asItIs && !PageRun::mayNeedMore(c)) run.wide_ = false;
   }
   return run;
 }

@@ -17,10 +17,6 @@
 #include "engine/short_bytes.h"
 #include "engine/text_stream.h"
 
-#if defined(__SSE2__) && defined(__GNUC__)
-#include <emmintrin.h>
-#endif
-
 // Which bytes end a run given to PageWriter::putRun: true for each.
 using RunStops = std::array<bool, 256>;
 
@@ -45,14 +41,6 @@ class PageRun {
   static constexpr unsigned char Stop = 0;
   static constexpr unsigned char Long = 255;
   Entry entries_[256];
-  // The bytes a run may have to do more with than copy them: every control
-  // character, space and ASCII punctuation below "@", the backslash and the
-  // "|". Comments and literals stop and escape only such bytes, and the
-  // letters between them are most of their text, so sixteen bytes are
-  // looked at in one go where SSE2 is there (every x86-64 processor).
-  static constexpr bool mayNeedMore(int c) { return c < 0x40 || c == '\\' || c == '|'; }
-  // Whether every byte this run stops at or escapes is one of those.
-  bool wide_ = true;
 };
 
 class PageWriter {
@@ -178,18 +166,6 @@ inline void PageWriter::putEscape(unsigned char index) {
   out_.commit(to + escape.length);
 }
 
-#if defined(__SSE2__) && defined(__GNUC__)
-// Which of the sixteen bytes PageRun::mayNeedMore takes, one bit each.
-inline unsigned mayNeedMore16(__m128i bytes) {
-  // Below "@" as one signed comparison: the range is moved to start at -128.
-  const __m128i low = _mm_cmplt_epi8(_mm_xor_si128(bytes, _mm_set1_epi8(static_cast<char>(0x80))),
-                                     _mm_set1_epi8(static_cast<char>(0x80 + 0x40)));
-  const __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
-  const __m128i bar = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('|'));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, _mm_or_si128(backslash, bar))));
-}
-#endif
-
 inline const unsigned char* PageWriter::putRun(const unsigned char* from, const unsigned char* end,
                                                const PageRun& run) {
   constexpr std::size_t Widest = sizeof(Escape::bytes);
@@ -202,41 +178,6 @@ inline const unsigned char* PageWriter::putRun(const unsigned char* from, const 
     if (count > room / Widest) count = room / Widest;
     const unsigned char* chunkEnd = from + count;
     unsigned char* to = out_.reserve(0);
-#if defined(__SSE2__) && defined(__GNUC__)
-    // Sixteen bytes at a time: they are copied as they are, and then each
-    // of them that may need more goes through its entry as below, with the
-    // sixteen bytes after it copied as they are again. Bytes copied as they
-    // are take no more room than they are long, and the reads stay sixteen
-    // bytes short of the chunk's end, so the room holds every copy.
-    while (run.wide_ && chunkEnd - from >= 32) {
-      const unsigned char* const block = from;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
-      for (unsigned more = mayNeedMore16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block))); more != 0;
-           more &= more - 1) {
-        const unsigned char* const at = block + __builtin_ctz(more);
-        to += at - from;
-        from = at;
-        const PageRun::Entry& entry = run.entries_[*from];
-        std::memcpy(to, &entry, sizeof entry);
-        const unsigned length = entry.length;
-        if (length - 1 >= sizeof entry.bytes) [[unlikely]] {
-          if (length == PageRun::Stop) {
-            out_.commit(to);
-            return from;
-          }
-          out_.commit(to);
-          putEscape(escapes_.indexOf[*from]);
-          to = out_.reserve(0);
-        } else {
-          to += length;
-        }
-        ++from;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
-      }
-      to += block + 16 - from;
-      from = block + 16;
-    }
-#endif
     for (; from != chunkEnd; ++from) {
       const PageRun::Entry& entry = run.entries_[*from];
       std::memcpy(to, &entry, sizeof entry);

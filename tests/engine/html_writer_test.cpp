@@ -85,17 +85,16 @@ TEST(PutRun, WritesAsPutCharDoesUpToTheFirstStop) {
       {"prose", prose, -1},
       {"prose, then a stop", prose + "*tail", '*'},
   };
-  // A stop at every distance from the start, as sixteen bytes at a time
-  // meet it: after plain letters, and after letters with an escape among them.
+  // A stop at every distance from the start: after plain letters, and after
+  // letters with an escape among them.
   for (const char stop : {'*', ')', '\\', '\n'}) {
     for (std::size_t at = 0; at < 80; ++at) {
       rows.push_back({"a stop after plain bytes", std::string(at, 'q') + stop + std::string(40, 'q'), stop});
       rows.push_back({"a stop after escapes", prose.substr(0, at) + stop + prose.substr(0, 40), stop});
     }
   }
-  // The stops of the lexer's runs: those that are taken sixteen bytes at a
-  // time where the processor can (a "*", a ")", a quote and a backslash),
-  // and letters, which are not.
+  // The stops of the lexer's runs: a "*", a ")", a quote, a backslash and a
+  // line break, and every letter.
   const std::string stopSets[] = {"", "*", ")", "\"\\\n", "abcdefghijklmnopqrstuvwxyz"};
   for (const Row& row : rows) {
     for (const std::string& extraStops : stopSets) {
