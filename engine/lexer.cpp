@@ -84,6 +84,9 @@ constexpr int MaxTextBlockBlanks = 256;
 struct Literals {
   Language language;
   RawDelimiter raw;
+  // C/C++: the run of the number being read was looked at for a digit
+  // separator already, at a letter that ended an earlier number of it.
+  bool runLookedAt = false;
 };
 
 // Where a comment stands: in code, or in a preprocessor word, whose markup is
@@ -354,6 +357,7 @@ State inCode(WordBuffer& word, const WordTable& lists, Literals& literals, TextR
 State startToken(int c, WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source,
                  PageWriter page) {
   if (isDigit(c)) {
+    literals.runLookedAt = false;
     page.openNumber();
     page.putChar(c);
     putRun(source, page, NumberRun);
@@ -481,15 +485,23 @@ bool separatesDigits(int c, const Literals& literals, TextReader& source) {
   return source.buffered() != source.bufferEnd() && isDigit(*source.buffered());
 }
 
-// The character that ends a number. A double quote opens a string. In
-// C/C++, a "'" that a letter or an underscore follows, and a letter or an
-// underscore when the rest of the run holds a digit separator, are written
-// with the rest of the run as plain text (0x7F'FF, 0xA'0000, 0b1010'1010).
-// Anything else is written unexamined.
-State endNumber(int c, Literals& literals, TextReader& source, PageWriter page) {
-  page.closeNumber();
-  if (c == Quote) return openString(false, literals, source, page);
-  if (literals.language == Language::C && (c == Apostrophe || isWordStart(c))) [[unlikely]] {
+// C/C++: a "'" or a letter or "_" that ends a number. A "'" that a word
+// character follows, and a letter when the rest of the run holds a digit
+// separator, are written with the rest of the run as plain text (0x7F'FF,
+// 0xA'0000, 0b1010'1010). The run is looked at once, at the first letter
+// that ends one of its numbers: a number that begins right after that
+// letter (the 1 of 1a1a1a) is taken here, as the token start takes it,
+// knowing its run was looked at, so that no run is looked at once for
+// every letter in it.
+State endNumberInRun(int c, Literals& literals, TextReader& source, PageWriter page) {
+  // Most runs end right there (0x1F, 10UL;): nothing to look at.
+  const unsigned char* next = source.buffered();
+  if (next != source.bufferEnd() && !isWordChar(*next) && *next != Apostrophe) {
+    page.putChar(c);
+    return State::Normal;
+  }
+  if (c == Apostrophe || !literals.runLookedAt) {
+    literals.runLookedAt = true;
     const RunRest rest = restOfNumberRun(source);
     const unsigned char* from = source.buffered();
     if (c == Apostrophe ? rest.end != from && isWordChar(*from) : rest.separated) {
@@ -499,6 +511,26 @@ State endNumber(int c, Literals& literals, TextReader& source, PageWriter page) 
       return State::Normal;
     }
   }
+  page.putChar(c);
+  if (c == Apostrophe) return State::Normal;
+  source.lookAhead(1);
+  next = source.buffered();
+  if (next == source.bufferEnd() || !isDigit(*next)) return State::Normal;
+  source.skipTo(next + 1);
+  page.openNumber();
+  page.putChar(*next);
+  putRun(source, page, NumberRun);
+  return State::Number;
+}
+
+// The character that ends a number: a double quote opens a string, and in
+// C/C++ a "'" or a letter may be part of the number's run (above). Anything
+// else is written unexamined.
+State endNumber(int c, Literals& literals, TextReader& source, PageWriter page) {
+  page.closeNumber();
+  if (c == Quote) return openString(false, literals, source, page);
+  if (literals.language == Language::C && (c == Apostrophe || isWordStart(c))) [[unlikely]]
+    return endNumberInRun(c, literals, source, page);
   page.putChar(c);
   return afterToken(c);
 }

@@ -99,6 +99,10 @@ class Lexer {
   void put(int c) { page_.putChar(c); }
 
   void step(int c) {
+    // Whether the character before this one was a letter that ended a
+    // number: a number that begins here belongs to the same run.
+    runGoesOn_ = numberLetterBefore_;
+    numberLetterBefore_ = false;
     switch (state_) {
       case State::Normal:
         if (c == '\n') {
@@ -397,15 +401,21 @@ class Lexer {
       return;
     }
     if (language_ == Language::C && (c == '\'' || isWordStart(c))) {
-      bool separated = false;
-      const std::size_t end = restOfNumberRun(separated);
-      const bool wordCharNext = at_ + 1 < text_.size() && isWordChar(text_[at_ + 1]);
-      if (c == '\'' ? wordCharNext : separated) {
-        for (std::size_t i = at_; i < end; ++i) put(static_cast<unsigned char>(text_[i]));
-        at_ = end - 1;
-        state_ = State::Normal;
-        return;
+      // The run is looked at once, at the first letter that ends one of
+      // its numbers, and at a "'".
+      if (c == '\'' || !runLookedAt_) {
+        runLookedAt_ = true;
+        bool separated = false;
+        const std::size_t end = restOfNumberRun(separated);
+        const bool wordCharNext = at_ + 1 < text_.size() && isWordChar(text_[at_ + 1]);
+        if (c == '\'' ? wordCharNext : separated) {
+          for (std::size_t i = at_; i < end; ++i) put(static_cast<unsigned char>(text_[i]));
+          at_ = end - 1;
+          state_ = State::Normal;
+          return;
+        }
       }
+      numberLetterBefore_ = c != '\'';
     }
     put(c);
     state_ = afterToken(c);
@@ -414,6 +424,7 @@ class Lexer {
   // The token start of Normal and LineStart.
   void tokenStart(int c) {
     if (isDigit(c)) {
+      runLookedAt_ = runGoesOn_;
       page_.openNumber();
       put(c);
       state_ = State::Number;
@@ -460,6 +471,12 @@ class Lexer {
   // The raw string's delimiter, and how much of ")delimiter" was just read.
   std::string delimiter_;
   std::size_t matched_ = 0;
+  // C/C++: the run of the number being read was looked at for a digit
+  // separator; the character before was a letter that ended a number, and
+  // so this one continues its run.
+  bool runLookedAt_ = false;
+  bool numberLetterBefore_ = false;
+  bool runGoesOn_ = false;
 };
 
 }  // namespace

@@ -148,6 +148,11 @@ TEST(ReferenceLexer, AgreesOnLongNumberRuns) {
     const std::string run = "0x7F" + std::string(letters, 'a');
     expectSamePages(folder, "a run of " + std::to_string(letters), run + "'b 'c'\n" + run + "'0'\nx");
   }
+  // One run of numbers that end at letters, looked at once, across the
+  // reader's first block.
+  std::string chain;
+  while (chain.size() < 70000) chain += "1a";
+  expectSamePages(folder, "numbers and letters", chain + "'0\n" + chain + "b'0\n1a1a'0");
   for (std::size_t before = 65536 - 600; before < 65536 + 8; before += 7) {
     const std::string text = std::string(before, ' ') + "0x7F'FF 1'000 0xA'0000 case'('\n'x'";
     expectSamePages(folder, "a run at " + std::to_string(before), text);
