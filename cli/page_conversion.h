@@ -25,6 +25,7 @@ struct KeywordSets {
 
 struct Source {
   std::string path;
+  // As the user named it, for messages and the list of pages.
   std::string page;
   Language language;
   // Known only when a progress line counts the bytes.
@@ -32,9 +33,17 @@ struct Source {
   // A page that is a device or a pipe (-o /dev/null, -o /dev/stdout) is
   // written into directly, with no temporary file to move over it.
   bool pageInPlace = false;
+  // A pipe named as a source (<(git show HEAD:a.c)) is read whole first, as
+  // standard input is.
+  bool isPipe = false;
+  // The file that takes the page: the page itself, or the file a link
+  // named with -o leads to. Empty: the page itself.
+  std::string pageFile;
 };
 
 // A page in a file goes through a temporary file beside it that replaces the
-// page only when everything was read and written. True when the page was
-// written.
+// page only when everything was read and written. The conversion ends at
+// the first failed read or write and at a request to stop; either way the
+// temporary file goes and the page there stays as it was. True when the
+// page was written.
 bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporter, std::FILE* in, std::FILE* out);
