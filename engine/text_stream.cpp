@@ -79,9 +79,14 @@ void TextReader::close() {
   errorCode_ = 0;
   buffer_.reset();
   next_ = end_ = nullptr;
+  decoder_.reset();
+  raw_.reset();
+  rawNext_ = rawEnd_ = nullptr;
+  rawEnded_ = false;
 }
 
 bool TextReader::refill() {
+  if (decoder_) return !ended_ && refillDecoded(0);
   if (ended_ || file_ == nullptr) return false;
   errno = 0;
   std::size_t count = std::fread(buffer_.get(), 1, BufferSize, file_);
@@ -98,11 +103,15 @@ bool TextReader::refill() {
 }
 
 void TextReader::moveAndRefill() {
-  if (ended_ || file_ == nullptr) return;
+  if (ended_ || (file_ == nullptr && !decoder_)) return;
   // What is left of the block goes to its front, and the rest is filled.
   const std::size_t kept = static_cast<std::size_t>(end_ - next_);
   unsigned char* start = buffer_.get();
   if (kept != 0) std::memmove(start, next_, kept);
+  if (decoder_) {
+    refillDecoded(kept);
+    return;
+  }
   errno = 0;
   const std::size_t count = std::fread(start + kept, 1, BufferSize - kept, file_);
   if (count < BufferSize - kept) {
@@ -149,6 +158,155 @@ bool TextReader::isNonAsciiUtf8() {
     return false;
   }
   return check.isNonAsciiUtf8();
+}
+
+template <typename Feed>
+bool TextReader::scanAndRewind(Feed feed) {
+  const auto upToCtrlZ = [&](const unsigned char* from, const unsigned char* to) {
+    const void* stop = std::memchr(from, CtrlZ, static_cast<std::size_t>(to - from));
+    const unsigned char* end = stop != nullptr ? static_cast<const unsigned char*>(stop) : to;
+    return feed(from, end, stop != nullptr) && stop == nullptr;
+  };
+  if (file_ == nullptr) {
+    // Bytes in memory are all there already.
+    upToCtrlZ(next_, end_);
+    return true;
+  }
+  if (!canRewind_) return false;
+  while (refill() && upToCtrlZ(next_, end_)) {
+  }
+  return rewind();
+}
+
+bool TextReader::rewind() {
+  std::clearerr(file_);
+  ended_ = false;
+  errorCode_ = 0;
+  next_ = end_ = buffer_.get();
+  errno = 0;
+  if (std::fseek(file_, 0, SEEK_SET) != 0) {
+    errorCode_ = lastErrorCode();
+    ended_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool TextReader::decodeToUtf8(std::string_view charset) {
+  if (!charset.empty()) {
+    std::unique_ptr<TextDecoder> decoder = makeCharsetDecoder(charset, false);
+    if (!decoder) return false;
+    decodeWith(std::move(decoder));
+    return true;
+  }
+  Utf8Check utf8;
+  const bool scanned = scanAndRewind([&](const unsigned char* from, const unsigned char* to, bool) {
+    utf8.feed(from, static_cast<std::size_t>(to - from));
+    return !utf8.ruledOut();
+  });
+  if (!scanned) {
+    if (!failed()) decodeWith(makeLenientUtf8Decoder());
+    return true;
+  }
+  // Well-formed UTF-8, ASCII included, goes through as it is.
+  if (utf8.isWellFormed()) return true;
+  if (cp949ReadsAll()) {
+    decodeWith(makeCharsetDecoder("CP949", false));
+    return true;
+  }
+  decodeWith(makeWindows1252Decoder());
+  return true;
+}
+
+bool TextReader::cp949ReadsAll() {
+  std::unique_ptr<TextDecoder> strict = makeCharsetDecoder("CP949", true);
+  if (!strict) return false;
+  const TextDecoder& check = *strict;
+  const unsigned char* const memoryStart = next_;
+  const unsigned char* const memoryEnd = end_;
+  // Decoded to its end (or a Ctrl-Z) and thrown away.
+  decodeWith(std::move(strict));
+  while (!check.failed() && refill()) {
+    if (std::memchr(next_, CtrlZ, static_cast<std::size_t>(end_ - next_)) != nullptr) break;
+    next_ = end_;
+  }
+  const bool valid = !check.failed() && errorCode_ == 0;
+  // Back to the start, undecoded.
+  decoder_.reset();
+  raw_.reset();
+  rawNext_ = rawEnd_ = nullptr;
+  rawEnded_ = false;
+  if (file_ == nullptr) {
+    buffer_.reset();
+    next_ = memoryStart;
+    end_ = memoryEnd;
+    ended_ = false;
+    return valid;
+  }
+  return rewind() && valid;
+}
+
+void TextReader::decodeWith(std::unique_ptr<TextDecoder> decoder) {
+  if (file_ == nullptr) {
+    // The bytes in memory are the raw text; the buffer gets their UTF-8.
+    rawNext_ = next_;
+    rawEnd_ = end_;
+    rawEnded_ = true;
+    buffer_ = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
+  } else {
+    raw_ = std::make_unique_for_overwrite<unsigned char[]>(RawBlockSize);
+    rawNext_ = rawEnd_ = raw_.get();
+    rawEnded_ = ended_;
+  }
+  decoder_ = std::move(decoder);
+  next_ = end_ = buffer_.get();
+  ended_ = false;
+}
+
+bool TextReader::refillDecoded(std::size_t kept) {
+  unsigned char* start = buffer_.get();
+  unsigned char* out = start + kept;
+  unsigned char* const outEnd = start + BufferSize;
+  bool wantsMore = false;
+  // Each raw block makes at most three times its size in UTF-8 (a
+  // replacement character for a byte, a Hangul syllable for two), which the
+  // room left has to hold.
+  while (static_cast<std::size_t>(outEnd - out) >= 3 * RawBlockSize + TextDecoder::MaxStep) {
+    if (!rawEnded_ && (rawNext_ == rawEnd_ || wantsMore)) {
+      // What is left of the raw block (a character cut short) goes to its
+      // front, and the rest is read.
+      const std::size_t left = static_cast<std::size_t>(rawEnd_ - rawNext_);
+      if (left == RawBlockSize) break;
+      std::memmove(raw_.get(), rawNext_, left);
+      errno = 0;
+      const std::size_t count = std::fread(raw_.get() + left, 1, RawBlockSize - left, file_);
+      if (count < RawBlockSize - left) {
+        rawEnded_ = true;
+        if (std::ferror(file_)) errorCode_ = lastErrorCode();
+      }
+      rawNext_ = raw_.get();
+      rawEnd_ = rawNext_ + left + count;
+      wantsMore = false;
+    }
+    if (rawNext_ == rawEnd_) break;
+    const TextDecoder::Progress done = decoder_->decode(rawNext_, rawEnd_, out, outEnd, rawEnded_);
+    const bool moved = done.in != rawNext_ || done.out != out;
+    rawNext_ = done.in;
+    out = done.out;
+    if (decoder_->failed()) {
+      rawNext_ = rawEnd_;
+      rawEnded_ = true;
+      break;
+    }
+    if (!moved) {
+      if (rawEnded_) break;
+      wantsMore = true;
+    }
+  }
+  if (rawEnded_ && rawNext_ == rawEnd_) ended_ = true;
+  next_ = start;
+  end_ = out;
+  return out != start;
 }
 
 int TextReader::translateSpecial(int c) {

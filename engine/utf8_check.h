@@ -16,6 +16,8 @@ class Utf8Check {
   bool ruledOut() const { return malformed_; }
   // After the last piece: the verdict on the whole text.
   bool isNonAsciiUtf8() const { return !malformed_ && sawNonAscii_ && pending_ == 0; }
+  // After the last piece: the whole text is UTF-8, ASCII included.
+  bool isWellFormed() const { return !malformed_ && pending_ == 0; }
 
  private:
   bool malformed_ = false;
