@@ -1,0 +1,70 @@
+#include "cli/input_spool.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/file_system.h"
+#include "cli/reporter.h"
+#include "cli/stop_signals.h"
+
+InputSpool::~InputSpool() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool InputSpool::fill(std::FILE* in, Reporter& reporter) {
+  std::vector<unsigned char> block(BlockSize);
+  for (;;) {
+    errno = 0;
+    std::size_t count = std::fread(block.data(), 1, block.size(), in);
+    if (StopSignals::received() != 0) return false;
+    if (count == 0) {
+      if (std::ferror(in)) {
+        reporter.failed("read", StandardStream, lastErrorCode());
+        return false;
+      }
+      break;
+    }
+    const void* ctrlZ = std::memchr(block.data(), CtrlZ, count);
+    if (ctrlZ != nullptr) count = static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlZ) - block.data());
+    if (!keep(block.data(), count, reporter)) return false;
+    if (ctrlZ != nullptr) break;
+  }
+  errno = 0;
+  if (file_ != nullptr && (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0))
+    return spoolFailed(reporter);
+  return true;
+}
+
+void InputSpool::attachTo(TextReader& reader) {
+  if (file_ != nullptr)
+    reader.attach(file_, true);
+  else
+    reader.openBytes(bytes_.data(), bytes_.size());
+}
+
+bool InputSpool::keep(const unsigned char* data, std::size_t count, Reporter& reporter) {
+  if (file_ == nullptr && bytes_.size() + count <= SpoolInMemory) {
+    bytes_.insert(bytes_.end(), data, data + count);
+    return true;
+  }
+  if (file_ == nullptr) {
+    int errorCode = 0;
+    file_ = openScratchFile(errorCode, folder_);
+    if (file_ == nullptr) return spoolFailed(reporter, errorCode);
+    // Whole blocks go in and out; the reader buffers for itself.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    if (!write(bytes_.data(), bytes_.size())) return spoolFailed(reporter);
+    std::vector<unsigned char>().swap(bytes_);
+  }
+  return write(data, count) || spoolFailed(reporter);
+}
+
+bool InputSpool::write(const unsigned char* data, std::size_t count) {
+  errno = 0;
+  return std::fwrite(data, 1, count, file_) == count;
+}
+
+bool InputSpool::spoolFailed(Reporter& reporter, int errorCode) {
+  reporter.complain("cannot spool standard input into '" + folder_ + "': " + std::strerror(errorCode));
+  return false;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// One source to its page: the source read, the page written, and the page
+// put in place only when both went through.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/keyword_list.h"
+#include "engine/source_language.h"
+
+class Reporter;
+
+// Both lists of one language, read once and shared read-only by every thread.
+struct KeywordSet {
+  KeywordList keywords;
+  KeywordList classNames;
+};
+
+struct KeywordSets {
+  KeywordSet c;
+  KeywordSet java;
+  const KeywordSet& of(Language language) const { return language == Language::Java ? java : c; }
+};
+
+struct Source {
+  std::string path;
+  std::string page;
+  Language language;
+  // Known only when a progress line counts the bytes.
+  std::uint64_t size = 0;
+  // A page that is a device or a pipe (-o /dev/null, -o /dev/stdout) is
+  // written into directly, with no temporary file to move over it.
+  bool pageInPlace = false;
+};
+
+// A page in a file goes through a temporary file beside it that replaces the
+// page only when everything was read and written. True when the page was
+// written.
+bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporter, std::FILE* in, std::FILE* out);

@@ -1,0 +1,65 @@
+#include "cli/reporter.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/file_system.h"
+#include "cli/stop_signals.h"
+#include "engine/text_stream.h"
+
+std::string shown(const std::string& path, const char* what) {
+  if (path != StandardStream) return "'" + path + "'";
+  return std::strcmp(what, "read") == 0 ? "standard input" : "standard output";
+}
+
+Reporter::Reporter(std::FILE* out, std::FILE* err, bool quiet)
+    : out_(out), err_(err), quiet_(quiet), outIsTerminal_(!quiet && isTerminal(out)) {}
+
+void Reporter::showProgress(std::size_t files, std::uint64_t bytes, std::size_t passedOver) {
+  progress_ = std::make_unique<ProgressLine>(err_, files, bytes, passedOver);
+}
+
+void Reporter::written(const std::string& page) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (quiet_ || outFailed_) return;
+  if (progress_ && outIsTerminal_) progress_->hide();
+  errno = 0;
+  bool failed = std::fprintf(out_, "%s\n", page.c_str()) < 0;
+  if (std::fflush(out_) != 0 || failed) standardOutputFailed(lastErrorCode());
+}
+
+void Reporter::standardOutputFailed(int errorCode) {
+  outFailed_ = true;
+  if (StopSignals::received() != 0) return;
+  say("cannot write standard output: " + std::string(std::strerror(errorCode)));
+}
+
+void Reporter::failed(const char* what, const std::string& path, int errorCode) {
+  failed(what, path, std::strerror(errorCode));
+}
+
+void Reporter::failed(const char* what, const std::string& path, const std::string& reason) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  say("cannot " + std::string(what) + " " + shown(path, what) + ": " + reason);
+}
+
+void Reporter::complain(const std::string& text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  say(text);
+}
+
+void Reporter::handled(std::uint64_t bytes, bool ok) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (progress_) progress_->advance(bytes, !ok);
+}
+
+void Reporter::finish() {
+  if (progress_) progress_->finish();
+}
+
+void Reporter::say(const std::string& text) {
+  if (progress_) progress_->hide();
+  std::fprintf(err_, "%s: %s\n", ProgramName, text.c_str());
+  std::fflush(err_);
+  failures_ = true;
+}

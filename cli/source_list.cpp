@@ -1,0 +1,137 @@
+#include "cli/source_list.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+
+#include "cli/file_system.h"
+#include "cli/reporter.h"
+#include "engine/char_classes.h"
+#include "engine/html_converter.h"
+
+Language languageOf(const std::string& path, const Options& options) {
+  if (options.language) return *options.language;
+  std::string name = lastComponent(path);
+  for (char& c : name) c = static_cast<char>(charclass::asciiLower(static_cast<unsigned char>(c)));
+  return name.size() >= 5 && name.compare(name.size() - 5, 5, ".java") == 0 ? Language::Java : Language::C;
+}
+
+SourceList::SourceList(const Options& options, Reporter& reporter) : options_(options), reporter_(reporter) {
+  filter_.includes = options.includes;
+  filter_.excludes = options.excludes;
+  filter_.ignoreCase = NamesIgnoreCase;
+}
+
+bool SourceList::gather(std::string& error) {
+  for (const std::string& path : options_.paths) {
+    if (path == StandardStream) {
+      add(path, options_.output.value_or(StandardStream));
+    } else if (isDirectory(path)) {
+      if (options_.output) {
+        error = "-o takes one source file, and '" + path + "' is a folder";
+        return false;
+      }
+      addFolder(path);
+    } else {
+      addFile(path);
+    }
+  }
+  dropSharedPages();
+  if (options_.outputDir) makePageFolders();
+  return true;
+}
+
+void SourceList::addFolder(const std::string& folder) {
+  anyFolder_ = true;
+  FolderSearch search;
+  search.take = [&](FoundSource&& found) {
+    if (!options_.outputDir) {
+      std::string page = found.path + HtmlConverter::PageSuffix;
+      add(std::move(found.path), std::move(page));
+      return;
+    }
+    for (char& c : found.relative)
+      if (c == '/') c = PathSeparator;
+    add(std::move(found.path), joined(*options_.outputDir, found.relative) + HtmlConverter::PageSuffix);
+  };
+  findSources(folder, filter_, search);
+  for (const auto& [unreadable, errorCode] : search.unreadable) reporter_.failed("read folder", unreadable, errorCode);
+  passedOver_ += search.passedOver;
+}
+
+void SourceList::addFile(const std::string& path) {
+  // A page named among sources is most likely the page of an earlier run
+  // caught by a wildcard: converting it would make x.c.html.html.
+  if (!options_.language && isPageName(lastComponent(path))) {
+    reporter_.complain("not converting '" + path + "': it is an HTML page (--c or --java converts it anyway)");
+    return;
+  }
+  std::string page = path + HtmlConverter::PageSuffix;
+  if (options_.output)
+    page = *options_.output;
+  else if (options_.outputDir)
+    page = joined(*options_.outputDir, lastComponent(path)) + HtmlConverter::PageSuffix;
+  if (page != StandardStream && sameFile(path, page)) {
+    reporter_.failed("write", page, "it is the source itself");
+    return;
+  }
+  add(path, page);
+}
+
+void SourceList::add(std::string path, std::string page) {
+  Language language = languageOf(path, options_);
+  // Only a page named with -o can be a device: asked of that one page, not
+  // of every page of a tree.
+  bool inPlace = options_.output && page != StandardStream && isSpecialFile(page);
+  sources_.push_back({std::move(path), std::move(page), language, 0, inPlace});
+}
+
+// Two sources with one page (a.c named twice, or two folders' a.c
+// mirrored into one -d folder): the first keeps it, and a second source
+// of another name is reported. Found by sorting, which keeps no second
+// copy of every path.
+void SourceList::dropSharedPages() {
+  std::vector<std::size_t> order(sources_.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  // Stable: of the sources of one page, the first given comes first.
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return sources_[a].page < sources_[b].page; });
+  std::vector<bool> keep(sources_.size(), true);
+  bool anyDropped = false;
+  for (std::size_t i = 1, first = 0; i < order.size(); ++i) {
+    const Source& kept = sources_[order[first]];
+    const Source& again = sources_[order[i]];
+    if (again.page != kept.page) {
+      first = i;
+      continue;
+    }
+    // The same file named twice, perhaps spelt two ways (a/x.c, a\x.c).
+    if (again.path != kept.path && !sameFile(again.path, kept.path))
+      reporter_.failed("write", again.page, "it is the page of '" + kept.path + "' already");
+    keep[order[i]] = false;
+    anyDropped = true;
+  }
+  if (!anyDropped) return;
+  std::vector<Source> kept;
+  for (std::size_t i = 0; i < sources_.size(); ++i)
+    if (keep[i]) kept.push_back(std::move(sources_[i]));
+  sources_ = std::move(kept);
+}
+
+// The folders of -d are made before any page is begun; a page whose folder
+// cannot be made fails with the folder's reason.
+void SourceList::makePageFolders() {
+  std::unordered_map<std::string, int> made;
+  std::vector<Source> kept;
+  kept.reserve(sources_.size());
+  for (Source& source : sources_) {
+    const std::string folder = folderPart(source.page);
+    auto [at, isNew] = made.emplace(folder, 0);
+    if (isNew) {
+      at->second = makeFolders(folder);
+      if (at->second != 0) reporter_.failed("make folder", folder, at->second);
+    }
+    if (at->second == 0) kept.push_back(std::move(source));
+  }
+  sources_ = std::move(kept);
+}
