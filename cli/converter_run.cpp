@@ -13,6 +13,7 @@
 #include "cli/reporter.h"
 #include "cli/source_list.h"
 #include "cli/stop_signals.h"
+#include "engine/html5_markup.h"
 #include "engine/keyword_list.h"
 #include "engine/source_language.h"
 #include "engine/text_stream.h"
@@ -24,6 +25,8 @@ enum ExitStatus { Success = 0, Failure = 1, WrongUsage = 2 };
 
 // Reads the lists as a conversion would; false when the keyword file given
 // on the command line cannot be read.
+// The HTML5 page and the fragment have today's lists, the classic page the
+// classic ones.
 bool loadKeywords(const Options& options, Language language, KeywordSet& set, int& errorCode) {
   TextReader text;
   if (options.keywordFile) {
@@ -32,7 +35,8 @@ bool loadKeywords(const Options& options, Language language, KeywordSet& set, in
       return false;
     }
   } else {
-    KeywordData data = builtInKeywords(language);
+    KeywordData data =
+        options.pageKind == Options::PageKind::Classic ? builtInKeywords(language) : currentKeywords(language);
     text.openBytes(data.bytes, data.size);
   }
   readKeywordText(set.keywords, set.classNames, text, language);
@@ -43,12 +47,12 @@ bool loadKeywords(const Options& options, Language language, KeywordSet& set, in
   return true;
 }
 
-void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, unsigned jobs, Reporter& reporter,
-                std::FILE* in, std::FILE* out) {
+void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, const PageFormat& format, unsigned jobs,
+                Reporter& reporter, std::FILE* in, std::FILE* out) {
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < sources.size() && StopSignals::received() == 0; i = next++) {
-      bool ok = convertOne(sources[i], sets, reporter, in, out);
+      bool ok = convertOne(sources[i], sets, format, reporter, in, out);
       if (StopSignals::received() == 0) reporter.handled(sources[i].size, ok);
     }
   };
@@ -62,6 +66,28 @@ void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, uns
   std::vector<std::thread> pool;
   for (unsigned i = 0; i < threads; ++i) pool.emplace_back(work);
   for (std::thread& thread : pool) thread.join();
+}
+
+PageFormat pageFormatOf(const Options& options) {
+  PageFormat format;
+  format.kind = options.pageKind;
+  format.html5.fragment = options.pageKind == Options::PageKind::Fragment;
+  format.html5.lineNumbers = options.lineNumbers;
+  format.html5.stylesheetUrl = options.stylesheetUrl.value_or("");
+  format.encoding = options.encoding.value_or("");
+  return format;
+}
+
+// The HTML5 page's own stylesheet, to start one's own from; false (said)
+// when it cannot be written.
+bool writeStylesheet(const std::string& path, std::FILE* err) {
+  TextWriter writer;
+  if (writer.open(path.c_str())) {
+    writer.write(html5::Stylesheet.data(), html5::Stylesheet.size());
+    if (writer.close()) return true;
+  }
+  std::fprintf(err, "%s: cannot write '%s': %s\n", ProgramName, path.c_str(), std::strerror(writer.errorCode()));
+  return false;
 }
 
 int wrongUsage(std::FILE* err, const std::string& reason) {
@@ -86,6 +112,8 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
   if (!parseOptions(argc, argv, options, error)) return wrongUsage(err, error);
   if (options.help) return answer(UsageText, out, err);
   if (options.version) return answer(VersionText, out, err);
+  if (options.stylesheetFile && !writeStylesheet(*options.stylesheetFile, err)) return Failure;
+  if (options.paths.empty()) return Success;
 
   KeywordSets sets;
   for (Language language : {Language::C, Language::Java}) {
@@ -112,7 +140,7 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
     }
     reporter.showProgress(sources.size(), total, list.passedOver());
   }
-  convertAll(sources, sets, options.jobs, reporter, in, out);
+  convertAll(sources, sets, pageFormatOf(options), options.jobs, reporter, in, out);
   reporter.finish();
   if (int signal = StopSignals::received(); signal != 0) return 128 + signal;
   return reporter.anyFailed() ? Failure : Success;

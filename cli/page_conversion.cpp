@@ -21,7 +21,8 @@ void reportUnreadable(const std::string& path, int errorCode, Reporter& reporter
 
 }  // namespace
 
-bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporter, std::FILE* in, std::FILE* out) {
+bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat& format, Reporter& reporter,
+                std::FILE* in, std::FILE* out) {
   // The spool outlives the reader that reads from its file.
   InputSpool spool;
   TextReader reader;
@@ -48,7 +49,15 @@ bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporte
     return false;
   }
   const KeywordSet& set = sets.of(source.language);
-  HtmlConverter::writePage(reader, source.language, set.keywords, set.classNames, writer);
+  if (format.kind == Options::PageKind::Classic) {
+    HtmlConverter::writePage(reader, source.language, set.keywords, set.classNames, writer);
+  } else {
+    Html5Options options = format.html5;
+    options.title = source.path == StandardStream ? "standard input" : lastComponent(source.path);
+    // The charset's name was checked with the command line.
+    HtmlConverter::writeHtml5Page(reader, source.language, set.keywords, set.classNames, options, format.encoding,
+                                  writer);
+  }
   const bool written = writer.close();
   const bool stopped = StopSignals::received() != 0;
   if (toFile && (reader.failed() || !written || stopped)) removeFile(temporary);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/options.h"
+#include "engine/html5_writer.h"
 #include "engine/keyword_list.h"
 #include "engine/source_language.h"
 
@@ -34,7 +36,17 @@ struct Source {
   bool pageInPlace = false;
 };
 
+// How the pages of a run are written: the classic page, or the HTML5 page or
+// fragment with the options of the run (each page gets its own title) and
+// the sources' charset (empty: each source's own, by the rule of the reader).
+struct PageFormat {
+  Options::PageKind kind = Options::PageKind::Classic;
+  Html5Options html5;
+  std::string encoding;
+};
+
 // A page in a file goes through a temporary file beside it that replaces the
 // page only when everything was read and written. True when the page was
 // written.
-bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporter, std::FILE* in, std::FILE* out);
+bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat& format, Reporter& reporter,
+                std::FILE* in, std::FILE* out);
