@@ -71,8 +71,22 @@ inline constexpr TokenStyle Number{"<span class=\"num\">", "<span style=\"color:
 // page.
 inline constexpr TokenStyle MarkedChar{"<span class=\"op\">", "<span style=\"color:#008000\">"};
 
+// Room for a token's opening markup, and for a marked character's whole
+// markup, the character included (Html5Page::Fixed).
+inline constexpr std::size_t MarkedRoom = 47;
+static_assert(MarkedChar.open.size() + 5 + CloseSpan.size() <= MarkedRoom &&
+                  MarkedChar.openFragment.size() + 5 + CloseSpan.size() <= MarkedRoom,
+              "a marked character's markup outgrows Html5Page::Fixed: raise html5::MarkedRoom");
+static_assert(
+    [] {
+      for (const TokenStyle& style : {Comment, Directive, Keyword, ClassName, CharLiteral, StringLiteral, Number})
+        if (style.open.size() > MarkedRoom || style.openFragment.size() > MarkedRoom) return false;
+      return true;
+    }(),
+    "a token's opening markup outgrows Html5Page::Fixed: raise html5::MarkedRoom");
+
 // Room for a word's markup in the writer's table of words.
-inline constexpr std::size_t WordOpenRoom = 63;
+inline constexpr std::size_t WordOpenRoom = 47;
 inline constexpr std::size_t WordCloseRoom = 15;
 static_assert(Keyword.open.size() <= WordOpenRoom && Keyword.openFragment.size() <= WordOpenRoom &&
                   ClassName.open.size() <= WordOpenRoom && ClassName.openFragment.size() <= WordOpenRoom &&

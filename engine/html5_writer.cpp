@@ -28,13 +28,6 @@ std::string controlPicture(int c) {
           static_cast<char>(0x80 | (code & 0x3F))};
 }
 
-// The decimal digits of n.
-std::string decimal(unsigned long n) {
-  char digits[24];
-  const int length = std::snprintf(digits, sizeof digits, "%lu", n);
-  return std::string(digits, static_cast<std::size_t>(length));
-}
-
 // Where a UTF-8 sequence starting at text[at] ends, or at itself when the
 // bytes there are no well-formed sequence.
 std::size_t utf8SequenceEnd(std::string_view text, std::size_t at) {
@@ -68,6 +61,24 @@ constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
 }  // namespace
 
 Html5Page::Html5Page(const Html5Options& options) : options_(options) {
+  for (int c : {chars::Ampersand, chars::LessThan, chars::Equals, chars::GreaterThan, chars::VerticalBar}) {
+    std::string text;
+    Html5Writer::escapeByRule(c, text);
+    const html5::TokenStyle& style = html5::MarkedChar;
+    const std::string markup =
+        std::string(options.fragment ? style.openFragment : style.open) + text + std::string(html5::CloseSpan);
+    Fixed& marked = marked_[MarkedIndex[static_cast<unsigned char>(c)]];
+    std::memcpy(marked.bytes, markup.data(), markup.size());
+    marked.length = static_cast<unsigned char>(markup.size());
+  }
+  const html5::TokenStyle* styles[Tokens] = {&html5::Comment,   &html5::Directive,   &html5::Keyword,
+                                             &html5::ClassName, &html5::CharLiteral, &html5::StringLiteral,
+                                             &html5::Number};
+  for (int token = 0; token < Tokens; ++token) {
+    const std::string_view open = options.fragment ? styles[token]->openFragment : styles[token]->open;
+    std::memcpy(opens_[token].bytes, open.data(), open.size());
+    opens_[token].length = static_cast<unsigned char>(open.size());
+  }
   const struct {
     WordKind kind;
     const html5::TokenStyle* style;
@@ -86,6 +97,19 @@ Html5Page::Html5Page(const Html5Options& options) : options_(options) {
     std::memcpy(markup.close, html5::CloseSpan.data(), html5::CloseSpan.size());
     markup.closeLength = static_cast<unsigned char>(html5::CloseSpan.size());
   }
+}
+
+void Html5Page::nextLine() {
+  // 9 becomes 0 with one carried, up the digits; all nines grow a digit.
+  std::size_t at = numberLength_;
+  while (at > 0 && number_[at - 1] == '9') number_[--at] = '0';
+  if (at > 0) {
+    ++number_[at - 1];
+    return;
+  }
+  std::memmove(number_ + 1, number_, numberLength_);
+  number_[0] = '1';
+  ++numberLength_;
 }
 
 void Html5Writer::escapeByRule(int c, std::string& text) {
@@ -140,39 +164,69 @@ PageRun Html5Writer::makeRun(const RunStops& stops) {
   return run;
 }
 
-void Html5Writer::putSpecial(int c) {
-  if (c == chars::LineFeed || c == chars::CarriageReturn) {
-    lineBreak();
+void Html5Writer::lineBreak() {
+  page_.nextLine();
+  // The line break as it reaches the file, CR LF, and the next line's start
+  // (which holds no LF) straight into the buffer.
+  unsigned char* to = out_.reserve(LineStartRoom + 2);
+  *to++ = chars::CarriageReturn;
+  *to++ = chars::LineFeed;
+  if (page_.options_.fragment) {
+    char text[LineStartRoom];
+    const std::size_t length = formatLineStart(text);
+    std::memcpy(to, text, length);
+    out_.commit(to + length);
     return;
   }
-  std::string text;
-  escapeByRule(c, text);
-  open(html5::MarkedChar);
-  write(text);
-  write(html5::CloseSpan);
+  // Once a line of every page: pieces of fixed size (the number's place is
+  // copied whole, and only its digits count), no call to copy them.
+  const auto piece = [&](std::string_view text) {
+    std::memcpy(to, text.data(), text.size());
+    to += text.size();
+  };
+  const auto number = [&] {
+    std::memcpy(to, page_.number_, sizeof page_.number_);
+    to += page_.numberLength_;
+  };
+  piece(html5::LineAnchorStart);
+  number();
+  piece(html5::LineAnchorMiddle);
+  number();
+  piece(html5::LineAnchorEnd);
+  out_.commit(to);
 }
 
-void Html5Writer::lineBreak() {
-  out_.put(chars::LineFeed);
-  ++page_.line_;
-  writeLineStart();
-}
-
-std::string Html5Writer::lineStartText(unsigned long line) const {
-  const std::string number = decimal(line);
-  std::string text;
+std::size_t Html5Writer::formatLineStart(char (&text)[LineStartRoom]) const {
+  const std::size_t count = page_.numberLength_;
+  std::size_t length = 0;
+  const auto append = [&](std::string_view piece) {
+    std::memcpy(text + length, piece.data(), piece.size());
+    length += piece.size();
+  };
+  const auto appendNumber = [&] {
+    std::memcpy(text + length, page_.number_, count);
+    length += count;
+  };
   if (!page_.options_.fragment) {
-    text.append(html5::LineAnchorStart).append(number);
-    text.append(html5::LineAnchorMiddle).append(number).append(html5::LineAnchorEnd);
+    append(html5::LineAnchorStart);
+    appendNumber();
+    append(html5::LineAnchorMiddle);
+    appendNumber();
+    append(html5::LineAnchorEnd);
   } else if (page_.options_.lineNumbers) {
-    text.append(html5::FragmentNumberStart);
-    if (number.size() < html5::FragmentNumberWidth) text.append(html5::FragmentNumberWidth - number.size(), ' ');
-    text.append(number).append(" ").append(html5::FragmentNumberEnd);
+    append(html5::FragmentNumberStart);
+    for (std::size_t i = count; i < html5::FragmentNumberWidth; ++i) text[length++] = ' ';
+    appendNumber();
+    append(" ");
+    append(html5::FragmentNumberEnd);
   }
-  return text;
+  return length;
 }
 
-void Html5Writer::writeLineStart() { write(lineStartText(page_.line_)); }
+void Html5Writer::writeLineStart() {
+  char text[LineStartRoom];
+  out_.write(text, formatLineStart(text));
+}
 
 void Html5Writer::writeDocumentHead() {
   const Html5Options& options = page_.options_;
@@ -201,7 +255,6 @@ void Html5Writer::writeDocumentHead() {
 
 void Html5Writer::openCode() {
   write(page_.options_.fragment ? html5::OpenFragment : html5::OpenCode);
-  page_.line_ = 1;
   writeLineStart();
 }
 
@@ -209,7 +262,8 @@ void Html5Writer::closeCode(bool spanOpen) {
   // A text that ends with a line break has no line after it: the start of
   // that line, written with the break, is taken back. Nothing the source
   // holds is written as a "<", so these bytes can only be that line start.
-  out_.dropTail(lineStartText(page_.line_));
+  char text[LineStartRoom];
+  out_.dropTail(std::string_view(text, formatLineStart(text)));
   if (spanOpen) write(html5::CloseSpan);
   write(html5::CloseCode);
 }

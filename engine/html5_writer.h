@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/char_classes.h"
 #include "engine/html5_markup.h"
 #include "engine/html_writer.h"
 #include "engine/keyword_list.h"
@@ -55,9 +56,40 @@ class Html5Page {
     char close[html5::WordCloseRoom];
     unsigned char closeLength;
   };
+  // Markup of this kind of page (classes or inline styles), copied whole
+  // from a place of fixed room: the opening of each kind of token, and the
+  // five marked characters with their markup.
+  struct Fixed {
+    char bytes[html5::MarkedRoom];
+    unsigned char length;
+  };
+  enum Token {
+    CommentToken,
+    DirectiveToken,
+    KeywordToken,
+    ClassNameToken,
+    CharToken,
+    StringToken,
+    NumberToken,
+    Tokens
+  };
+  // "&", "<", "=", ">" and "|" in places 0 to 4; every other byte in 0 too.
+  static constexpr std::array<unsigned char, 256> MarkedIndex = [] {
+    std::array<unsigned char, 256> index{};
+    index[chars::LessThan] = 1;
+    index[chars::Equals] = 2;
+    index[chars::GreaterThan] = 3;
+    index[chars::VerticalBar] = 4;
+    return index;
+  }();
+  // The current line's number in decimal, counted up digit by digit.
+  void nextLine();
   const Html5Options& options_;
   std::array<WordMarkup, WordKinds> words_{};
-  unsigned long line_ = 1;
+  Fixed marked_[5]{};
+  Fixed opens_[Tokens]{};
+  char number_[24] = "1";
+  std::size_t numberLength_ = 1;
 };
 
 class Html5Writer {
@@ -78,19 +110,19 @@ class Html5Writer {
   static PageRun makeRun(const RunStops& stops);
   void putWord(WordKind kind, const char* text, std::size_t length);
 
-  void openComment() { open(html5::Comment); }
+  void openComment() { putFixed(page_.opens_[Html5Page::CommentToken]); }
   void closeComment() { write(html5::CloseSpan); }
-  void openDirective() { open(html5::Directive); }
+  void openDirective() { putFixed(page_.opens_[Html5Page::DirectiveToken]); }
   void closeDirective() { write(html5::CloseSpan); }
-  void openKeyword() { open(html5::Keyword); }
+  void openKeyword() { putFixed(page_.opens_[Html5Page::KeywordToken]); }
   void closeKeyword() { write(html5::CloseSpan); }
-  void openClassName() { open(html5::ClassName); }
+  void openClassName() { putFixed(page_.opens_[Html5Page::ClassNameToken]); }
   void closeClassName() { write(html5::CloseSpan); }
-  void openCharLiteral() { open(html5::CharLiteral); }
+  void openCharLiteral() { putFixed(page_.opens_[Html5Page::CharToken]); }
   void closeCharLiteral() { write(html5::CloseSpan); }
-  void openStringLiteral() { open(html5::StringLiteral); }
+  void openStringLiteral() { putFixed(page_.opens_[Html5Page::StringToken]); }
   void closeStringLiteral() { write(html5::CloseSpan); }
-  void openNumber() { open(html5::Number); }
+  void openNumber() { putFixed(page_.opens_[Html5Page::NumberToken]); }
   void closeNumber() { write(html5::CloseSpan); }
 
   // Java's non-sealed is one keyword with a hyphen in it: the lexer looks a
@@ -113,12 +145,27 @@ class Html5Writer {
     PageRun anyByte;
   };
   static const EscapeTable& escapeTable();
+  friend class Html5Page;
   static void escapeByRule(int c, std::string& text);
-  // Line breaks and marked characters, out of line.
-  void putSpecial(int c);
+  // Line breaks (out of line: once a line) and marked characters.
+  void putSpecial(int c) {
+    if (c == chars::LineFeed || c == chars::CarriageReturn) [[unlikely]] {
+      lineBreak();
+      return;
+    }
+    putFixed(page_.marked_[Html5Page::MarkedIndex[static_cast<unsigned char>(c)]]);
+  }
+  void putFixed(const Html5Page::Fixed& fixed) {
+    unsigned char* to = out_.reserve(sizeof fixed.bytes);
+    std::memcpy(to, fixed.bytes, sizeof fixed.bytes);
+    out_.commit(to + fixed.length);
+  }
   void lineBreak();
   void writeLineStart();
-  std::string lineStartText(unsigned long line) const;
+  // The markup that begins a line, which the stylesheet numbers (a page),
+  // or its number as text (a fragment that asks for numbers).
+  static constexpr std::size_t LineStartRoom = 160;
+  std::size_t formatLineStart(char (&text)[LineStartRoom]) const;
   void open(const html5::TokenStyle& style) { write(page_.options_.fragment ? style.openFragment : style.open); }
   void write(std::string_view text) { out_.write(text.data(), text.size()); }
 
@@ -151,12 +198,12 @@ inline void Html5Writer::putWord(WordKind kind, const char* text, std::size_t le
 
 inline const unsigned char* Html5Writer::putRun(const unsigned char* from, const unsigned char* end,
                                                 const PageRun& run) {
-  constexpr std::size_t Widest = sizeof(PageRun::Entry);
+  // The most one byte writes inside a chunk: a marked character.
+  constexpr std::size_t Widest = sizeof(Html5Page::Fixed::bytes);
   while (from != end) {
-    // A chunk that fits the room even if every byte takes a whole entry:
-    // inside it no byte needs a check of the buffer's end. A line break or a
-    // marked character goes out of line, writes as much as it needs, and
-    // begins the next chunk.
+    // A chunk that fits the room even if every byte is the widest: inside
+    // it no byte needs a check of the buffer's end. A line break goes out
+    // of line, writes as much as it needs, and begins the next chunk.
     if (out_.room() < 64 * Widest) out_.reserve(TextWriter::MaxReserve);
     std::size_t count = static_cast<std::size_t>(end - from);
     if (count > out_.room() / Widest) count = out_.room() / Widest;
@@ -166,14 +213,21 @@ inline const unsigned char* Html5Writer::putRun(const unsigned char* from, const
       const PageRun::Entry& entry = run.entries_[*from];
       std::memcpy(to, &entry, sizeof entry);
       const unsigned length = entry.length;
-      if (length - 1 >= sizeof entry.bytes) [[unlikely]]
-        break;
+      if (length - 1 >= sizeof entry.bytes) [[unlikely]] {
+        const int c = *from;
+        if (length == PageRun::Stop || c == chars::LineFeed || c == chars::CarriageReturn) break;
+        const Html5Page::Fixed& marked = page_.marked_[Html5Page::MarkedIndex[c]];
+        std::memcpy(to, marked.bytes, sizeof marked.bytes);
+        to += marked.length;
+        continue;
+      }
       to += length;
     }
     out_.commit(to);
     if (from == chunkEnd) continue;
     if (run.entries_[*from].length == PageRun::Stop) break;
-    putSpecial(*from++);
+    lineBreak();
+    ++from;
   }
   return from;
 }

@@ -1,5 +1,9 @@
 #include "engine/text_decoder.h"
 
+#include <cstring>
+
+#include "engine/utf8_check.h"
+
 namespace {
 
 // 0x80 to 0x9F of code page 1252; 0 where it defines no character.
@@ -13,11 +17,17 @@ class Windows1252Decoder : public TextDecoder {
  public:
   Progress decode(const unsigned char* in, const unsigned char* inEnd, unsigned char* out, unsigned char* outEnd,
                   bool) override {
-    for (; in != inEnd && outEnd - out >= static_cast<std::ptrdiff_t>(MaxStep); ++in) {
-      const unsigned char c = *in;
-      if (c < 0x80) {
-        *out++ = c;
-      } else if (c < 0xA0) {
+    while (in != inEnd && outEnd - out >= static_cast<std::ptrdiff_t>(MaxStep)) {
+      // Runs of ASCII, most of a source, in one copy.
+      // ASCII bytes are one byte each in UTF-8 too.
+      const unsigned char* asciiEnd = skipAscii(in, inEnd - in > outEnd - out ? in + (outEnd - out) : inEnd);
+      std::memcpy(out, in, static_cast<std::size_t>(asciiEnd - in));
+      out += asciiEnd - in;
+      in = asciiEnd;
+      // Past the ASCII: a byte of 0x80 or above, unless room or input ran out.
+      if (in == inEnd || outEnd - out < static_cast<std::ptrdiff_t>(MaxStep)) continue;
+      const unsigned char c = *in++;
+      if (c < 0xA0) {
         const unsigned code = Windows1252High[c - 0x80];
         out = code == 0 ? putReplacement(out) : putUtf8(out, code);
       } else {
@@ -74,6 +84,27 @@ class LenientUtf8Decoder : public TextDecoder {
 };
 
 }  // namespace
+
+void Cp949Check::feed(const unsigned char* bytes, std::size_t size) {
+  const unsigned char* at = bytes;
+  const unsigned char* end = bytes + size;
+  while (at != end && !malformed_) {
+    if (lead_ == 0) {
+      at = skipAscii(at, end);
+      if (at == end) break;
+      lead_ = *at++;
+      if (lead_ < 0x81 || lead_ == 0xFF) malformed_ = true;
+      continue;
+    }
+    const unsigned char trail = *at++;
+    if (lead_ <= 0xC6)
+      malformed_ =
+          !((trail >= 0x41 && trail <= 0x5A) || (trail >= 0x61 && trail <= 0x7A) || (trail >= 0x81 && trail <= 0xFE));
+    else
+      malformed_ = !(trail >= 0xA1 && trail <= 0xFE);
+    lead_ = 0;
+  }
+}
 
 unsigned char* putReplacement(unsigned char* out) { return putUtf8(out, 0xFFFD); }
 

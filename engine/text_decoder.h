@@ -33,6 +33,22 @@ class TextDecoder {
   bool failed_ = false;
 };
 
+// Whether a text is code page 949 by its form: every byte of 0x80 and above
+// the lead byte of a pair in the code page's ranges (a lead of 0x81 to 0xC6
+// with a trail of 0x41 to 0x5A, 0x61 to 0x7A or 0x81 to 0xFE; a lead of 0xC7
+// to 0xFE with a trail of 0xA1 to 0xFE). The text may arrive in pieces.
+class Cp949Check {
+ public:
+  void feed(const unsigned char* bytes, std::size_t size);
+  bool ruledOut() const { return malformed_; }
+  // After the last piece.
+  bool isCp949() const { return !malformed_ && lead_ == 0; }
+
+ private:
+  bool malformed_ = false;
+  unsigned char lead_ = 0;  // a lead byte waiting for its trail
+};
+
 // Windows' code page 1252, from a table of its own: every byte is a
 // character (the five it leaves undefined become U+FFFD).
 std::unique_ptr<TextDecoder> makeWindows1252Decoder();

@@ -210,40 +210,19 @@ bool TextReader::decodeToUtf8(std::string_view charset) {
   }
   // Well-formed UTF-8, ASCII included, goes through as it is.
   if (utf8.isWellFormed()) return true;
-  if (cp949ReadsAll()) {
-    decodeWith(makeCharsetDecoder("CP949", false));
+  Cp949Check cp949;
+  scanAndRewind([&](const unsigned char* from, const unsigned char* to, bool) {
+    cp949.feed(from, static_cast<std::size_t>(to - from));
+    return !cp949.ruledOut();
+  });
+  std::unique_ptr<TextDecoder> decoder;
+  if (cp949.isCp949() && !failed()) decoder = makeCharsetDecoder("CP949", false);
+  if (decoder) {
+    decodeWith(std::move(decoder));
     return true;
   }
   decodeWith(makeWindows1252Decoder());
   return true;
-}
-
-bool TextReader::cp949ReadsAll() {
-  std::unique_ptr<TextDecoder> strict = makeCharsetDecoder("CP949", true);
-  if (!strict) return false;
-  const TextDecoder& check = *strict;
-  const unsigned char* const memoryStart = next_;
-  const unsigned char* const memoryEnd = end_;
-  // Decoded to its end (or a Ctrl-Z) and thrown away.
-  decodeWith(std::move(strict));
-  while (!check.failed() && refill()) {
-    if (std::memchr(next_, CtrlZ, static_cast<std::size_t>(end_ - next_)) != nullptr) break;
-    next_ = end_;
-  }
-  const bool valid = !check.failed() && errorCode_ == 0;
-  // Back to the start, undecoded.
-  decoder_.reset();
-  raw_.reset();
-  rawNext_ = rawEnd_ = nullptr;
-  rawEnded_ = false;
-  if (file_ == nullptr) {
-    buffer_.reset();
-    next_ = memoryStart;
-    end_ = memoryEnd;
-    ended_ = false;
-    return valid;
-  }
-  return rewind() && valid;
 }
 
 void TextReader::decodeWith(std::unique_ptr<TextDecoder> decoder) {

@@ -111,9 +111,6 @@ class TextReader {
   // The decoding side: the text's own bytes come from rawNext_ to rawEnd_,
   // read into raw_ for a file, and go into buffer_ as UTF-8.
   void decodeWith(std::unique_ptr<TextDecoder> decoder);
-  // Whether the whole text is code page 949, read through a strict decoder;
-  // the reader is back at the start afterwards.
-  bool cp949ReadsAll();
   bool refillDecoded(std::size_t kept);
   static constexpr std::size_t RawBlockSize = 16 * 1024;
   std::unique_ptr<TextDecoder> decoder_;

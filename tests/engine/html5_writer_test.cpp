@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/html5_markup.h"
+#include "engine/utf8_check.h"
 #include "resources/keyword_data.h"
 #include "tests/engine/generated_corpus.h"
 #include "tests/engine/test_files.h"
@@ -307,6 +308,26 @@ TEST(Html5Code, TextIsTheSourceOverTheGeneratedCorpus) {
     for (std::size_t at = 0; (at = code.find("<a id=\"L", at)) != std::string::npos; ++at) ++lines;
     const std::size_t breaks = static_cast<std::size_t>(std::count(expected.begin(), expected.end(), '\n'));
     EXPECT_EQ(lines, breaks + (expected.empty() || expected.back() == '\n' ? 0 : 1));
+  }
+}
+
+// Raw bytes of every value, read as whatever charset they turn out to be:
+// the code is UTF-8, every span is closed, and nothing the source holds
+// comes out as markup.
+TEST(Html5Code, NoiseGivesWellFormedCode) {
+  for (std::uint64_t seed : {1, 2}) {
+    const std::string code = pageCode(generated::noiseCorpus(seed, 200000), Language::C);
+    EXPECT_TRUE(Utf8Check::wellFormed(code)) << seed;
+    std::size_t opened = 0, closed = 0;
+    for (std::size_t at = 0; (at = code.find("<span", at)) != std::string::npos; ++at) ++opened;
+    for (std::size_t at = 0; (at = code.find("</span>", at)) != std::string::npos; ++at) ++closed;
+    EXPECT_EQ(opened, closed) << seed;
+    std::size_t tags = 0;
+    for (char c : code) tags += c == '<';
+    std::size_t anchors = 0;
+    for (std::size_t at = 0; (at = code.find("<a id=", at)) != std::string::npos; ++at) ++anchors;
+    // Every "<" opens a span, closes one, or is an anchor's start or end.
+    EXPECT_EQ(tags, opened + closed + 2 * anchors) << seed;
   }
 }
 
