@@ -30,7 +30,7 @@ enum ExitStatus { Success = 0, Failure = 1, WrongUsage = 2 };
 bool loadKeywords(const Options& options, Language language, KeywordSet& set, int& errorCode) {
   TextReader text;
   if (options.keywordFile) {
-    if (!text.open(options.keywordFile->c_str())) {
+    if (!text.open(nativePath(*options.keywordFile).c_str())) {
       errorCode = text.errorCode();
       return false;
     }
@@ -47,6 +47,26 @@ bool loadKeywords(const Options& options, Language language, KeywordSet& set, in
   return true;
 }
 
+// As many threads as asked (by default one a core), but never more than
+// the files the process may open allow: each has a source and a page open,
+// and the run a few files of its own. An explicit -j that does not fit is
+// lowered with a word; one that is not needed, without.
+unsigned threadsFor(unsigned jobs, std::size_t sources, Reporter& reporter) {
+  constexpr std::size_t FilesPerThread = 3;
+  constexpr std::size_t FilesOfTheRun = 8;
+  unsigned threads = jobs != 0 ? jobs : std::thread::hardware_concurrency();
+  if (threads == 0) threads = 1;
+  if (threads > sources) threads = static_cast<unsigned>(sources);
+  if (threads <= 1) return 1;
+  const std::size_t allowed = openFilesAllowed();
+  const std::size_t fitting = allowed > FilesOfTheRun + FilesPerThread ? (allowed - FilesOfTheRun) / FilesPerThread : 1;
+  if (threads <= fitting) return threads;
+  if (jobs != 0)
+    reporter.warn("-j " + std::to_string(jobs) + " lowered to " + std::to_string(fitting) + ": the process may open " +
+                  std::to_string(allowed) + " files at most");
+  return static_cast<unsigned>(fitting);
+}
+
 void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, const PageFormat& format, unsigned jobs,
                 Reporter& reporter, std::FILE* in, std::FILE* out) {
   std::atomic<std::size_t> next{0};
@@ -56,9 +76,7 @@ void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, con
       if (StopSignals::received() == 0) reporter.handled(sources[i].size, ok);
     }
   };
-  unsigned threads = jobs != 0 ? jobs : std::thread::hardware_concurrency();
-  if (threads == 0) threads = 1;
-  if (threads > sources.size()) threads = static_cast<unsigned>(sources.size());
+  const unsigned threads = threadsFor(jobs, sources.size(), reporter);
   if (threads <= 1) {
     work();
     return;
@@ -91,7 +109,7 @@ bool writeStylesheet(const std::string& path, std::FILE* err) {
 }
 
 int wrongUsage(std::FILE* err, const std::string& reason) {
-  std::fprintf(err, "%s: %s\nTry '%s --help'.\n", ProgramName, reason.c_str(), ProgramName);
+  writeText(err, std::string(ProgramName) + ": " + reason + " (see --help)\n");
   return WrongUsage;
 }
 
@@ -119,8 +137,8 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
   for (Language language : {Language::C, Language::Java}) {
     int errorCode = 0;
     if (!loadKeywords(options, language, language == Language::Java ? sets.java : sets.c, errorCode)) {
-      std::fprintf(err, "%s: cannot read '%s': %s\n", ProgramName, options.keywordFile->c_str(),
-                   std::strerror(errorCode));
+      writeText(err, std::string(ProgramName) + ": cannot read '" + *options.keywordFile +
+                         "': " + std::strerror(errorCode) + "\n");
       return Failure;
     }
   }
@@ -138,10 +156,13 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
       source.size = fileSize(source.path);
       total += source.size;
     }
-    reporter.showProgress(sources.size(), total, list.passedOver());
+    reporter.showProgress(sources.size(), total);
   }
   convertAll(sources, sets, pageFormatOf(options), options.jobs, reporter, in, out);
   reporter.finish();
   if (int signal = StopSignals::received(); signal != 0) return 128 + signal;
+  // Terminal or not: a file left out unnoticed is one the user thinks has
+  // its page.
+  if (std::string passedOver = list.passedOver().summary(); !passedOver.empty()) reporter.note(passedOver);
   return reporter.anyFailed() ? Failure : Success;
 }

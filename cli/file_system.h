@@ -1,13 +1,18 @@
 #pragma once
-// The little the converter needs from the file system, with narrow paths as
-// the rest of the program uses them (the ANSI code page on Windows). Each
-// system's half is in file_system_posix.cpp or file_system_win.cpp; what
-// both share (the folder search, making folders) is in file_system.cpp.
+// The little the converter needs from the file system. Paths are narrow
+// strings of bytes, as the system gives them on POSIX systems and in UTF-8
+// on Windows (where a name the UTF-16 of the system cannot pair up is kept
+// in the same way, WTF-8, so that every name survives the round trip); they
+// become the system's own form only at its door, nativePath. Each system's
+// half is in file_system_posix.cpp or file_system_win.cpp; what both share
+// (the folder search, making folders) is in file_system.cpp.
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "engine/native_path.h"
 
 // The separator the system writes between folders ('\\' on Windows, which
 // also takes '/').
@@ -21,6 +26,10 @@ bool isDirectory(const std::string& path);
 // The size in bytes, or 0 when it cannot be read (the conversion will say why).
 std::uint64_t fileSize(const std::string& path);
 
+// The form of a name that two names of the same file share: on Windows
+// upper case, as the system compares names; elsewhere the name itself.
+std::string nameKey(const std::string& name);
+
 // folder and name with one separator between them.
 std::string joined(const std::string& folder, const std::string& name);
 // The last component of path: what a file is called, wherever it lies.
@@ -29,18 +38,35 @@ std::string lastComponent(const std::string& path);
 // bare name).
 std::string folderPart(const std::string& path);
 
+// What tells one file from another whatever names it: the device and the
+// inode on POSIX systems, the volume's serial number and the file ID on
+// Windows.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  bool known = false;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of what path names, its links followed; not known when it
+// cannot be looked at (its conversion will say why).
+FileIdentity identityOf(const std::string& path);
+
 // What a folder holds, as the search below needs it.
 struct FolderEntry {
   enum class Kind {
     Folder,
     // A file, a link to one, or a link to nothing (whose conversion says why).
     File,
-    // Passed over without a word: a named pipe would block the read for
+    // Passed over (and counted): a named pipe would block the read for
     // good, a device might never end, and a linked folder could make a loop.
     Other,
   };
   std::string name;
   Kind kind;
+  // Of a file, where the listing tells it without a look at each file.
+  FileIdentity identity = {};
 };
 // The entries of folder, "." and ".." left out. Returns 0 or an errno value.
 int listFolder(const std::string& folder, std::vector<FolderEntry>& entries);
@@ -93,9 +119,22 @@ void setBinary(std::FILE* stream);
 // True when the stream is an interactive terminal (a console on Windows).
 bool isTerminal(std::FILE* stream);
 
+// A path as the system's own file functions take it.
+NativePath nativePath(const std::string& path);
+
+// Text for a person (a message, a page's name): on a Windows console in
+// UTF-16, which shows every script whatever its code page; everywhere else
+// the bytes as they are, which on Windows is UTF-8. False when it could not
+// be written.
+bool writeText(std::FILE* stream, const std::string& text);
+
+// How many files the process may have open at once, raised first as far as
+// the system lets a process raise it for itself.
+std::size_t openFilesAllowed();
+
 #ifdef _WIN32
-// A narrow path in the ANSI code page as the W functions take it, and a name
-// from them back in the ANSI code page.
+// A path in UTF-8 (WTF-8) as the W functions take it, and a name from them
+// back in UTF-8. Nothing is lost either way.
 std::wstring wide(const std::string& path);
 std::string narrow(const wchar_t* name);
 #endif

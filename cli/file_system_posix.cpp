@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,9 +29,20 @@ std::uint64_t fileSize(const std::string& path) {
   return stat(path.c_str(), &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
 }
 
+FileIdentity identityOf(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return {};
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), true};
+}
+
 int listFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
   DIR* directory = opendir(folder.c_str());
   if (directory == nullptr) return lastErrorCode();
+  // The files of a folder lie on its device (a mount point is a folder), so
+  // one look at the folder and the entries' inodes tell every file apart.
+  struct stat folderStatus;
+  const bool deviceKnown = fstat(dirfd(directory), &folderStatus) == 0;
+  const auto device = static_cast<std::uint64_t>(folderStatus.st_dev);
   int error = 0;
   for (;;) {
     errno = 0;
@@ -49,7 +61,9 @@ int listFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
       continue;
     }
     if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) {
-      entries.push_back({name, entry->d_type == DT_REG ? FolderEntry::Kind::File : FolderEntry::Kind::Other});
+      entries.push_back({name,
+                         entry->d_type == DT_REG ? FolderEntry::Kind::File : FolderEntry::Kind::Other,
+                         {device, static_cast<std::uint64_t>(entry->d_ino), deviceKnown}});
       continue;
     }
     std::string path = joined(folder, name);
@@ -64,7 +78,11 @@ int listFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
     // says that it is one.
     struct stat target;
     bool dangling = stat(path.c_str(), &target) != 0;
-    entries.push_back({name, dangling || S_ISREG(target.st_mode) ? FolderEntry::Kind::File : FolderEntry::Kind::Other});
+    FileIdentity identity;
+    if (!dangling)
+      identity = {static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino), true};
+    entries.push_back(
+        {name, dangling || S_ISREG(target.st_mode) ? FolderEntry::Kind::File : FolderEntry::Kind::Other, identity});
   }
   closedir(directory);
   return error;
@@ -202,3 +220,24 @@ std::FILE* openScratchFile(int& errorCode, std::string& folder) {
 void setBinary(std::FILE*) {}
 
 bool isTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+
+NativePath nativePath(const std::string& path) { return path; }
+
+std::string nameKey(const std::string& name) { return name; }
+
+bool writeText(std::FILE* stream, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
+std::size_t openFilesAllowed() {
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  // The soft limit is only a default: a process may go up to the hard one.
+  if (limit.rlim_cur != limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  constexpr rlim_t Plenty = 1u << 20;
+  return static_cast<std::size_t>(limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > Plenty ? Plenty : limit.rlim_cur);
+}

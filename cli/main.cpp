@@ -5,10 +5,29 @@
 
 #include "cli/converter_run.h"
 
+#ifdef _WIN32
+#include <string>
+#include <vector>
+
+#include "cli/file_system.h"
+#endif
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
+#ifdef _WIN32
+// The wide command line: a narrow one would arrive in the ANSI code page, in
+// which a name of another script is question marks or a different name.
+// The converter takes its arguments in UTF-8.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(narrow(argv[i]));
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  return runConverter(argc, pointers.data(), stdin, stdout, stderr);
+}
+#else
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
   // Every page takes its reader's and its writer's buffers (320 KiB) and
@@ -21,3 +40,4 @@ int main(int argc, char** argv) {
 #endif
   return runConverter(argc, argv, stdin, stdout, stderr);
 }
+#endif

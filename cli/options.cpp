@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "cli/file_system.h"
+#include "cli/path_pattern.h"
+#include "cli/source_search.h"
 #include "engine/text_decoder.h"
 
 const char* const UsageText =
@@ -12,16 +15,16 @@ const char* const UsageText =
     "its path. A folder gives every source below it: *.c *.h *.cpp *.hpp *.cc\n"
     "*.hh *.cxx *.hxx *.c++ *.h++ *.inl *.ipp *.tcc *.java, in any case. A file\n"
     "is converted as named, but a page (*.html, *.htm) only with --c or --java.\n"
-    "A file named *.java is Java, any other C/C++.\n"
+    "A file named *.java is Java, any other C/C++. A file named twice, by two\n"
+    "paths or through a link, is converted once.\n"
     "  -o, --output PATH      write the page of the one source to PATH\n"
     "                         (-o - writes it to standard output)\n"
     "  -d, --output-dir DIR   write the pages below DIR, not beside the sources:\n"
     "                         DIR/a/b.c.html for a/b.c below a folder given,\n"
     "                         DIR/NAME.html for a file given by itself\n"
-    "  --include GLOB         also take the files of a folder whose path below\n"
-    "                         it matches GLOB (* within a folder, ** across)\n"
-    "  --exclude GLOB         leave out the files whose path matches GLOB\n"
-    "                         (both may be given again)\n"
+    "  --include GLOB         also take the files of a folder that GLOB matches\n"
+    "  --exclude GLOB         leave out what GLOB matches; an excluded folder is\n"
+    "                         not entered (both may be given again)\n"
     "  --java                 colour every source as Java\n"
     "  --c                    colour every source as C/C++\n"
     "  --keywords FILE        read the keyword list from FILE, not the built-in one\n"
@@ -40,17 +43,27 @@ const char* const UsageText =
     "                         code page 949 or windows-1252, the first it is\n"
     "                         valid in\n"
     "  -j N, -jN, --jobs N, --jobs=N\n"
-    "                         convert N files at a time (default: number of cores)\n"
-    "  -q, --quiet            print errors only: no page names, no progress line\n"
+    "                         convert N files at a time (default: number of cores;\n"
+    "                         fewer when the open-file limit asks for it)\n"
+    "  -q, --quiet            print errors and warnings only: no page names, no\n"
+    "                         progress line, no count of the files passed over\n"
     "  -                      read the source from standard input; its page goes\n"
     "                         to standard output unless -o says otherwise\n"
     "  --                     take every argument after it as a path\n"
     "  -h, --help             show this text\n"
     "  --version              show the version\n"
+    "A GLOB is read as a line of .gitignore: without a '/' it matches a name at\n"
+    "any depth ('*.def', 'build'); a leading '/' or './' ties it to the folder\n"
+    "given ('/a/**'); a trailing '/' matches folders only ('X11/'); '**' as a\n"
+    "name crosses folders ('src/**/test'); '*', '?' and '[Xx]' match within a\n"
+    "name. Braces do not expand: give the option once for each name. A GLOB\n"
+    "that matched nothing is named in a warning.\n"
     "Short options combine (-qj2); a long option takes its value after a space\n"
     "or '='. With standard error on a terminal, a run over a folder or several\n"
-    "files shows its progress there. Exit status: 0 every page written, 1 a\n"
-    "source, folder or page failed, 2 wrong command line, 128+N stopped by\n"
+    "files shows its progress there. Files passed over in folders (no known\n"
+    "extension, excluded, devices, named twice) are counted in one line on\n"
+    "standard error. Exit status: 0 every page written, 1 a source, folder or\n"
+    "page failed, 2 wrong command line (one line says why), 128+N stopped by\n"
     "signal N (130 for Ctrl-C).\n";
 
 const char* const VersionText = "chromark-convert " CHROMARK_VERSION "\n";
@@ -177,6 +190,8 @@ class Parser {
       options_.outputDir = *value;
     } else if (name == "--include" || name == "--exclude") {
       if (value->empty()) return fail("option " + name + " needs " + valueName(name));
+      std::string reason;
+      if (!PathPattern::parse(*value, false, reason)) return fail(name + " '" + *value + "': " + reason);
       (name == "--include" ? options_.includes : options_.excludes).push_back(*value);
     } else {
       return fail(unknown(name));
@@ -221,8 +236,21 @@ class Parser {
   }
 
   bool fail(const std::string& reason) {
-    error_ = reason;
+    error_ = reason + hintForDashedFile();
     return false;
+  }
+
+  // A file whose name begins with '-' reads as options; when one of the
+  // words looks like such a file, the mistake is most likely that.
+  std::string hintForDashedFile() const {
+    for (int i = 1; i < argc_; ++i) {
+      std::string arg = argv_[i];
+      if (arg == "--") break;
+      if (arg.size() < 2 || arg[0] != '-' || arg[1] == '-') continue;
+      if (isSourceName(arg) || isPageName(arg) || identityOf(arg).known)
+        return "; for a file named '" + arg + "', put -- before it";
+    }
+    return "";
   }
 
   int argc_;

@@ -30,7 +30,7 @@ bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat&
     setBinary(in);
     if (!spool.fill(in, reporter)) return false;
     spool.attachTo(reader);
-  } else if (!reader.open(source.path.c_str())) {
+  } else if (!reader.open(nativePath(source.path).c_str())) {
     reportUnreadable(source.path, reader.errorCode(), reporter);
     return false;
   }
@@ -44,7 +44,7 @@ bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat&
   if (toStandardOutput) {
     setBinary(out);
     writer.attach(out);
-  } else if (!writer.open(toFile ? temporary.c_str() : source.page.c_str())) {
+  } else if (!writer.open(nativePath(toFile ? temporary : source.page).c_str())) {
     reporter.failed("write", source.page, writer.errorCode());
     return false;
   }

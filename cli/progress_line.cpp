@@ -15,11 +15,9 @@ std::string formatted(const char* format, double a, double b = 0, double c = 0, 
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::FILE* terminal, std::size_t totalFiles, std::uint64_t totalBytes,
-                           std::size_t passedOver)
+ProgressLine::ProgressLine(std::FILE* terminal, std::size_t totalFiles, std::uint64_t totalBytes)
     : terminal_(terminal),
       totalFiles_(totalFiles),
-      passedOver_(passedOver),
       totalBytes_(totalBytes),
       start_(std::chrono::steady_clock::now()),
       lastDrawn_(start_) {}
@@ -70,9 +68,6 @@ std::string ProgressLine::summary(bool final) const {
     text += formatted("%.0f files, %.1f MiB in %.2f s, %.1f MiB/s", static_cast<double>(doneFiles_), doneMiB, seconds,
                       rate);
     if (failedFiles_ > 0) text += formatted(", %.0f failed", static_cast<double>(failedFiles_));
-    if (passedOver_ > 0)
-      text += formatted(passedOver_ == 1 ? ", %.0f other file passed over" : ", %.0f other files passed over",
-                        static_cast<double>(passedOver_));
     return text;
   }
   text += formatted("%.0f of %.0f files, ", static_cast<double>(doneFiles_), static_cast<double>(totalFiles_));

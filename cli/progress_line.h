@@ -10,9 +10,7 @@
 
 class ProgressLine {
  public:
-  // passedOver: the files of the folders that were not taken, which the
-  // summary counts so that none goes unnoticed.
-  ProgressLine(std::FILE* terminal, std::size_t totalFiles, std::uint64_t totalBytes, std::size_t passedOver = 0);
+  ProgressLine(std::FILE* terminal, std::size_t totalFiles, std::uint64_t totalBytes);
 
   // One more source handled, converted or not.
   void advance(std::uint64_t bytes, bool failed);
@@ -29,7 +27,6 @@ class ProgressLine {
 
   std::FILE* terminal_;
   std::size_t totalFiles_;
-  std::size_t passedOver_;
   std::uint64_t totalBytes_;
   std::size_t doneFiles_ = 0;
   std::size_t failedFiles_ = 0;

@@ -15,8 +15,8 @@ std::string shown(const std::string& path, const char* what) {
 Reporter::Reporter(std::FILE* out, std::FILE* err, bool quiet)
     : out_(out), err_(err), quiet_(quiet), outIsTerminal_(!quiet && isTerminal(out)) {}
 
-void Reporter::showProgress(std::size_t files, std::uint64_t bytes, std::size_t passedOver) {
-  progress_ = std::make_unique<ProgressLine>(err_, files, bytes, passedOver);
+void Reporter::showProgress(std::size_t files, std::uint64_t bytes) {
+  progress_ = std::make_unique<ProgressLine>(err_, files, bytes);
 }
 
 void Reporter::written(const std::string& page) {
@@ -24,7 +24,7 @@ void Reporter::written(const std::string& page) {
   if (quiet_ || outFailed_) return;
   if (progress_ && outIsTerminal_) progress_->hide();
   errno = 0;
-  bool failed = std::fprintf(out_, "%s\n", page.c_str()) < 0;
+  bool failed = !writeText(out_, page + "\n");
   if (std::fflush(out_) != 0 || failed) standardOutputFailed(lastErrorCode());
 }
 
@@ -48,6 +48,16 @@ void Reporter::complain(const std::string& text) {
   say(text);
 }
 
+void Reporter::warn(const std::string& text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  line(text);
+}
+
+void Reporter::note(const std::string& text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!quiet_) line(text);
+}
+
 void Reporter::handled(std::uint64_t bytes, bool ok) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (progress_) progress_->advance(bytes, !ok);
@@ -58,8 +68,12 @@ void Reporter::finish() {
 }
 
 void Reporter::say(const std::string& text) {
-  if (progress_) progress_->hide();
-  std::fprintf(err_, "%s: %s\n", ProgramName, text.c_str());
-  std::fflush(err_);
+  line(text);
   failures_ = true;
+}
+
+void Reporter::line(const std::string& text) {
+  if (progress_) progress_->hide();
+  writeText(err_, std::string(ProgramName) + ": " + text + "\n");
+  std::fflush(err_);
 }

@@ -23,7 +23,7 @@ class Reporter {
  public:
   Reporter(std::FILE* out, std::FILE* err, bool quiet);
 
-  void showProgress(std::size_t files, std::uint64_t bytes, std::size_t passedOver);
+  void showProgress(std::size_t files, std::uint64_t bytes);
 
   void written(const std::string& page);
 
@@ -36,6 +36,11 @@ class Reporter {
 
   // A line of its own, for a failure that fits no other form.
   void complain(const std::string& text);
+  // A line about something that is likely a mistake but fails nothing (a
+  // pattern that matched nothing); shown even when the run is quiet.
+  void warn(const std::string& text);
+  // A line for the record (what was passed over); not when the run is quiet.
+  void note(const std::string& text);
 
   // A source is done with, whether its page was written or not.
   void handled(std::uint64_t bytes, bool ok);
@@ -46,6 +51,7 @@ class Reporter {
 
  private:
   void say(const std::string& text);
+  void line(const std::string& text);
 
   std::mutex mutex_;
   std::FILE* out_;

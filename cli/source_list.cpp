@@ -6,6 +6,7 @@
 
 #include "cli/file_system.h"
 #include "cli/reporter.h"
+#include "cli/stop_signals.h"
 #include "engine/char_classes.h"
 #include "engine/html_converter.h"
 
@@ -17,15 +18,45 @@ Language languageOf(const std::string& path, const Options& options) {
 }
 
 SourceList::SourceList(const Options& options, Reporter& reporter) : options_(options), reporter_(reporter) {
-  filter_.includes = options.includes;
-  filter_.excludes = options.excludes;
-  filter_.ignoreCase = NamesIgnoreCase;
+  // The command line was checked: every pattern parses.
+  std::string error;
+  for (const std::string& text : options.includes)
+    filter_.includes.push_back({*PathPattern::parse(text, NamesIgnoreCase, error)});
+  for (const std::string& text : options.excludes)
+    filter_.excludes.push_back({*PathPattern::parse(text, NamesIgnoreCase, error)});
+}
+
+std::size_t SourceList::IdentityHash::operator()(const FileIdentity& identity) const {
+  std::size_t hash = std::hash<std::uint64_t>()(identity.file);
+  constexpr auto Spread = static_cast<std::size_t>(0x9e3779b97f4a7c15ull);
+  hash ^= std::hash<std::uint64_t>()(identity.volume) + Spread + (hash << 6) + (hash >> 2);
+  return hash;
+}
+
+// What -o and -d name must be able to take a page, or pages: the mistake is
+// the command line's, and nothing is converted.
+bool SourceList::outputsAreUsable(std::string& error) const {
+  if (options_.output && *options_.output != StandardStream) {
+    const std::string& output = *options_.output;
+    if (isDirectory(output) || isPathSeparator(output.back())) {
+      error = "'" + output + "' is a folder: -o takes a file name";
+      return false;
+    }
+  }
+  if (options_.outputDir && identityOf(*options_.outputDir).known && !isDirectory(*options_.outputDir)) {
+    error = "-d: '" + *options_.outputDir + "' is not a folder";
+    return false;
+  }
+  return true;
 }
 
 bool SourceList::gather(std::string& error) {
-  for (const std::string& path : options_.paths) {
+  if (!outputsAreUsable(error)) return false;
+  for (argument_ = 0; argument_ < options_.paths.size(); ++argument_) {
+    const std::string& path = options_.paths[argument_];
+    if (StopSignals::received() != 0) return true;
     if (path == StandardStream) {
-      add(path, options_.output.value_or(StandardStream));
+      add(path, options_.output.value_or(StandardStream), {});
     } else if (isDirectory(path)) {
       if (options_.output) {
         error = "-o takes one source file, and '" + path + "' is a folder";
@@ -36,27 +67,40 @@ bool SourceList::gather(std::string& error) {
       addFile(path);
     }
   }
+  if (StopSignals::received() != 0) return true;
+  reportUnmatchedPatterns();
   dropSharedPages();
   if (options_.outputDir) makePageFolders();
   return true;
 }
 
+void SourceList::reportUnmatchedPatterns() {
+  for (const auto& [option, patterns] : {std::pair{"--include", &filter_.includes}, {"--exclude", &filter_.excludes}})
+    for (const SourceFilter::Pattern& each : *patterns)
+      if (!each.matched) reporter_.warn(std::string(option) + " '" + each.pattern.text() + "' matched nothing");
+}
+
 void SourceList::addFolder(const std::string& folder) {
   anyFolder_ = true;
   FolderSearch search;
-  search.take = [&](FoundSource&& found) {
+  std::size_t found = 0;
+  search.take = [&](FoundSource&& source) {
+    ++found;
     if (!options_.outputDir) {
-      std::string page = found.path + HtmlConverter::PageSuffix;
-      add(std::move(found.path), std::move(page));
+      std::string page = source.path + HtmlConverter::PageSuffix;
+      add(std::move(source.path), std::move(page), std::move(source.identity));
       return;
     }
-    for (char& c : found.relative)
+    for (char& c : source.relative)
       if (c == '/') c = PathSeparator;
-    add(std::move(found.path), joined(*options_.outputDir, found.relative) + HtmlConverter::PageSuffix);
+    add(std::move(source.path), joined(*options_.outputDir, source.relative) + HtmlConverter::PageSuffix,
+        std::move(source.identity));
   };
   findSources(folder, filter_, search);
   for (const auto& [unreadable, errorCode] : search.unreadable) reporter_.failed("read folder", unreadable, errorCode);
   passedOver_ += search.passedOver;
+  if (found == 0 && search.unreadable.empty() && StopSignals::received() == 0)
+    reporter_.warn("no source file in '" + folder + "'");
 }
 
 void SourceList::addFile(const std::string& path) {
@@ -75,10 +119,17 @@ void SourceList::addFile(const std::string& path) {
     reporter_.failed("write", page, "it is the source itself");
     return;
   }
-  add(path, page);
+  add(path, page, identityOf(path));
 }
 
-void SourceList::add(std::string path, std::string page) {
+void SourceList::add(std::string path, std::string page, FileIdentity identity) {
+  if (identity.known) {
+    auto [at, isNew] = taken_.emplace(std::move(identity), argument_);
+    if (!isNew && at->second != argument_) {
+      ++passedOver_.namedTwice;
+      return;
+    }
+  }
   Language language = languageOf(path, options_);
   // Only a page named with -o can be a device: asked of that one page, not
   // of every page of a tree.
@@ -93,15 +144,19 @@ void SourceList::add(std::string path, std::string page) {
 void SourceList::dropSharedPages() {
   std::vector<std::size_t> order(sources_.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
+  // Where names ignore case, Util.c.html and util.c.html are one page.
+  std::vector<std::string> keys;
+  if (NamesIgnoreCase)
+    for (const Source& source : sources_) keys.push_back(nameKey(source.page));
+  auto key = [&](std::size_t i) -> const std::string& { return NamesIgnoreCase ? keys[i] : sources_[i].page; };
   // Stable: of the sources of one page, the first given comes first.
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return sources_[a].page < sources_[b].page; });
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
   std::vector<bool> keep(sources_.size(), true);
   bool anyDropped = false;
   for (std::size_t i = 1, first = 0; i < order.size(); ++i) {
     const Source& kept = sources_[order[first]];
     const Source& again = sources_[order[i]];
-    if (again.page != kept.page) {
+    if (key(order[i]) != key(order[first])) {
       first = i;
       continue;
     }

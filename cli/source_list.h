@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/options.h"
@@ -26,19 +27,31 @@ class SourceList {
 
   std::vector<Source>& sources() { return sources_; }
   bool anyFolder() const { return anyFolder_; }
-  std::size_t passedOver() const { return passedOver_; }
+  const PassedOver& passedOver() const { return passedOver_; }
 
  private:
+  struct IdentityHash {
+    std::size_t operator()(const FileIdentity& identity) const;
+  };
+
+  bool outputsAreUsable(std::string& error) const;
   void addFolder(const std::string& folder);
   void addFile(const std::string& path);
-  void add(std::string path, std::string page);
+  void add(std::string path, std::string page, FileIdentity identity);
   void dropSharedPages();
   void makePageFolders();
+  void reportUnmatchedPatterns();
 
   const Options& options_;
   Reporter& reporter_;
   SourceFilter filter_;
   std::vector<Source> sources_;
+  // Every file taken so far, with the path of the command line that gave
+  // it, so that another path of the command line naming it again is passed
+  // over. (Within one folder each name keeps its page: a link beside its
+  // target is a name the tree gives, not one the user gave twice.)
+  std::unordered_map<FileIdentity, std::size_t, IdentityHash> taken_;
+  std::size_t argument_ = 0;
   bool anyFolder_ = false;
-  std::size_t passedOver_ = 0;
+  PassedOver passedOver_;
 };

@@ -8,12 +8,8 @@
 #include <string_view>
 #include <vector>
 
-// True when glob matches all of path. Paths are '/'-separated; '*' stands
-// for any characters within one folder name, '**' for any characters across
-// folders ("**/" also for none at all), '?' for one character other than
-// '/'; everything else stands for itself (in either case where names
-// ignore case).
-bool globMatches(std::string_view glob, std::string_view path, bool ignoreCase);
+#include "cli/file_system.h"
+#include "cli/path_pattern.h"
 
 // True for the names the converter takes from a folder: *.c *.h *.cpp *.hpp
 // *.cc *.hh *.cxx *.hxx *.c++ *.h++ *.inl *.ipp *.tcc and *.java, in any case.
@@ -23,21 +19,45 @@ bool isSourceName(std::string_view name);
 // taken from a folder and, named by themselves, only with a language given.
 bool isPageName(std::string_view name);
 
-class SourceFilter {
- public:
-  std::vector<std::string> includes;
-  std::vector<std::string> excludes;
-  bool ignoreCase = false;
+// The patterns of --include and --exclude, each with whether it has matched
+// anything yet, so that one that never does can be reported.
+struct SourceFilter {
+  struct Pattern {
+    PathPattern pattern;
+    bool matched = false;
+  };
+  std::vector<Pattern> includes;
+  std::vector<Pattern> excludes;
 
-  // Whether the file at relative ('/'-separated, below the folder given) is
-  // converted.
-  bool takes(const std::string& relative) const;
+  // Whether an --exclude matches the entry (a folder: it or all it holds).
+  bool excluded(std::string_view relative, bool folder);
+  // Whether an --include matches the entry.
+  bool included(std::string_view relative, bool folder);
 };
 
 struct FoundSource {
   std::string path;
   // Below the folder given, '/'-separated.
   std::string relative;
+  FileIdentity identity;
+};
+
+// What a search left out, pages apart (a page is never a source).
+struct PassedOver {
+  std::size_t withoutKnownExtension = 0;
+  std::size_t excluded = 0;
+  // Devices, named pipes, sockets and links to folders.
+  std::size_t notOrdinary = 0;
+  // Files named again, by another path or through a link: converted once.
+  std::size_t namedTwice = 0;
+  // Folders not entered because an --exclude matched them.
+  std::size_t excludedFolders = 0;
+
+  std::size_t files() const { return withoutKnownExtension + excluded + notOrdinary + namedTwice; }
+  PassedOver& operator+=(const PassedOver& more);
+  // "352 files passed over: 350 without a known extension, 2 excluded", or
+  // "" when nothing was.
+  std::string summary() const;
 };
 
 struct FolderSearch {
@@ -47,12 +67,13 @@ struct FolderSearch {
   std::vector<FoundSource> found;
   // Folders that could not be read, with the errno value of why.
   std::vector<std::pair<std::string, int>> unreadable;
-  // Files that were not taken, pages apart.
-  std::size_t passedOver = 0;
+  PassedOver passedOver;
 };
 
 // Every file below folder, subfolders included, that filter takes: a
 // folder's files in name order, then its subfolders' in name order, so that
 // the pages are listed the same way on every system. Linked folders are not
-// followed, so a link cannot make a loop.
-void findSources(const std::string& folder, const SourceFilter& filter, FolderSearch& search);
+// followed, so a link cannot make a loop; excluded folders are not entered,
+// so one that cannot be read costs nothing. A request to stop ends the
+// search at the next folder.
+void findSources(const std::string& folder, SourceFilter& filter, FolderSearch& search);

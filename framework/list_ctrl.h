@@ -91,7 +91,10 @@ class ListCtrl : public Window {
 
 class ProgressCtrl : public Window {
  public:
-  void SetRange(short lower, short upper) { SendMessage(PBM_SETRANGE, 0, MAKELPARAM(lower, upper)); }
+  // The whole range of an int: a list may hold more rows than 16 bits count.
+  void SetRange32(int lower, int upper) {
+    SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
+  }
   int SetPos(int position) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(position))); }
 };
 

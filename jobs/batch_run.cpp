@@ -81,18 +81,14 @@ UINT BatchRun::work(void* self) {
 }
 
 void BatchRun::run() {
-  int checkedRows = 0;
-  for (int row = 0; row < owner_.rowCount(); ++row) {
-    if (owner_.isRowChecked(row)) ++checkedRows;
-  }
-  owner_.startProgress(checkedRows);
+  owner_.startProgress(owner_.checkedRowCount());
 
   HtmlConverter converter;
   int handledRows = 0;
   for (int row = 0; row < owner_.rowCount(); ++row) {
     if (!running_.load()) break;
-    if (owner_.isRowChecked(row)) {
-      std::wstring path = batch::normalizePath(owner_.rowPath(row));
+    if (std::optional<std::wstring> rowPath = owner_.checkedRowPath(row)) {
+      std::wstring path = batch::normalizePath(*rowPath);
       const Language language = isJavaPath(path) ? Language::Java : Language::C;
       // A file that cannot be converted is passed over without a word.
       keywords_->convert(converter, path.c_str(), language);

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,16 +20,20 @@
 class KeywordFiles;
 
 // What a batch needs from the window that owns it. Every call comes from the
-// worker thread. The row count and a row's check box are asked afresh each
-// time they are needed, never kept, since the user may add, close, check and
-// uncheck rows while the batch runs: a first pass counts the checked rows for
-// startProgress, then each row is asked again before it is converted.
+// worker thread. The rows are asked afresh each time they are needed, never
+// kept, since the user may add, close, check and uncheck rows while the batch
+// runs: the checked rows are counted once for startProgress, then each row is
+// asked again before it is converted. The owner answers each call in one go
+// on its own thread, so the rows cannot change halfway through an answer.
 class BatchOwner {
  public:
   virtual int rowCount() = 0;
-  virtual bool isRowChecked(int row) = 0;
-  // The source path of a row as the list shows it.
-  virtual std::wstring rowPath(int row) = 0;
+  // How many rows are checked now.
+  virtual int checkedRowCount() = 0;
+  // The source path of a row as the list shows it, if the row is there and
+  // checked: its check box and its path read together, so that a row is
+  // never converted on another row's check.
+  virtual std::optional<std::wstring> checkedRowPath(int row) = 0;
   // The progress: rows to convert, then rows converted so far.
   virtual void startProgress(int rows) = 0;
   virtual void progress(int rowsDone) = 0;

@@ -58,7 +58,22 @@ COLORREF resolveColor(COLORREF color, int systemColor) {
   return color == ToolTipWindow::kSystemTipColor ? ::GetSysColor(systemColor) : color;
 }
 
+RECT systemWorkAreaAt(POINT point) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfoW(::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &monitor)) return monitor.rcWork;
+  return {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+}
+
+tooltip::WorkAreaLookup workAreaAt = &systemWorkAreaAt;
+
 }  // namespace
+
+tooltip::WorkAreaLookup tooltip::setWorkAreaLookup(WorkAreaLookup lookup) {
+  WorkAreaLookup previous = workAreaAt;
+  workAreaAt = lookup ? lookup : &systemWorkAreaAt;
+  return previous;
+}
 
 ToolTipWindow::~ToolTipWindow() {
   font.reset(nullptr);
@@ -520,12 +535,16 @@ RECT ToolTipWindow::scaledMargins() const {
 RECT ToolTipWindow::placeRect(POINT point, const ToolInfo* tool, const RECT& size) {
   RECT place = size;
   ::OffsetRect(&place, point.x - size.left, point.y - size.top);
-  int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
-  int screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
-  if (place.right > screenWidth) ::OffsetRect(&place, screenWidth - place.right, 0);
-  // A tip wider than the screen keeps its left edge on it.
-  if (place.left < 0) ::OffsetRect(&place, -place.left, 0);
-  if (place.bottom > screenHeight) {
+  // The monitor under the pointer, looked up at the point: the pointer
+  // moved by the cursor offset, or the corner of the tip the pointer is on.
+  // A monitor left of or above the primary one has negative coordinates,
+  // and a task bar takes its share of a monitor: the edges are the work
+  // area's.
+  const RECT work = workAreaAt(point);
+  if (place.right > work.right) ::OffsetRect(&place, work.right - place.right, 0);
+  // A tip wider than the work area keeps its left edge in it.
+  if (place.left < work.left) ::OffsetRect(&place, work.left - place.left, 0);
+  if (place.bottom > work.bottom) {
     // Above the tool, where it cannot hide the control it explains.
     RECT control{};
     if (tool) ::GetWindowRect(tool->window, &control);

@@ -86,6 +86,17 @@ static_assert(offsetof(ToolDescriptor, textColor) == 48);
 static_assert(offsetof(ToolDescriptor, backColor) == 52);
 #endif
 
+namespace tooltip {
+
+// The work area (the monitor less its task bars) of the monitor at a screen
+// point, or of the monitor nearest to it: what the tip keeps inside. Tests
+// put monitors of their own in its place; the function returns the lookup it
+// replaces, and null restores the system's.
+using WorkAreaLookup = RECT (*)(POINT point);
+WorkAreaLookup setWorkAreaLookup(WorkAreaLookup lookup);
+
+}  // namespace tooltip
+
 class ToolTipWindow : public fw::Window {
  public:
   // Not a colour but "the system's tooltip colour", looked up at every paint

@@ -35,6 +35,8 @@ bool MainDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
       fw::on<MainDialog, WM_QUERYDRAGICON>(&MainDialog::OnQueryDragIcon),
       fw::on<MainDialog, WM_DPICHANGED>(&MainDialog::OnDpiChanged),
       fw::on<MainDialog, kFinishBatch>(&MainDialog::finishBatch),
+      fw::on<MainDialog, kCountCheckedRows>(&MainDialog::countCheckedRows),
+      fw::on<MainDialog, kReadCheckedRow>(&MainDialog::readCheckedRow),
       fw::onClicked(IDC_OPEN_FILES, &MainDialog::openFiles),
       fw::onClicked(IDC_ABOUT_BUTTON, &MainDialog::showHomePageAndAbout),
       fw::onNotify(LVN_ITEMCHANGED, IDC_FILE_LIST, &MainDialog::listItemChanged),
@@ -171,15 +173,18 @@ BOOL MainDialog::PreTranslateMessage(MSG* message) {
   // Inside the edit box Tab is text, not navigation (source code keeps its
   // tabs), so Control+Tab is the way out, as in other editors; Control+A
   // selects everything, which a plain edit box does not do by itself.
+  // The modifiers are read as they stood when this key was typed, not as
+  // they stand now: keys typed ahead wait in the queue, and by the time the
+  // Tab of a Control+Tab is read the Control key may long be up.
   if (message->message == WM_KEYDOWN && message->hwnd == sourceEdit.GetSafeHwnd()) {
-    const bool control = ::GetAsyncKeyState(VK_CONTROL) & 0x8000;
+    const bool control = ::GetKeyState(VK_CONTROL) & 0x8000;
     if (message->wParam == 'A' && control) {
       sourceEdit.SetSel(0, -1);
       sourceEdit.ScrollCaret();
       return TRUE;
     }
     if (message->wParam == VK_TAB && control) {
-      const bool backwards = ::GetAsyncKeyState(VK_SHIFT) & 0x8000;
+      const bool backwards = ::GetKeyState(VK_SHIFT) & 0x8000;
       SendMessage(WM_NEXTDLGCTL, backwards ? 1 : 0, FALSE);
       return TRUE;
     }

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "framework/controls.h"
@@ -87,11 +89,18 @@ class MainDialog : public fw::Dialog, private BatchOwner {
   // thread: only there does the dialog know where the focus is.
   static constexpr UINT kFinishBatch = WM_APP + 1;
   LRESULT finishBatch(WPARAM, LPARAM);
+  // The worker's questions about the rows, sent so that each is answered
+  // whole on the interface thread, where the rows change: nothing the user
+  // does can come between a row's check box and its path.
+  static constexpr UINT kCountCheckedRows = WM_APP + 2;
+  static constexpr UINT kReadCheckedRow = WM_APP + 3;  // wParam the row, lParam the answer
+  LRESULT countCheckedRows(WPARAM, LPARAM);
+  LRESULT readCheckedRow(WPARAM row, LPARAM answer);
 
   // The batch, as its owner: called on the worker thread.
   int rowCount() override;
-  bool isRowChecked(int row) override;
-  std::wstring rowPath(int row) override;
+  int checkedRowCount() override;
+  std::optional<std::wstring> checkedRowPath(int row) override;
   void startProgress(int rows) override;
   void progress(int rowsDone) override;
   void batchFinished() override;

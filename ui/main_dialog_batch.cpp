@@ -1,6 +1,7 @@
 // The dialog's side of the batch: "HTML 파일로 변환" starts it, the worker asks
 // the file list for rows and reports progress through the BatchOwner calls
-// (on its own thread: each reaches a control through a window message), and
+// (on its own thread: each is one window message, answered on the interface
+// thread), and
 // its finishing steps put the dialog back in its idle state. The dialog
 // closes only once the worker has ended.
 #include <windows.h>
@@ -42,11 +43,35 @@ void MainDialog::showBatchState(BatchState state) {
 
 int MainDialog::rowCount() { return fileList.GetItemCount(); }
 
-bool MainDialog::isRowChecked(int row) { return isCheckedRow(fileList, row); }
+int MainDialog::checkedRowCount() { return static_cast<int>(SendMessage(kCountCheckedRows)); }
 
-std::wstring MainDialog::rowPath(int row) { return fileList.GetItemText(row, kPathColumn); }
+LRESULT MainDialog::countCheckedRows(WPARAM, LPARAM) {
+  int checked = 0;
+  const int rows = fileList.GetItemCount();
+  for (int row = 0; row < rows; ++row) {
+    if (isCheckedRow(fileList, row)) ++checked;
+  }
+  return checked;
+}
 
-void MainDialog::startProgress(int rows) { progressBar.SetRange(0, static_cast<short>(rows)); }
+std::optional<std::wstring> MainDialog::checkedRowPath(int row) {
+  std::optional<std::wstring> path;
+  SendMessage(kReadCheckedRow, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&path));
+  return path;
+}
+
+LRESULT MainDialog::readCheckedRow(WPARAM row, LPARAM answer) {
+  auto& path = *reinterpret_cast<std::optional<std::wstring>*>(answer);
+  const int index = static_cast<int>(row);
+  // A row closed since the worker asked how many there are is not there: a
+  // missing row has no check box image, which would make it count as checked.
+  if (index >= 0 && index < fileList.GetItemCount() && isCheckedRow(fileList, index)) {
+    path = fileList.GetItemText(index, kPathColumn);
+  }
+  return 0;
+}
+
+void MainDialog::startProgress(int rows) { progressBar.SetRange32(0, rows); }
 
 void MainDialog::progress(int rowsDone) { progressBar.SetPos(rowsDone); }
 

@@ -378,10 +378,19 @@ TEST(FolderSearch, TakesFilesAndDanglingLinksOnly) {
   ASSERT_EQ(symlink("sub", tree.file("folder.c").c_str()), 0);
 
   FolderSearch search;
-  findSources(tree.path(), SourceFilter(), search);
+  SourceFilter filter;
+  findSources(tree.path(), filter, search);
   std::vector<std::string> found;
   for (const FoundSource& source : search.found) found.push_back(source.path);
   EXPECT_EQ(found, (std::vector<std::string>{tree.file("a.c"), tree.file("dangling.c"), tree.file("same.c")}));
+  // None of the others passes in silence: the pipe, the device behind a
+  // link and the linked folder are counted.
+  EXPECT_EQ(search.passedOver.notOrdinary, 3u);
+  EXPECT_EQ(search.passedOver.summary(), "3 files passed over: 3 not ordinary files");
+  // The link and its target are one file.
+  EXPECT_TRUE(search.found[0].identity.known);
+  EXPECT_EQ(search.found[0].identity, search.found[2].identity);
+  EXPECT_FALSE(search.found[1].identity.known);
 }
 #endif
 

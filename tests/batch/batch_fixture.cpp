@@ -99,6 +99,8 @@ LRESULT CALLBACK ProgressLog::subclassProc(HWND hwnd, UINT message, WPARAM wPara
   std::string entry;
   if (message == PBM_SETRANGE) {
     entry = "range " + std::to_string(LOWORD(lParam)) + ".." + std::to_string(HIWORD(lParam));
+  } else if (message == PBM_SETRANGE32) {
+    entry = "range " + std::to_string(static_cast<int>(wParam)) + ".." + std::to_string(static_cast<int>(lParam));
   } else if (message == PBM_SETPOS) {
     entry = "pos " + std::to_string(static_cast<int>(wParam));
   }

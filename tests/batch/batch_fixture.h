@@ -58,7 +58,8 @@ class FakeOpenDialog {
 
 // ---- The progress bar's log ----
 
-// Records every PBM_SETRANGE ("range 0..N") and PBM_SETPOS ("pos N") the bar
+// Records every PBM_SETRANGE or PBM_SETRANGE32 ("range 0..N") and PBM_SETPOS
+// ("pos N") the bar
 // receives, after the bar has handled it, on the interface thread; `onEntry`
 // runs right after each one, while the worker waits for its answer.
 class ProgressLog {

@@ -104,6 +104,127 @@ TEST_F(BatchTest, RowsCheckedAheadOfTheWorkerAreConvertedAndTheBarStaysFull) {
   expectIdleAfterBatch();
 }
 
+// The real dialog, whose list counts more checked rows than 16 bits hold:
+// as many real rows would take Wine's list minutes to make and count. It has
+// no real row, so the batch ends as soon as the range is set.
+class DialogCountingManyCheckedRows : public MainDialog {
+ public:
+  static constexpr int kCheckedRows = 65536 + 2;
+
+ private:
+  int checkedRowCount() override { return kCheckedRows; }
+};
+
+TEST(BatchRangeTest, MoreCheckedRowsThanSixteenBitsHoldAreTheWholeRange) {
+  DialogCountingManyCheckedRows dialog;
+  ASSERT_TRUE(dialog.Create());
+  HWND bar = ::GetDlgItem(dialog.GetSafeHwnd(), IDC_PROGRESS);
+  ProgressLog progress;
+  progress.attach(bar);
+  int rangeEnd = -1;
+  progress.onEntry = [&](const std::string& entry) {
+    if (entry.rfind("range ", 0) != 0) return;
+    PBRANGE range{};
+    ::SendMessageA(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+    rangeEnd = range.iHigh;
+  };
+  ::SendMessageA(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  dialog.batch().waitForWorker();
+  while (dialog.PumpMessage()) {
+  }
+
+  EXPECT_EQ(rangeEnd, DialogCountingManyCheckedRows::kCheckedRows);
+  EXPECT_EQ(progress.entries, (Log{"range 0..65538", "pos 0"}));
+  progress.detach();
+  dialog.DestroyWindow();
+}
+
+// Calls the worker makes to the dialog's thread: every message that another
+// thread sends to the dialog or to its file list. At the call numbered
+// `closeAt`, before it is answered, the user checks a row (which turns
+// "파일 닫기" back on) and closes the checked rows, which rebuilds the list.
+class CloseWhileTheWorkerAsks {
+ public:
+  CloseWhileTheWorkerAsks(HWND dialog, HWND list, int closeAt) : closeAt_(closeAt), list_(list) {
+    for (HWND window : {dialog, list}) ::SetWindowSubclass(window, &hook, 1, reinterpret_cast<DWORD_PTR>(this));
+    windows_ = {dialog, list};
+  }
+  ~CloseWhileTheWorkerAsks() {
+    for (HWND window : windows_) ::RemoveWindowSubclass(window, &hook, 1);
+  }
+  bool closed() const { return closed_; }
+  bool closeButtonWasOn() const { return closeButtonWasOn_; }
+
+ private:
+  static LRESULT CALLBACK hook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    auto* self = reinterpret_cast<CloseWhileTheWorkerAsks*>(data);
+    // What the dialog sends while it answers is part of the answer, not a
+    // call of the worker's (and Windows reports it as sent from another
+    // thread too).
+    if (self->answering_ > 0 || !::InSendMessage()) return ::DefSubclassProc(window, message, wParam, lParam);
+    ++self->answering_;
+    if (!self->closed_ && self->calls_++ == self->closeAt_) {
+      self->closed_ = true;
+      HWND dialog = ::GetParent(self->list_);
+      LVITEMA check{};
+      check.state = INDEXTOSTATEIMAGEMASK(2);
+      check.stateMask = LVIS_STATEIMAGEMASK;
+      ::SendMessageA(self->list_, LVM_SETITEMSTATE, 3, reinterpret_cast<LPARAM>(&check));
+      HWND closeButton = ::GetDlgItem(dialog, IDC_CLOSE_FILES);
+      self->closeButtonWasOn_ = ::IsWindowEnabled(closeButton) != FALSE;
+      ::SendMessageA(closeButton, BM_CLICK, 0, 0);
+    }
+    LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
+    --self->answering_;
+    return result;
+  }
+
+  int closeAt_;
+  HWND list_;
+  std::vector<HWND> windows_;
+  int calls_ = 0;
+  int answering_ = 0;
+  bool closed_ = false;
+  bool closeButtonWasOn_ = false;
+};
+
+TEST_F(BatchTest, ClosingFilesWhileTheWorkerReadsARowNeverConvertsAnUncheckedOne) {
+  // Rows a, b, c, d with b checked; closing b and d leaves a and c, and c
+  // takes the place b had. Whenever the close comes, b is converted or
+  // nothing is: never a, c or d.
+  const std::vector<std::string> names = {"a.c", "b.c", "c.c", "d.c"};
+  for (int closeAt = 0;; ++closeAt) {
+    SCOPED_TRACE("closed at call " + std::to_string(closeAt));
+    auto sources = openSources({"a.c", "b.c", "c.c", "d.c"});
+    check({1});
+    bool closed = false;
+    {
+      CloseWhileTheWorkerAsks user(dialog.GetSafeHwnd(), list(), closeAt);
+      startBatch();
+      waitForBatch();
+      closed = user.closed();
+      if (closed) {
+        EXPECT_TRUE(user.closeButtonWasOn());
+      }
+    }
+    for (size_t row : {0u, 2u, 3u}) EXPECT_FALSE(fileExists(sources[row] + ".html")) << names[row];
+    if (::testing::Test::HasFailure()) return;
+    if (!closed) {
+      // Past the last call: the batch ran undisturbed.
+      expectConverted(sources[1]);
+      break;
+    }
+    EXPECT_EQ(column(1), (std::vector<std::string>{sources[0], sources[2]}));
+
+    // Back to an empty list and no pages for the next round.
+    ::DeleteFileA((sources[1] + ".html").c_str());
+    progress.entries.clear();
+    click(IDC_SELECT_ALL);
+    click(IDC_CLOSE_FILES);
+    ASSERT_EQ(rowCount(), 0);
+  }
+}
+
 TEST_F(BatchTest, RowWithoutACheckBoxImageIsConvertedLikeACheckedOne) {
   auto sources = openSources({"a.c", "b.c"});
   setStateImage(1, 0);

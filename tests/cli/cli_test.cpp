@@ -13,12 +13,18 @@
 #include <vector>
 
 #include "cli/converter_run.h"
+#include "cli/file_system.h"
+#include "cli/source_search.h"
 #include "cli/stop_signals.h"
 #include "engine/html_converter.h"
 #include "tests/engine/test_files.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+#else
+#include <signal.h>
 #endif
 
 namespace {
@@ -35,7 +41,7 @@ const std::string Separator = "/";
 const std::string CppKeywords = testfiles::resource("pelkor.tok");
 const std::string JavaKeywords = testfiles::resource("tumbrel.tok");
 const char* const UsageLine = "usage: chromark-convert [OPTION]... PATH...\n";
-const char* const TryHelp = "Try 'chromark-convert --help'.\n";
+const char* const SeeHelp = " (see --help)\n";
 
 struct RunResult {
   int status;
@@ -135,8 +141,9 @@ TEST(CommandLine, WrongUsageExitsWithTwo) {
     EXPECT_EQ(result.status, 2) << shown;
     // One line that names the mistake, and where to read more.
     EXPECT_EQ(result.err.rfind("chromark-convert: ", 0), 0u) << shown;
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << shown << result.err;
-    EXPECT_EQ(result.err.substr(result.err.find('\n') + 1), TryHelp) << shown;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << shown << result.err;
+    EXPECT_GT(result.err.size(), std::string(SeeHelp).size());
+    EXPECT_EQ(result.err.substr(result.err.size() - std::string(SeeHelp).size()), SeeHelp) << shown;
     EXPECT_EQ(result.out, "") << shown;
   }
 }
@@ -203,10 +210,13 @@ TEST_P(FolderConversion, ConvertsEverySourceAndReportsTheOnesThatFail) {
             std::string::npos)
       << result.err;
   EXPECT_FALSE(testfiles::exists(dead + ".html"));
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 3);
 #else
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2);
 #endif
+  // notes.txt; the old page, a.c.html, is no source and not counted.
+  EXPECT_NE(result.err.find("chromark-convert: 1 file passed over: 1 without a known extension\n"), std::string::npos)
+      << result.err;
   EXPECT_FALSE(testfiles::exists(folder.file("notes.txt.html")));
   // Nothing half-written is left behind.
   for (const std::string& name : filesBelow(folder.path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
@@ -351,6 +361,24 @@ TEST(StandardStreams, UtfEightInputGetsAUtfEightPageOfAnyLength) {
   EXPECT_NE(run({"-"}, korean + longText + "\xff").out.find("charset=euc-kr"), std::string::npos);
 }
 
+#ifndef _WIN32
+// A walk over a large tree looks at the flag at every folder, so a request
+// to stop ends it at once rather than after the last folder.
+TEST(StopRequests, AStopEndsTheFolderWalk) {
+  testfiles::ScratchFolder folder;
+  for (const char* name : {"a", "a/b", "c"}) std::filesystem::create_directories(folder.file(name));
+  for (const char* name : {"x.c", "a/y.c", "a/b/z.c", "c/w.c"}) writeBytes(folder.file(name), "int x;\n");
+  for (bool stopped : {false, true}) {
+    StopSignals signals;
+    if (stopped) raise(SIGINT);
+    SourceFilter filter;
+    FolderSearch search;
+    findSources(folder.path(), filter, search);
+    EXPECT_EQ(search.found.size(), stopped ? 0u : 4u) << stopped;
+  }
+}
+#endif
+
 }  // namespace
 
 #ifdef _WIN32
@@ -382,6 +410,36 @@ TEST(StopRequests, CtrlCIsARequestToStop) {
     EXPECT_FALSE(ctrlCPassedOn);
   }
   SetConsoleCtrlHandler(swallowCtrlC, FALSE);
+  FreeConsole();
+}
+
+// Names are UTF-8 inside the converter; a console shows them as they are,
+// whatever its code page, and not as the bytes of another one.
+TEST(ConsoleText, NamesOfAnyScriptReachTheConsoleAsTheyAre) {
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole());
+  HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(screen, INVALID_HANDLE_VALUE);
+  // A stream on the console as a console program's own standard error is
+  // (with read access too, which asking for the console's mode needs).
+  HANDLE handle = nullptr;
+  ASSERT_TRUE(
+      DuplicateHandle(GetCurrentProcess(), screen, GetCurrentProcess(), &handle, 0, FALSE, DUPLICATE_SAME_ACCESS));
+  std::FILE* console = _fdopen(_open_osfhandle(reinterpret_cast<intptr_t>(handle), 0), "w");
+  ASSERT_NE(console, nullptr);
+  SetConsoleCursorPosition(screen, COORD{0, 0});
+  // "\uD55C\uAE00 \uC18C\uC2A4.c" (Hangul) and an emoji, in UTF-8.
+  EXPECT_TRUE(writeText(console, "\xED\x95\x9C\xEA\xB8\x80 \xEC\x86\x8C\xEC\x8A\xA4.c \xF0\x9F\x98\x80\n"));
+  std::fclose(console);
+  wchar_t cells[32] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, cells, 32, COORD{0, 0}, &read));
+  std::wstring shown(cells, read);
+  // A wide character may fill two cells; what matters is that each is there.
+  for (const wchar_t* part : {L"\uD55C", L"\uAE00", L"\uC18C", L"\uC2A4", L".c"})
+    EXPECT_NE(shown.find(part), std::wstring::npos) << static_cast<int>(part[0]);
+  CloseHandle(screen);
   FreeConsole();
 }
 #endif

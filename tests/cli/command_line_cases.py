@@ -26,7 +26,7 @@ split = sys.argv.index("--")
 EMULATOR = sys.argv[1:split]
 CONVERTER = sys.argv[split + 1]
 POSIX = not EMULATOR
-TRY_HELP = "\nTry 'chromark-convert --help'.\n"
+SEE_HELP = " (see --help)\n"
 
 TREE = {
     "src/a.c": "int a; /* one */\n",
@@ -38,6 +38,17 @@ TREE = {
 EXTENSIONS = ["a.C", "b.H", "c.cpp", "d.HPP", "e.cc", "f.hh", "g.CXX", "h.hxx", "i.c++", "j.H++", "k.inl", "l.ipp",
               "m.tcc", "n.Java"]
 JAVA_TEXT = "class Foo { String s; int i; }\n"
+PATTERN_TREE = {"t/" + path: "int x;\n" for path in [
+    "a.c", "sub/b.c", "sub/deep/c.c", "a/x.c", "sub/a/y.c", "X11/z.h", "lib/x11/w.h", "sub/X11/v.h", "defs/n.def",
+    "sub/m.def", "notes.txt"]}
+
+
+def pages_are(folder, sources):
+    """None when the pages below out/ are exactly those of sources (below t/)."""
+    found = sorted(os.path.relpath(os.path.join(root, name), os.path.join(folder, "out")).replace("\\", "/")
+                   for root, _, names in os.walk(os.path.join(folder, "out")) for name in names)
+    expected = sorted(source + ".html" for source in sources)
+    return None if found == expected else "pages %r, not %r" % (found, expected)
 
 
 def pipe_with_reader(folder):
@@ -68,7 +79,7 @@ PIPE_READERS = {}
 
 
 def usage(reason):
-    return "^chromark-convert: " + re.escape(reason + TRY_HELP) + "$"
+    return "^chromark-convert: " + re.escape(reason + SEE_HELP) + "$"
 
 
 def make(folder, files, links=()):
@@ -81,9 +92,14 @@ def make(folder, files, links=()):
         os.symlink(target, os.path.join(folder, link))
 
 
-def run(folder, args, stdin=b"", env=None, stdout=subprocess.PIPE):
+def run(folder, args, stdin=b"", env=None, stdout=subprocess.PIPE, open_files=None):
+    limit = None
+    if open_files:
+        def limit():
+            import resource
+            resource.setrlimit(resource.RLIMIT_NOFILE, (open_files, open_files))
     process = subprocess.run(EMULATOR + [CONVERTER] + args, cwd=folder, input=stdin, stdout=stdout,
-                             stderr=subprocess.PIPE, env=env, timeout=120)
+                             stderr=subprocess.PIPE, env=env, timeout=120, preexec_fn=limit)
     return process.returncode, process.stdout or b"", process.stderr
 
 
@@ -100,7 +116,7 @@ def plain_page(files, source, args=()):
 
 
 def text(data):
-    return data.decode("latin-1").replace("\r\n", "\n").replace("\\", "/")
+    return data.decode("utf-8", "surrogateescape").replace("\r\n", "\n").replace("\\", "/")
 
 
 # name, and what a row may hold:
@@ -115,6 +131,7 @@ def text(data):
 #                     is the plain page of source
 #   absent            paths that must not exist
 #   repeat            runs of args before the checks (default 1)
+#   open_files        the limit of open files the run gets (POSIX)
 #   posix             True when the row needs a POSIX system
 #   windows           True when the row needs Windows (the emulated .exe)
 #   prepare           a function given the scratch folder, run before
@@ -148,7 +165,8 @@ CASES = [
          err=r"^chromark-convert: cannot write 'src/a.c': it is the source itself\n$"),
     dict(name="-d mirrors the tree below the folder given and writes nothing into it",
          files=TREE, args=["-d", "out", "src"], status=0,
-         out={"out/a.c.html", "out/sub/b.hpp.html", "out/sub/deep/c.cc.html"}, err="",
+         out={"out/a.c.html", "out/sub/b.hpp.html", "out/sub/deep/c.cc.html"},
+         err=r"^chromark-convert: 2 files passed over: 2 without a known extension\n$",
          pages={"out/a.c.html": "src/a.c", "out/sub/b.hpp.html": "src/sub/b.hpp",
                 "out/sub/deep/c.cc.html": "src/sub/deep/c.cc"},
          absent=["src/a.c.html", "src/sub/b.hpp.html"]),
@@ -163,22 +181,67 @@ CASES = [
     dict(name="two sources of one page: the first keeps it, the other is reported",
          files={"a/x.c": "int a;\n", "b/x.c": "int b;\n"}, args=["-d", "out", "a", "b", "a/x.c"], status=1,
          out={"out/x.c.html"}, err=r"^chromark-convert: cannot write 'out/x\.c\.html': it is the page of 'a/x\.c' "
-                                    r"already\n$", pages={"out/x.c.html": "a/x.c"}),
+                                    r"already\nchromark-convert: 1 file passed over: 1 named twice\n$",
+         pages={"out/x.c.html": "a/x.c"}),
     dict(name="-d names a folder it cannot make",
          files=TREE, args=["-d", "src/a.c/out", "src/sub/deep"], status=1, out=set(),
          err=r"^chromark-convert: cannot make folder 'src/a.c/out/': .+\n$"),
     dict(name="a folder gives every C, C++ and Java extension in any case, and nothing else",
          files={**{"e/" + name: "int x;\n" for name in EXTENSIONS}, "e/notes.txt": "x\n", "e/Makefile": "x\n",
                 "e/old.c.html": "x\n", "e/c.cs": "x\n"},
-         args=["e"], out={"e/%s.html" % name for name in EXTENSIONS}, err="",
+         args=["e"], out={"e/%s.html" % name for name in EXTENSIONS},
+         err=r"^chromark-convert: 3 files passed over: 3 without a known extension\n$",
          absent=["e/notes.txt.html", "e/Makefile.html", "e/c.cs.html", "e/old.c.html.html"]),
     dict(name="--include adds and --exclude takes away, matched below the folder given",
          files=TREE, args=["--include", "**/*.txt", "--exclude", "sub/*.hpp", "--exclude=**/deep/**", "src"],
-         out={"src/a.c.html", "src/doc.txt.html", "src/sub/doc.txt.html"}, err="",
+         out={"src/a.c.html", "src/doc.txt.html", "src/sub/doc.txt.html"},
+         err=r"^chromark-convert: 1 file passed over: 1 excluded; 1 folder excluded\n$",
          pages={"src/doc.txt.html": "src/doc.txt"}, absent=["src/sub/b.hpp.html", "src/sub/deep/c.cc.html"]),
-    dict(name="* stays within a folder",
-         files=TREE, args=["--include", "*.txt", "--exclude", "*.hpp", "src"],
-         out={"src/a.c.html", "src/doc.txt.html", "src/sub/b.hpp.html", "src/sub/deep/c.cc.html"}),
+] + [
+    # The patterns as gitignore reads them, over one tree: each row names the
+    # sources whose pages are written.
+    dict(name="pattern %s" % " ".join(args), files=PATTERN_TREE, args=["-q", "-d", "out"] + list(args) + ["t"],
+         err=None, verify=lambda d, expected=expected: pages_are(d, expected))
+    for args, expected in [
+        (["--exclude", "*.c"], ["X11/z.h", "lib/x11/w.h", "sub/X11/v.h"]),
+        (["--exclude", "a"], ["a.c", "sub/b.c", "sub/deep/c.c", "X11/z.h", "lib/x11/w.h", "sub/X11/v.h"]),
+        (["--exclude", "a/"], ["a.c", "sub/b.c", "sub/deep/c.c", "X11/z.h", "lib/x11/w.h", "sub/X11/v.h"]),
+        (["--exclude", "./a/**"], ["a.c", "sub/b.c", "sub/deep/c.c", "sub/a/y.c", "X11/z.h", "lib/x11/w.h",
+                                   "sub/X11/v.h"]),
+        (["--exclude", "/a/**"], ["a.c", "sub/b.c", "sub/deep/c.c", "sub/a/y.c", "X11/z.h", "lib/x11/w.h",
+                                  "sub/X11/v.h"]),
+        (["--exclude", "[Xx]11/**"], ["a.c", "sub/b.c", "sub/deep/c.c", "a/x.c", "sub/a/y.c", "lib/x11/w.h",
+                                      "sub/X11/v.h"]),
+        (["--exclude", "[Xx]11/"], ["a.c", "sub/b.c", "sub/deep/c.c", "a/x.c", "sub/a/y.c"]),
+        (["--exclude", "sub/**/*.c"], ["a.c", "a/x.c", "X11/z.h", "lib/x11/w.h", "sub/X11/v.h"]),
+        (["--include", "*.def", "--exclude", "**/*.[ch]"], ["defs/n.def", "sub/m.def"]),
+    ]
+] + [
+    dict(name="braces in a pattern are a usage error that names it",
+         files=PATTERN_TREE, args=["--exclude", "{X11,x11}/**", "t"], status=2, out=set(),
+         err=usage("--exclude '{X11,x11}/**': braces do not expand in a pattern (give the option once for each name)"),
+         absent=["t/a.c.html"]),
+    dict(name="a pattern that matched nothing is named, and the run goes on",
+         files=PATTERN_TREE, args=["-q", "--exclude", "nothing/", "--include", "*.cs", "--exclude", "*.h", "t"],
+         status=0, out=set(), err=r"^chromark-convert: --include '\*\.cs' matched nothing\n"
+                                  r"chromark-convert: --exclude 'nothing/' matched nothing\n$",
+         pages={"t/a.c.html": "t/a.c"}, absent=["t/X11/z.h.html"]),
+    dict(name="what was passed over is one line on standard error, off a terminal too",
+         files=PATTERN_TREE, args=["--exclude", "*.h", "t"], status=0,
+         err=r"^chromark-convert: 6 files passed over: 3 without a known extension, 3 excluded\n$"),
+    dict(name="-q drops the line of what was passed over",
+         files=PATTERN_TREE, args=["-q", "--exclude", "*.h", "t"], status=0, out=set(), err=""),
+    dict(name="an excluded folder is counted, not entered",
+         files=PATTERN_TREE, args=["-q", "-d", "out", "--exclude", "sub/", "t"], status=0, out=set(), err="",
+         verify=lambda d: pages_are(d, ["a.c", "a/x.c", "X11/z.h", "lib/x11/w.h"])),
+    dict(name="an empty folder is a warning",
+         prepare=lambda d: os.mkdir(os.path.join(d, "empty")), args=["empty"], status=0, out=set(),
+         err=r"^chromark-convert: no source file in 'empty'\n$"),
+    dict(name="a file named twice is converted once",
+         files=TREE, args=["src/a.c", "./src/a.c", "src"], status=0,
+         out={"src/a.c.html", "./src/a.c.html", "src/sub/b.hpp.html", "src/sub/deep/c.cc.html"} - {"./src/a.c.html"},
+         err=r"^chromark-convert: 4 files passed over: 2 without a known extension, 2 named twice\n$"),
+] + [
     dict(name="a named file is converted whatever its name",
          files=TREE, args=["src/doc.txt"], out={"src/doc.txt.html"}, err="", pages={"src/doc.txt.html": "src/doc.txt"}),
     dict(name="a named page is refused, and the other sources converted",
@@ -204,7 +267,8 @@ CASES = [
          pages={"n/" + "x" * 243 + ".c.html": "n/" + "x" * 243 + ".c"}),
     dict(name="an error writing the page list is a failure", posix=True,
          files=TREE, args=["src"], stdout="/dev/full", status=1,
-         err=r"^chromark-convert: cannot write standard output: No space left on device\n$",
+         err=r"^chromark-convert: cannot write standard output: No space left on device\n"
+             r"chromark-convert: 2 files passed over: 2 without a known extension\n$",
          pages={"src/a.c.html": "src/a.c", "src/sub/deep/c.cc.html": "src/sub/deep/c.cc"}),
     dict(name="-o - into a full device is a failure", posix=True,
          files=TREE, args=["-o", "-", "src/a.c"], stdout="/dev/full", status=1,
@@ -227,11 +291,44 @@ CASES = [
          prepare=lambda d: os.link(os.path.join(d, "a.c.html"), os.path.join(d, "other.html")),
          verify=lambda d: None if open(os.path.join(d, "other.html")).read() == "old\n" else "written through the link",
          pages={"a.c.html": "a.c"}),
+    dict(name="-j is lowered to what the open-file limit allows, with a word", posix=True, open_files=64,
+         files={"many/%03d.c" % i: "int x%d;\n" % i for i in range(300)}, args=["-q", "-j", "1000", "-d", "out", "many"],
+         out=set(), err=r"^chromark-convert: -j 1000 lowered to 18: the process may open 64 files at most\n$",
+         pages={"out/%03d.c.html" % i: "many/%03d.c" % i for i in (0, 150, 299)}),
     dict(name="short options combine and -j takes every form",
          files=TREE, args=["-qj2", "src", "-j", "1", "--jobs", "2", "--jobs=3", "-j4"], out=set(), err="",
          pages={"src/sub/b.hpp.html": "src/sub/b.hpp"}),
     dict(name="-- ends the options",
          files={"-q.c": "int q;\n"}, args=["--", "-q.c"], out={"-q.c.html"}, pages={"-q.c.html": "-q.c"}),
+    dict(name="-o naming a folder is a usage error that says so",
+         files=TREE, args=["-o", "src/", "src/a.c"], status=2, out=set(),
+         err=usage("'src/' is a folder: -o takes a file name"), absent=["src/a.c.html"]),
+    dict(name="-d naming a file is a usage error that says so",
+         files={**TREE, "afile": "x\n"}, args=["-d", "afile", "src"], status=2, out=set(),
+         err=usage("-d: 'afile' is not a folder"), absent=["src/a.c.html"]),
+    dict(name="a file named like an option gets a hint to put -- before it",
+         files={"-dash.c": "int d;\n"}, args=["-dash.c"], status=2, out=set(),
+         err=usage("no PATH given; for a file named '-dash.c', put -- before it"), absent=["ash.c"]),
+    dict(name="an unknown option that looks like a source gets the hint too",
+         args=["-x.java"], status=2, out=set(),
+         err=usage("unknown option -x; for a file named '-x.java', put -- before it")),
+    dict(name="a Hangul name converts under a Western code page", env={"LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"},
+         files={"한글 소스.c": "int a; // 소스\n", "dir/한.h": "int h;\n"}, args=["한글 소스.c", "dir"],
+         out={"한글 소스.c.html", "dir/한.h.html"}, err="",
+         pages={"한글 소스.c.html": "한글 소스.c", "dir/한.h.html": "dir/한.h"}),
+    dict(name="an emoji name converts under the Korean code page",
+         env={"LC_ALL": "ko_KR.UTF-8", "LANG": "ko_KR.UTF-8"},
+         files={"😀.c": "int smile;\n", "dir/😀 b.h": "int b;\n"}, args=["-d", "out", "😀.c", "dir"],
+         out={"out/😀.c.html", "out/😀 b.h.html"}, err="",
+         pages={"out/😀.c.html": "😀.c", "out/😀 b.h.html": "dir/😀 b.h"}),
+    dict(name="a name the code page cannot hold is not read as a look-alike", env={"LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"},
+         files={"ｍ.c": "int fullwidth;\n", "m.c": "int plain;\n"}, args=["ｍ.c"], out={"ｍ.c.html"}, err="",
+         pages={"ｍ.c.html": "ｍ.c"}, absent=["m.c.html"]),
+    dict(name="pages whose names differ only in case clash where names ignore case", windows=True,
+         files={"a/Util.c": "int a;\n", "b/util.c": "int b;\n"}, args=["-d", "out", "a", "b"], status=1,
+         out={"out/Util.c.html"},
+         err=r"^chromark-convert: cannot write 'out/util\.c\.html': it is the page of 'a/Util\.c' already\n$",
+         pages={"out/Util.c.html": "a/Util.c"}),
     dict(name="an unknown option is one line and a pointer to --help",
          files=TREE, args=["--colour", "src"], status=2, out=set(), err=usage("unknown option --colour"),
          absent=["src/a.c.html"]),
@@ -258,10 +355,10 @@ CASES = [
          args=["--html5", "-"], stdin=b"x", err="", out_match=r"<title>standard input</title>"),
     dict(name="a Latin-1 source reads as windows-1252 in UTF-8, --encoding names another",
          files={"l.c": b"caf\xe9\n"}, args=["--fragment", "-o", "-", "l.c"], err="",
-         out_match="caf\xc3\xa9\n"),
+         out_match="caf\u00e9\n"),
     dict(name="--encoding overrides the rule",
          files={"l.c": b"\xc7\xd1\n"}, args=["--fragment", "--encoding", "ISO-8859-1", "-o", "-", "l.c"], err="",
-         out_match="\xc3\x87\xc3\x91\n"),
+         out_match="\u00c7\u00d1\n"),
     dict(name="--stylesheet links the stylesheet",
          files={"a.c": "x\n"}, args=["--html5", "--stylesheet", "s.css", "-o", "-", "a.c"], err="",
          out_match=r'<link rel="stylesheet" href="s\.css">'),
@@ -313,7 +410,8 @@ def check_case(case):
         if "stdout" in case:
             stdout_target = open(case["stdout"], "wb")
         for _ in range(case.get("repeat", 1)):
-            status, out, err = run(folder, case["args"], case.get("stdin", b""), env, stdout_target)
+            status, out, err = run(folder, case["args"], case.get("stdin", b""), env, stdout_target,
+                                   case.get("open_files"))
         if stdout_target is not subprocess.PIPE:
             stdout_target.close()
         if status != case.get("status", 0):
@@ -326,7 +424,7 @@ def check_case(case):
             failures.append("standard output %r, not %r" % (sorted(set(text(out).splitlines())), sorted(expected_out)))
         if "out_match" in case and not re.search(case["out_match"], text(out)):
             failures.append("standard output %r" % text(out)[:300])
-        if "err" in case:
+        if case.get("err") is not None:
             shown = text(err)
             if (case["err"] == "" and shown != "") or (case["err"] != "" and not re.search(case["err"], shown)):
                 failures.append("standard error %r" % shown)

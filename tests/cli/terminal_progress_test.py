@@ -19,8 +19,9 @@ converter = sys.argv[1]
 failures = []
 
 SUMMARY = re.compile(
-    r"^chromark-convert: (\d+) files, \d+\.\d MiB in \d+\.\d\d s, \d+\.\d MiB/s(, (\d+) failed)?"
-    r"(, (\d+) other files? passed over)?$")
+    r"^chromark-convert: (\d+) files, \d+\.\d MiB in \d+\.\d\d s, \d+\.\d MiB/s(, (\d+) failed)?$")
+# Terminal or not, after the summary when there is one.
+PASSED_OVER = "chromark-convert: 2 files passed over: 2 without a known extension"
 RUNNING = re.compile(r"chromark-convert: \d+ of (\d+) files, \d+\.\d of (\d+\.\d) MiB, \d+\.\d MiB/s")
 
 
@@ -96,10 +97,10 @@ with tempfile.TemporaryDirectory() as scratch:
     lines = screen(shown)
     check(status == 1, "exit status %d, not 1" % status)
     check(set(stdout.splitlines()) == pages and len(stdout.splitlines()) == 40, "standard output is not the page list")
-    check(len(lines) == 2 and error in lines, "terminal shows %r" % lines)
-    final = SUMMARY.match(lines[-1]) if lines else None
-    check(final is not None and final.group(1) == "41" and final.group(3) == "1" and final.group(5) == "2",
-          "last line is no summary: %r" % lines)
+    check(len(lines) == 3 and error in lines and lines[-1] == PASSED_OVER, "terminal shows %r" % lines)
+    final = SUMMARY.match(lines[-2]) if len(lines) > 1 else None
+    check(final is not None and final.group(1) == "41" and final.group(3) == "1",
+          "the line before the last is no summary: %r" % lines)
     running = RUNNING.findall(shown)
     check(len(running) >= 1 and all(total == "41" for total, _ in running), "no progress line while running")
     check(all(mib == "0.1" for _, mib in running), "total MiB is not that of the sources: %r" % running)
@@ -109,15 +110,17 @@ with tempfile.TemporaryDirectory() as scratch:
     # never run together with the progress line.
     status, shown, _, _ = run([tree], stdout_on_terminal=True)
     lines = screen(shown)
-    check(set(lines[:-1]) == pages | {error} and len(lines) == 42, "mixed terminal shows %r" % lines[:5])
-    check(bool(lines) and SUMMARY.match(lines[-1]) is not None, "mixed terminal ends with %r" % lines[-1:])
+    check(set(lines[:-2]) == pages | {error} and len(lines) == 43, "mixed terminal shows %r" % lines[:5])
+    check(len(lines) > 1 and SUMMARY.match(lines[-2]) is not None and lines[-1] == PASSED_OVER,
+          "mixed terminal ends with %r" % lines[-2:])
 
-    # Standard error not a terminal: nothing but the error.
+    # Standard error not a terminal: no progress, but the error and what
+    # was passed over.
     status, shown, stdout, stderr = run([tree], stderr_on_terminal=False)
-    check(stderr == error + "\n", "standard error off a terminal holds %r" % stderr[:200])
+    check(stderr == error + "\n" + PASSED_OVER + "\n", "standard error off a terminal holds %r" % stderr[:200])
     check(len(stdout.splitlines()) == 40, "pages not listed off a terminal")
 
-    # Quiet: the error alone, even on a terminal; no page names.
+    # Quiet: the error alone, even on a terminal; no page names, no count.
     status, shown, stdout, _ = run(["-q", tree])
     check(screen(shown) == [error], "quiet terminal shows %r" % screen(shown))
     check(stdout == "" and status == 1, "quiet run printed pages or exited %d" % status)

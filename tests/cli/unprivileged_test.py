@@ -6,7 +6,8 @@ converter is started as nobody (setpriv). With -d into a folder of the
 user's own, every source of the read-only tree gets its page and the tree
 stays as it was; without -d, every page fails with its own message and the
 run exits 1; a folder of the tree that the user cannot open is reported by
-name with the reason, and the rest is still converted.
+name with the reason, and the rest is still converted; the same folder
+excluded is not entered, and the run succeeds.
 
     unprivileged_test.py CONVERTER      (exit 77: not root, or no setpriv)
 """
@@ -94,6 +95,17 @@ with tempfile.TemporaryDirectory() as scratch:
           "locked folder: standard error %r" % run.stderr)
     check(listing(pages) == [p for p in listing(reference) if not p.startswith("sub/deep/")],
           "locked folder: pages %r" % listing(pages))
+
+    # The same folder excluded: never entered, so nothing fails.
+    for pattern in ("sub/deep/**", "deep/"):
+        shutil.rmtree(pages)
+        os.mkdir(pages)
+        os.chown(pages, NOBODY, NOBODY)
+        run = as_nobody(["-q", "-d", pages, "--exclude", pattern, tree], scratch)
+        check(run.returncode == 0 and run.stderr == b"",
+              "--exclude %s: exit status %d, %r" % (pattern, run.returncode, run.stderr))
+        check(listing(pages) == [p for p in listing(reference) if not p.startswith("sub/deep/")],
+              "--exclude %s: pages %r" % (pattern, listing(pages)))
 
 for failure in failures:
     print("FAIL:", failure)

@@ -340,6 +340,67 @@ TEST_F(RenderingTest, PlaceRectKeepsAWideTipsLeftEdgeOnTheScreen) {
   EXPECT_EQ(place.top, 100);
 }
 
+// Two monitors, one of them left of the primary one and set higher, each with
+// a task bar along its foot, in place of the one screen Wine has here.
+struct FakeMonitor {
+  RECT monitor;
+  RECT work;
+};
+constexpr FakeMonitor kMonitors[] = {
+    {{0, 0, 1280, 1024}, {0, 0, 1280, 984}},          // the primary one
+    {{-1600, -200, 0, 1000}, {-1600, -200, 0, 960}},  // left of it
+};
+
+RECT fakeWorkAreaAt(POINT point) {
+  for (const FakeMonitor& m : kMonitors) {
+    if (::PtInRect(&m.monitor, point)) return m.work;
+  }
+  ADD_FAILURE() << "no monitor at " << point.x << ", " << point.y;
+  return kMonitors[0].work;
+}
+
+class TwoMonitors {
+ public:
+  TwoMonitors() : previous_(tooltip::setWorkAreaLookup(&fakeWorkAreaAt)) {}
+  ~TwoMonitors() { tooltip::setWorkAreaLookup(previous_); }
+  TwoMonitors(const TwoMonitors&) = delete;
+  TwoMonitors& operator=(const TwoMonitors&) = delete;
+
+ private:
+  tooltip::WorkAreaLookup previous_;
+};
+
+TEST_F(RenderingTest, TheTipKeepsToTheWorkAreaOfTheMonitorItIsOn) {
+  struct Case {
+    const char* name;
+    POINT point;
+    SIZE size;
+    RECT place;  // {0, 0, 0, 0}: above the tool's window
+  };
+  const Case cases[] = {
+      {"left monitor, clear of its edges", {-1000, 100}, {200, 30}, {-1000, 100, -800, 130}},
+      {"left monitor, above the primary's top", {-1000, -150}, {200, 30}, {-1000, -150, -800, -120}},
+      {"left monitor, at its right edge", {-100, 100}, {200, 30}, {-200, 100, 0, 130}},
+      {"left monitor, wider than it", {-1000, 100}, {1700, 30}, {-1600, 100, 100, 130}},
+      {"left monitor, at its task bar", {-1000, 950}, {200, 30}, {}},
+      {"primary, at its right edge", {1200, 100}, {200, 30}, {1080, 100, 1280, 130}},
+      {"primary, at its task bar", {500, 970}, {200, 30}, {}},
+  };
+  TwoMonitors monitors;
+  RECT control{};
+  ::GetWindowRect(buttonA, &control);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RECT expected = c.place;
+    if (::IsRectEmpty(&expected)) expected = {c.point.x, control.top - c.size.cy, c.point.x + c.size.cx, control.top};
+    RECT place = tip.placeRect(c.point, toolA, RECT{0, 0, c.size.cx, c.size.cy});
+    EXPECT_EQ(place.left, expected.left);
+    EXPECT_EQ(place.top, expected.top);
+    EXPECT_EQ(place.right, expected.right);
+    EXPECT_EQ(place.bottom, expected.bottom);
+  }
+}
+
 TEST_F(RenderingTest, AnEmptyTextIsNeverShown) {
   setText(toolA, "");
   showA();

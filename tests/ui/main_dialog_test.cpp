@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/control_ids.h"
@@ -194,6 +195,56 @@ TEST_F(MainDialogTest, KeysInTheEditBox) {
     EXPECT_EQ(selection(edit), c.selection);
     EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), c.focusAfter);
     EXPECT_EQ(std::count(keyDowns.begin(), keyDowns.end(), c.key), c.reachesTheBox ? 1 : 0);
+  }
+}
+
+// A fast typist, or a remote-control tool, puts a whole chord into the input
+// queue before the dialog reads its first key: by the time the dialog sees
+// the Tab or the A, the Control key has long been let go. The chord counts as
+// it was typed.
+TEST_F(MainDialogTest, ChordsTypedAheadCountAsTheyWereTyped) {
+  struct Case {
+    const char* name;
+    std::vector<WORD> modifiers;
+    WORD key;
+    std::string text;
+    DWORD selection;
+    int focusAfter;
+  };
+  // The edit box holds "abc" with "b" selected when the chord comes.
+  const Case cases[] = {
+      {"Control+A selects everything", {VK_CONTROL}, 'A', "abc", MAKELONG(0, 3), IDC_SOURCE_EDIT},
+      {"Control+Tab moves on", {VK_CONTROL}, VK_TAB, "abc", MAKELONG(1, 2), IDC_LANG_JAVA},
+      {"Control+Shift+Tab moves back", {VK_CONTROL, VK_SHIFT}, VK_TAB, "abc", MAKELONG(1, 2), IDC_CONVERT_TEXT},
+  };
+  HWND edit = item(IDC_SOURCE_EDIT);
+  std::vector<WPARAM> keyDowns;
+  ASSERT_TRUE(::SetWindowSubclass(edit, countKeyDowns, 1, reinterpret_cast<DWORD_PTR>(&keyDowns)));
+  struct Unsubclass {
+    HWND edit;
+    ~Unsubclass() { ::RemoveWindowSubclass(edit, countKeyDowns, 1); }
+  } unsubclass{edit};
+  ::SetForegroundWindow(dialog.GetSafeHwnd());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::SetFocus(edit);
+    pump();
+    ASSERT_EQ(::GetFocus(), edit);
+    keyDowns.clear();
+    ::SetWindowTextA(edit, "abc");
+    ::SendMessageA(edit, EM_SETSEL, 1, 2);
+
+    // The whole chord from another thread while this one, the dialog's,
+    // reads nothing.
+    std::thread([&] { typeChord(c.modifiers, c.key); }).join();
+    for (WORD key : c.modifiers) ASSERT_FALSE(::GetAsyncKeyState(key) & 0x8000) << "key " << key << " still down";
+    pumpUntilKeyUp(c.modifiers.front());
+
+    EXPECT_EQ(text(IDC_SOURCE_EDIT), c.text);
+    EXPECT_EQ(selection(edit), c.selection);
+    EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), c.focusAfter);
+    // The dialog took the key; the edit box never saw it.
+    EXPECT_EQ(std::count(keyDowns.begin(), keyDowns.end(), c.key), 0);
   }
 }
 

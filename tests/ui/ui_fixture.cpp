@@ -116,6 +116,25 @@ void sendKey(WORD virtualKey, DWORD flags) {
 
 HeldKey::HeldKey(WORD virtualKey) : key_(virtualKey) { sendKey(key_, 0); }
 
+void typeChord(const std::vector<WORD>& modifiers, WORD key) {
+  auto event = [](WORD virtualKey, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = flags;
+    return input;
+  };
+  std::vector<INPUT> chord;
+  for (WORD modifier : modifiers) chord.push_back(event(modifier, 0));
+  chord.push_back(event(key, 0));
+  chord.push_back(event(key, KEYEVENTF_KEYUP));
+  for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
+    chord.push_back(event(*modifier, KEYEVENTF_KEYUP));
+  }
+  ::SendInput(static_cast<UINT>(chord.size()), chord.data(), sizeof(INPUT));
+}
+
 HeldKey::~HeldKey() { sendKey(key_, KEYEVENTF_KEYUP); }
 
 std::string windowText(HWND window) {
@@ -220,6 +239,24 @@ HWND MainDialogTest::restOn(int id) {
   dialog.toolTip().SendMessage(WM_TIMER, 1);
   pump();
   return dialog.toolTip().GetSafeHwnd();
+}
+
+void MainDialogTest::pumpUntilKeyUp(WORD key) {
+  const DWORD start = ::GetTickCount();
+  while (::GetTickCount() - start < 5000) {
+    MSG next;
+    if (!::PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE)) {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      continue;
+    }
+    const bool last = next.message == WM_KEYUP && next.wParam == key;
+    dialog.PumpMessage();
+    if (last) {
+      pump();
+      return;
+    }
+  }
+  ADD_FAILURE() << "the key-up of key " << key << " never came";
 }
 
 void MainDialogTest::pressKey(HWND window, UINT virtualKey) {

@@ -83,8 +83,9 @@ std::string captionOf(HWND window);
 // message boxes are.
 bool isDialogBox(HWND window);
 
-// Holds a key down for the whole system, as the keyboard would, so that
-// GetAsyncKeyState sees it; lets it go at the end of the scope.
+// Holds a key down for the whole system, as the keyboard would: once its
+// key-down has been pumped, keys that follow are read with it held. Lets it go
+// at the end of the scope.
 class HeldKey {
  public:
   explicit HeldKey(WORD virtualKey);
@@ -95,6 +96,11 @@ class HeldKey {
  private:
   WORD key_;
 };
+
+// A chord as a fast typist types it, in one go: the modifiers down, the key
+// down and up, the modifiers up in reverse order. It all lands in the input
+// queue of the window in front at once, whatever that window has read yet.
+void typeChord(const std::vector<WORD>& modifiers, WORD key);
 
 // A window's text as the control holds it (code page 949).
 std::string windowText(HWND window);
@@ -171,6 +177,9 @@ class MainDialogTest : public ::testing::Test {
   void pump();
   // A key pressed and let go on the control, as the keyboard posts it.
   void pressKey(HWND window, UINT virtualKey);
+  // Handles the waiting messages, typed input included, until the key-up of
+  // `key` has been handled (a failure after five seconds).
+  void pumpUntilKeyUp(WORD key);
   // The pointer rests on the middle of a control until its help text comes
   // up (the tip's first timer ticked by hand); the tip's window.
   HWND restOn(int id);
