@@ -9,8 +9,8 @@
 #     bench/html5.sh
 #
 # The sources: the C corpus of bench/run.sh (20 MiB of this machine's
-# headers, made here when missing) and, when bench/run.sh has unpacked it,
-# its Java corpus. Settings: CHROMARK_BENCH_BUILD (default build/bench),
+# headers, made here when missing), the same in ASCII only and, when
+# bench/run.sh has unpacked it, its Java corpus. Settings: CHROMARK_BENCH_BUILD (default build/bench),
 # CHROMARK_BENCH_RUNS (default 9). Not part of the tests.
 set -euo pipefail
 
@@ -34,11 +34,16 @@ if [ ! -s "$c_source" ]; then
         awk -F'\t' -v limit="$limit" 'size < limit { print $2; size += $1 }' |
         tr '\n' '\0' | xargs -0 cat >"$c_source"
 fi
-sources=("$c_source")
+# The headers hold a few Latin-1 bytes, so the HTML5 page reads them as
+# windows-1252 through a decoder; the same text without its bytes beyond
+# ASCII is UTF-8 and goes through as it is.
+ascii_source=$CORPUS/c/headers-ascii.h
+[ -s "$ascii_source" ] || LC_ALL=C tr -d '\200-\377' <"$c_source" >"$ascii_source"
+sources=("$c_source" "$ascii_source")
 java_source=$CORPUS/java/library.java
 [ -s "$java_source" ] && sources+=("$java_source")
 
-printf '%-16s %9s %9s %9s %10s %10s %10s %8s\n' source classic html5 fragment "classic KiB" "html5 KiB" \
+printf '%-18s %9s %9s %9s %10s %10s %10s %8s\n' source classic html5 fragment "classic KiB" "html5 KiB" \
     "frag. KiB" html5/cl
 for source in "${sources[@]}"; do
     mapfile -t lines < <("$measure" "$RUNS" "$convert" -q -o /dev/null "$source" \
@@ -48,6 +53,6 @@ for source in "${sources[@]}"; do
     read -r html5_wall _ html5_kib <<<"${lines[1]}"
     read -r fragment_wall _ fragment_kib <<<"${lines[2]}"
     ratio=$(awk -v a="$html5_wall" -v b="$classic_wall" 'BEGIN { printf "%.2f", a / b }')
-    printf '%-16s %8.3fs %8.3fs %8.3fs %10s %10s %10s %8s\n' "$(basename "$source")" "$classic_wall" \
+    printf '%-18s %8.3fs %8.3fs %8.3fs %10s %10s %10s %8s\n' "$(basename "$source")" "$classic_wall" \
         "$html5_wall" "$fragment_wall" "$classic_kib" "$html5_kib" "$fragment_kib" "$ratio"
 done
