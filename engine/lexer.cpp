@@ -158,11 +158,25 @@ Runs makeRuns() {
 }
 
 template <class Page>
-const Runs RunsOf = makeRuns<Page>();
+const Runs& runsOf();
+
+const Runs ClassicRuns = makeRuns<PageWriter>();
+template <>
+const Runs& runsOf<PageWriter>() {
+  return ClassicRuns;
+}
+
+// Made when the first HTML5 page is written: a run of classic pages never
+// makes them.
+template <>
+const Runs& runsOf<Html5Writer>() {
+  static const Runs runs = makeRuns<Html5Writer>();
+  return runs;
+}
 
 template <class Page>
 void putRun(TextReader& source, Page page, PageRun Runs::*run) {
-  source.skipTo(page.putRun(source.buffered(), source.bufferEnd(), RunsOf<Page>.*run));
+  source.skipTo(page.putRun(source.buffered(), source.bufferEnd(), runsOf<Page>().*run));
 }
 
 // A character or string literal: the quote that ends it, its two states, the
@@ -744,12 +758,13 @@ template <class Page>
 
 }  // namespace
 
-void runLexer(TextReader& source, Language language, const KeywordList& keywords, const KeywordList& classNames,
-              PageWriter page) {
+// Each flattened, with the whole lexer inlined into it.
+[[gnu::flatten]] void runLexer(TextReader& source, Language language, const KeywordList& keywords,
+                               const KeywordList& classNames, PageWriter page) {
   lex(source, language, keywords, classNames, page);
 }
 
-bool runLexer(TextReader& source, Language language, const KeywordList& keywords, const KeywordList& classNames,
-              Html5Writer page) {
+[[gnu::flatten]] bool runLexer(TextReader& source, Language language, const KeywordList& keywords,
+                               const KeywordList& classNames, Html5Writer page) {
   return lex(source, language, keywords, classNames, page);
 }
