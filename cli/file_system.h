@@ -23,6 +23,21 @@ extern const bool NamesIgnoreCase;
 
 bool isDirectory(const std::string& path);
 
+// What a path names, its links followed.
+enum class FileKind {
+  Missing,
+  Folder,
+  File,
+  // A pipe or named pipe: read once, as it comes.
+  Pipe,
+  // A character or block device (a terminal, /dev/zero, a disk, NUL):
+  // never a source, since it may never end.
+  Device,
+  // A socket, or what cannot be looked at: its opening says why.
+  Other,
+};
+FileKind kindOf(const std::string& path);
+
 // The size in bytes, or 0 when it cannot be read (the conversion will say why).
 std::uint64_t fileSize(const std::string& path);
 
@@ -84,27 +99,40 @@ bool danglingLinkTarget(const std::string& path, std::string& target);
 // Whether two paths name the same existing file.
 bool sameFile(const std::string& a, const std::string& b);
 
-// Whether path names something that exists and, its links followed, is no
-// ordinary file: a device (/dev/null, NUL), a pipe, a socket, a terminal.
-// Such a page is written into as it is; a temporary file moved over it would
-// put an ordinary file in its place (as root, over /dev/null itself).
-bool isSpecialFile(const std::string& path);
+// Where a page named with -o is written. Links are followed to what they
+// lead to: an ordinary file there, or nothing yet, is replaced through a
+// temporary file beside it (path is then that file, and the links stay);
+// anything else, a device, a pipe, a terminal, and anything in the system's
+// own folders /dev and /proc (/dev/stdout, /proc/self/fd/1), is written
+// into as it is (inPlace), since a file moved over it would put an ordinary
+// file in its place.
+struct PageTarget {
+  std::string path;
+  bool inPlace;
+};
+PageTarget pageTargetOf(const std::string& page);
 
-// Gives the file temporary what page has kept so far: its permission bits
-// and, where the process may, its owner. Nothing when no page is there or a
-// link stands in its place (the page replaces the link, not what it points to).
-void keepAttributes(const std::string& page, const std::string& temporary);
+// Opens a page that is written into as it is (see pageTargetOf), for
+// writing only. Null with errorCode set when it cannot be.
+std::FILE* openInPlace(const std::string& path, int& errorCode);
+
+// The temporary file a page is written into before it takes the page's
+// place: made anew beside the page, never opened where a file or a link
+// already stands (O_EXCL, CREATE_NEW), and with the replaced page's
+// permission bits and, where the process may, its owner from its first
+// byte. file is null, with errorCode set, when none can be made.
+struct TemporaryPage {
+  std::FILE* file = nullptr;
+  std::string name;
+  int errorCode = 0;
+};
+TemporaryPage createTemporaryPage(const std::string& page);
 
 // Moves from over to, replacing a file that is there (a link in its place
 // is itself replaced). Returns 0 or an errno value.
 int replaceFile(const std::string& from, const std::string& to);
 
 void removeFile(const std::string& path);
-
-// A name in the folder of path that no other conversion, in this process or
-// another, is using at the same time. It is short, so that it fits wherever
-// the page's own name fits.
-std::string temporaryNameFor(const std::string& path);
 
 // A file of scratch space, open for reading and writing, that goes away when
 // it is closed (or the process ends): in TMPDIR, else the usual temporary

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "cli/file_system.h"
 #include "engine/text_stream.h"
@@ -22,6 +24,16 @@ bool isPathSeparator(char c) { return c == '/'; }
 bool isDirectory(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+FileKind kindOf(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? FileKind::Missing : FileKind::Other;
+  if (S_ISDIR(status.st_mode)) return FileKind::Folder;
+  if (S_ISREG(status.st_mode)) return FileKind::File;
+  if (S_ISFIFO(status.st_mode)) return FileKind::Pipe;
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return FileKind::Device;
+  return FileKind::Other;
 }
 
 std::uint64_t fileSize(const std::string& path) {
@@ -103,9 +115,57 @@ bool danglingLinkTarget(const std::string& path, std::string& target) {
   return true;
 }
 
-bool isSpecialFile(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+namespace {
+
+// Whether path lies in /dev or /proc, by the real name of its folder, so
+// that no link or ".." leads there unseen.
+bool inSystemFolder(const std::string& path) {
+  const std::string folder = folderPart(path);
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(folder.empty() ? "." : folder.c_str(), nullptr),
+                                                   &std::free);
+  if (real == nullptr) return false;
+  const std::string name = real.get();
+  for (const char* system : {"/dev", "/proc"}) {
+    const std::size_t length = std::char_traits<char>::length(system);
+    if (name.compare(0, length, system) == 0 && (name.size() == length || name[length] == '/')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+PageTarget pageTargetOf(const std::string& page) {
+  std::string path = page;
+  // As many links as the system itself follows; more is a loop, which the
+  // opening then reports.
+  for (int hop = 0; hop < 40; ++hop) {
+    if (inSystemFolder(path)) return {path, true};
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return {path, false};
+    if (!S_ISLNK(status.st_mode)) return {path, true};
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) return {path, true};
+    std::string next(target, static_cast<std::size_t>(length));
+    path = next[0] == '/' ? next : folderPart(path) + next;
+  }
+  return {page, true};
+}
+
+std::FILE* openInPlace(const std::string& path, int& errorCode) {
+  errno = 0;
+  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    errorCode = lastErrorCode();
+    return nullptr;
+  }
+  errno = 0;
+  std::FILE* file = fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    errorCode = lastErrorCode();
+    close(descriptor);
+  }
+  return file;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -117,31 +177,85 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 namespace {
 
-// The mode a new file gets here: what a replaced page keeps needs no call
-// when it is that already, as it is for nearly every page.
-// Read before main, while no other thread can make a file under the
-// passing mask.
-mode_t modeOfNewFiles() {
+// The mask a new file's mode goes through: read before main, while no other
+// thread can make a file under the passing mask.
+mode_t creationMask() {
   mode_t mask = umask(022);
   umask(mask);
-  return 0666 & ~mask;
+  return mask;
 }
 
-const mode_t createdMode = modeOfNewFiles();
+const mode_t newFileMask = creationMask();
+
+void appendBase36(std::string& text, unsigned long value) {
+  char digits[16];
+  int count = 0;
+  do {
+    digits[count++] = "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36];
+    value /= 36;
+  } while (value != 0);
+  while (count > 0) text += digits[--count];
+}
+
+// A name in the folder of path that no other conversion of this process is
+// using, and one that another process's could only be by chance (the open
+// below then takes the next). It is short, so that it fits wherever the
+// page's own name fits.
+std::string temporaryNameFor(const std::string& path) {
+  static const unsigned long process = static_cast<unsigned long>(getpid());
+  static std::atomic<unsigned long> counter{0};
+  // A dot file, so that a listing taken during a run does not show it.
+  std::string name = folderPart(path) + ".cm";
+  appendBase36(name, process);
+  name += '-';
+  appendBase36(name, counter++);
+  return name + ".tmp";
+}
 
 }  // namespace
 
-void keepAttributes(const std::string& page, const std::string& temporary) {
-  struct stat status;
-  if (lstat(page.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+TemporaryPage createTemporaryPage(const std::string& page) {
+  TemporaryPage made;
+  // The one look at the page there is: a link in its place is replaced,
+  // not followed, and gives nothing of its own.
+  struct stat old;
+  const bool replaces = lstat(page.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const mode_t mode = replaces ? old.st_mode & 07777 : 0666;
+  int descriptor = -1;
+  // A name is taken only when it is free: another process's file, or a link
+  // someone planted, is never opened. Another name is tried a few times.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    made.name = temporaryNameFor(page);
+    errno = 0;
+    descriptor = open(made.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
+    if (descriptor >= 0 || (errno != EEXIST && errno != EINTR)) break;
+  }
+  if (descriptor < 0) {
+    made.errorCode = lastErrorCode();
+    return made;
+  }
+  // A new page is made as any new file is; a replaced one keeps its mode.
+  bool chmodNeeded = replaces && (mode & ~(0777 & ~newFileMask)) != 0;
   // The owner first: giving a file away may clear its set-user-ID bits,
   // which the mode then puts back. Only a privileged process may give a
   // page to another user; anyone else keeps the page as their own.
-  if (status.st_uid != geteuid() || status.st_gid != getegid()) {
-    if (chown(temporary.c_str(), status.st_uid, status.st_gid) != 0)
-      (void)!chown(temporary.c_str(), static_cast<uid_t>(-1), status.st_gid);
+  static const uid_t user = geteuid();
+  static const gid_t group = getegid();
+  if (replaces && (old.st_uid != user || old.st_gid != group)) {
+    if (fchown(descriptor, old.st_uid, old.st_gid) != 0) (void)!fchown(descriptor, static_cast<uid_t>(-1), old.st_gid);
+    chmodNeeded = true;
   }
-  if ((status.st_mode & 07777) != createdMode) chmod(temporary.c_str(), status.st_mode & 07777);
+  // What the mask took away, and the set-ID and sticky bits, which creating
+  // never gives; nearly every page needs neither.
+  if (chmodNeeded) (void)!fchmod(descriptor, mode);
+  errno = 0;
+  made.file = fdopen(descriptor, "wb");
+  if (made.file == nullptr) {
+    made.errorCode = lastErrorCode();
+    close(descriptor);
+    unlink(made.name.c_str());
+  }
+  return made;
 }
 
 int replaceFile(const std::string& from, const std::string& to) {
@@ -161,6 +275,9 @@ int replaceFile(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
     if (unlink(from.c_str()) == 0) return 0;
     renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+  } else if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+    // Any other failure (the disk's, the folder's) is the rename's own.
+    return lastErrorCode();
   }
 #endif
   errno = 0;
@@ -169,31 +286,6 @@ int replaceFile(const std::string& from, const std::string& to) {
 }
 
 void removeFile(const std::string& path) { unlink(path.c_str()); }
-
-namespace {
-
-void appendBase36(std::string& text, unsigned long value) {
-  char digits[16];
-  int count = 0;
-  do {
-    digits[count++] = "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36];
-    value /= 36;
-  } while (value != 0);
-  while (count > 0) text += digits[--count];
-}
-
-}  // namespace
-
-std::string temporaryNameFor(const std::string& path) {
-  static const unsigned long process = static_cast<unsigned long>(getpid());
-  static std::atomic<unsigned long> counter{0};
-  // A dot file, so that a listing taken during a run does not show it.
-  std::string name = folderPart(path) + ".cm";
-  appendBase36(name, process);
-  name += '-';
-  appendBase36(name, counter++);
-  return name + ".tmp";
-}
 
 std::FILE* openScratchFile(int& errorCode, std::string& folder) {
   // Not tmpfile(): the C library puts its file in /tmp whatever TMPDIR says.

@@ -230,6 +230,24 @@ bool isDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+FileKind kindOf(const std::string& path) {
+  const std::wstring name = wide(path);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileKind::Missing : FileKind::Other;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileKind::Folder;
+  HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return FileKind::File;
+  const DWORD type = GetFileType(file);
+  CloseHandle(file);
+  if (type == FILE_TYPE_PIPE) return FileKind::Pipe;
+  if (type == FILE_TYPE_CHAR) return FileKind::Device;
+  return FileKind::File;
+}
+
 std::uint64_t fileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data)) return 0;
@@ -244,13 +262,71 @@ int makeFolder(const std::string& folder) {
 
 bool danglingLinkTarget(const std::string&, std::string&) { return false; }
 
-bool isSpecialFile(const std::string& path) {
-  HANDLE file = CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+PageTarget pageTargetOf(const std::string& page) {
+  HANDLE file = CreateFileW(wide(page).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return {page, false};
   const bool special = GetFileType(file) != FILE_TYPE_DISK;
   CloseHandle(file);
-  return special;
+  return {page, special};
+}
+
+namespace {
+
+// A handle of ours as a C stream for writing; the handle is closed either way.
+std::FILE* streamOf(HANDLE file, int& errorCode) {
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+  if (descriptor < 0) {
+    errorCode = EMFILE;
+    CloseHandle(file);
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(descriptor, "wb");
+  if (stream == nullptr) {
+    errorCode = lastErrorCode();
+    _close(descriptor);
+  }
+  return stream;
+}
+
+std::string temporaryNameFor(const std::string& path) {
+  static const unsigned process = static_cast<unsigned>(_getpid());
+  static std::atomic<unsigned> counter{0};
+  char name[40];
+  std::snprintf(name, sizeof name, "~cm%x-%x.tmp", process, counter++);
+  return folderPart(path) + name;
+}
+
+}  // namespace
+
+std::FILE* openInPlace(const std::string& path, int& errorCode) {
+  HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    errorCode = errnoFromWindows(GetLastError());
+    return nullptr;
+  }
+  return streamOf(file, errorCode);
+}
+
+// The new page takes the folder's permissions, as any new file there does.
+TemporaryPage createTemporaryPage(const std::string& page) {
+  TemporaryPage made;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  // A name is taken only when it is free; another one is tried a few times.
+  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    made.name = temporaryNameFor(page);
+    file = CreateFileW(wide(made.name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    made.errorCode = errnoFromWindows(GetLastError());
+    return made;
+  }
+  made.file = streamOf(file, made.errorCode);
+  if (made.file == nullptr) DeleteFileW(wide(made.name).c_str());
+  return made;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -268,23 +344,12 @@ bool sameFile(const std::string& a, const std::string& b) {
          first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
 
-// The new page takes the folder's permissions, as any new file there does.
-void keepAttributes(const std::string&, const std::string&) {}
-
 int replaceFile(const std::string& from, const std::string& to) {
   if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
   return errnoFromWindows(GetLastError());
 }
 
 void removeFile(const std::string& path) { DeleteFileW(wide(path).c_str()); }
-
-std::string temporaryNameFor(const std::string& path) {
-  static const unsigned process = static_cast<unsigned>(_getpid());
-  static std::atomic<unsigned> counter{0};
-  char name[40];
-  std::snprintf(name, sizeof name, "~cm%x-%x.tmp", process, counter++);
-  return folderPart(path) + name;
-}
 
 std::FILE* openScratchFile(int& errorCode, std::string& folder) {
   // Not tmpfile(): the C runtime makes its file in the root of the current

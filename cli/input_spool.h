@@ -24,9 +24,11 @@ class InputSpool {
   InputSpool& operator=(const InputSpool&) = delete;
 
   // Reads in up to a Ctrl-Z (nothing after it is ever converted) or the
-  // end. False when something failed (reported) or the run was asked to
-  // stop.
-  bool fill(std::FILE* in, Reporter& reporter);
+  // end; path names the stream in messages. Every block is looked at as
+  // the page's writer looks at its own: the first failure, or a request to
+  // stop, ends the reading. False when something failed (reported) or the
+  // run was asked to stop.
+  bool fill(std::FILE* in, const std::string& path, Reporter& reporter);
 
   void attachTo(TextReader& reader);
 

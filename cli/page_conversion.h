@@ -27,6 +27,7 @@ struct KeywordSets {
 
 struct Source {
   std::string path;
+  // As the user named it, for messages and the list of pages.
   std::string page;
   Language language;
   // Known only when a progress line counts the bytes.
@@ -34,6 +35,12 @@ struct Source {
   // A page that is a device or a pipe (-o /dev/null, -o /dev/stdout) is
   // written into directly, with no temporary file to move over it.
   bool pageInPlace = false;
+  // A pipe named as a source (<(git show HEAD:a.c)) is read whole first, as
+  // standard input is.
+  bool isPipe = false;
+  // The file that takes the page: the page itself, or the file a link
+  // named with -o leads to. Empty: the page itself.
+  std::string pageFile;
 };
 
 // How the pages of a run are written: the classic page, or the HTML5 page or
@@ -46,7 +53,9 @@ struct PageFormat {
 };
 
 // A page in a file goes through a temporary file beside it that replaces the
-// page only when everything was read and written. True when the page was
-// written.
+// page only when everything was read and written. The conversion ends at
+// the first failed read or write and at a request to stop; either way the
+// temporary file goes and the page there stays as it was. True when the
+// page was written.
 bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat& format, Reporter& reporter,
                 std::FILE* in, std::FILE* out);

@@ -57,14 +57,26 @@ bool SourceList::gather(std::string& error) {
     if (StopSignals::received() != 0) return true;
     if (path == StandardStream) {
       add(path, options_.output.value_or(StandardStream), {});
-    } else if (isDirectory(path)) {
-      if (options_.output) {
-        error = "-o takes one source file, and '" + path + "' is a folder";
-        return false;
-      }
-      addFolder(path);
-    } else {
-      addFile(path);
+      continue;
+    }
+    switch (kindOf(path)) {
+      case FileKind::Folder:
+        if (options_.output) {
+          error = "-o takes one source file, and '" + path + "' is a folder";
+          return false;
+        }
+        addFolder(path);
+        break;
+      // Read, it might never end (/dev/zero, a terminal, a disk).
+      case FileKind::Device:
+        reporter_.failed("read", path, "it is a device");
+        break;
+      case FileKind::Pipe:
+        addFile(path, true);
+        break;
+      default:
+        addFile(path, false);
+        break;
     }
   }
   if (StopSignals::received() != 0) return true;
@@ -103,7 +115,7 @@ void SourceList::addFolder(const std::string& folder) {
     reporter_.warn("no source file in '" + folder + "'");
 }
 
-void SourceList::addFile(const std::string& path) {
+void SourceList::addFile(const std::string& path, bool isPipe) {
   // A page named among sources is most likely the page of an earlier run
   // caught by a wildcard: converting it would make x.c.html.html.
   if (!options_.language && isPageName(lastComponent(path))) {
@@ -115,14 +127,18 @@ void SourceList::addFile(const std::string& path) {
     page = *options_.output;
   else if (options_.outputDir)
     page = joined(*options_.outputDir, lastComponent(path)) + HtmlConverter::PageSuffix;
+  // A pipe has no folder of its own to hold a page (<(git show HEAD:a.c) is
+  // /dev/fd/63): its page goes where standard input's goes.
+  else if (isPipe)
+    page = StandardStream;
   if (page != StandardStream && sameFile(path, page)) {
     reporter_.failed("write", page, "it is the source itself");
     return;
   }
-  add(path, page, identityOf(path));
+  add(path, page, identityOf(path), isPipe);
 }
 
-void SourceList::add(std::string path, std::string page, FileIdentity identity) {
+void SourceList::add(std::string path, std::string page, FileIdentity identity, bool isPipe) {
   if (identity.known) {
     auto [at, isNew] = taken_.emplace(std::move(identity), argument_);
     if (!isNew && at->second != argument_) {
@@ -131,10 +147,12 @@ void SourceList::add(std::string path, std::string page, FileIdentity identity) 
     }
   }
   Language language = languageOf(path, options_);
-  // Only a page named with -o can be a device: asked of that one page, not
-  // of every page of a tree.
-  bool inPlace = options_.output && page != StandardStream && isSpecialFile(page);
-  sources_.push_back({std::move(path), std::move(page), language, 0, inPlace});
+  // Only a page named with -o can be a device or a link followed: asked of
+  // that one page, not of every page of a tree, whose links in a page's
+  // place are replaced.
+  PageTarget target{std::string(), false};
+  if (options_.output && page != StandardStream) target = pageTargetOf(page);
+  sources_.push_back({std::move(path), std::move(page), language, 0, target.inPlace, isPipe, std::move(target.path)});
 }
 
 // Two sources with one page (a.c named twice, or two folders' a.c

@@ -36,8 +36,8 @@ class SourceList {
 
   bool outputsAreUsable(std::string& error) const;
   void addFolder(const std::string& folder);
-  void addFile(const std::string& path);
-  void add(std::string path, std::string page, FileIdentity identity);
+  void addFile(const std::string& path, bool isPipe);
+  void add(std::string path, std::string page, FileIdentity identity, bool isPipe = false);
   void dropSharedPages();
   void makePageFolders();
   void reportUnmatchedPatterns();

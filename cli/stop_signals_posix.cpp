@@ -16,6 +16,8 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler may touch only
 
 struct sigaction previous[sizeof Signals / sizeof Signals[0]];
 bool installed[sizeof Signals / sizeof Signals[0]];
+struct sigaction previousFileSizeLimit;
+bool fileSizeLimitIgnored = false;
 
 extern "C" void recordSignal(int number) {
   int none = 0;
@@ -38,11 +40,19 @@ StopSignals::StopSignals() {
     installed[i] = sigaction(Signals[i], nullptr, &previous[i]) == 0 && previous[i].sa_handler != SIG_IGN &&
                    sigaction(Signals[i], &action, nullptr) == 0;
   }
+  // A page that outgrows the file-size limit (ulimit -f) is a failed write
+  // (EFBIG) like any other, which removes its temporary file; the signal
+  // would end the process and leave the file behind.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  fileSizeLimitIgnored = sigaction(SIGXFSZ, &ignore, &previousFileSizeLimit) == 0;
 }
 
 StopSignals::~StopSignals() {
   for (std::size_t i = 0; i < sizeof Signals / sizeof Signals[0]; ++i)
     if (installed[i]) sigaction(Signals[i], &previous[i], nullptr);
+  if (fileSizeLimitIgnored) sigaction(SIGXFSZ, &previousFileSizeLimit, nullptr);
 }
 
 int StopSignals::received() { return firstSignal.load(); }

@@ -5,25 +5,34 @@
 #include <cerrno>
 #include <cstring>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 int lastErrorCode() { return errno != 0 ? errno : EIO; }
 
 TextReader::~TextReader() { close(); }
 
+namespace {
+
+// Opens again where the system interrupted the opening (a named pipe waits
+// in it for its writer), unless stop says the interruption was a stop.
+template <class Char, class Open>
+std::FILE* openUninterrupted(const Char* path, Open open, const StopCheck& stop) {
+  for (;;) {
+    errno = 0;
+    std::FILE* file = open(path, "rb");
+    if (file != nullptr || errno != EINTR || (stop && stop())) return file;
+  }
+}
+
+}  // namespace
+
 bool TextReader::open(const NativeChar* path) {
   close();
-  errno = 0;
-  return adopt(openNativeFile(path, "rb"));
+  return adopt(openUninterrupted(path, openNativeFile, stop_));
 }
 
 #ifdef _WIN32
 bool TextReader::open(const char* path) {
   close();
-  errno = 0;
-  return adopt(std::fopen(path, "rb"));
+  return adopt(openUninterrupted(path, std::fopen, stop_));
 }
 #endif
 
@@ -33,31 +42,26 @@ bool TextReader::adopt(std::FILE* file) {
     ended_ = true;
     return false;
   }
-#ifndef _WIN32
-  // Windows refuses to open a folder as a file; elsewhere the open works
-  // and only the reads fail. A folder is no text on any system.
-  struct stat status;
-  const bool known = fstat(fileno(file), &status) == 0;
-  if (known && S_ISDIR(status.st_mode)) {
-    std::fclose(file);
-    errorCode_ = EISDIR;
+  attach(file);
+  ownsFile_ = true;
+  canRewind_ = Rewind::Unknown;
+  // The first block is read at once: a file that opens but cannot be read
+  // (a folder, on systems that open one as a file) is a file that cannot be
+  // opened, and asking the system what it is would cost a call a page.
+  if (!refill() && failed()) {
+    const int error = errorCode_;
+    close();
+    errorCode_ = error;
     ended_ = true;
     return false;
   }
-  // A regular file can be read twice; a pipe given by name cannot.
-  const bool canRewind = known ? S_ISREG(status.st_mode) : std::fseek(file, 0, SEEK_CUR) == 0;
-#else
-  const bool canRewind = std::fseek(file, 0, SEEK_CUR) == 0;
-#endif
-  attach(file, canRewind);
-  ownsFile_ = true;
   return true;
 }
 
 void TextReader::attach(std::FILE* stream, bool canRewind) {
   close();
   file_ = stream;
-  canRewind_ = canRewind;
+  canRewind_ = canRewind ? Rewind::Yes : Rewind::No;
   // The reader keeps its own block buffer; a second one inside the C stream
   // would only copy every byte once more.
   std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -74,8 +78,9 @@ void TextReader::close() {
   if (file_ != nullptr && ownsFile_) std::fclose(file_);
   file_ = nullptr;
   ownsFile_ = false;
-  canRewind_ = false;
+  canRewind_ = Rewind::No;
   ended_ = false;
+  stopped_ = false;
   errorCode_ = 0;
   buffer_.reset();
   next_ = end_ = nullptr;
@@ -85,18 +90,36 @@ void TextReader::close() {
   rawEnded_ = false;
 }
 
-bool TextReader::refill() {
-  if (decoder_) return !ended_ && refillDecoded(0);
-  if (ended_ || file_ == nullptr) return false;
-  errno = 0;
-  std::size_t count = std::fread(buffer_.get(), 1, BufferSize, file_);
-  if (count < BufferSize) {
+std::size_t TextReader::readBlock(unsigned char* to, std::size_t size) {
+  std::size_t count = 0;
+  for (;;) {
+    if (stop_ && stop_()) {
+      stopped_ = true;
+      ended_ = true;
+      return count;
+    }
+    errno = 0;
+    count += std::fread(to + count, 1, size - count, file_);
+    if (count == size) return count;
+    // A read the system interrupted is read again, unless the interruption
+    // was the request to stop, which the check above then sees.
+    if (std::ferror(file_) && errno == EINTR) {
+      std::clearerr(file_);
+      continue;
+    }
     // fread gives less than asked only at the end of the file or on an
     // error; asking again would cost a read that finds nothing.
     ended_ = true;
     if (std::ferror(file_)) errorCode_ = lastErrorCode();
-    if (count == 0) return false;
+    return count;
   }
+}
+
+bool TextReader::refill() {
+  if (decoder_) return !ended_ && refillDecoded(0);
+  if (ended_ || file_ == nullptr) return false;
+  const std::size_t count = readBlock(buffer_.get(), BufferSize);
+  if (count == 0) return false;
   next_ = buffer_.get();
   end_ = next_ + count;
   return true;
@@ -112,12 +135,7 @@ void TextReader::moveAndRefill() {
     refillDecoded(kept);
     return;
   }
-  errno = 0;
-  const std::size_t count = std::fread(start + kept, 1, BufferSize - kept, file_);
-  if (count < BufferSize - kept) {
-    ended_ = true;
-    if (std::ferror(file_)) errorCode_ = lastErrorCode();
-  }
+  const std::size_t count = readBlock(start + kept, BufferSize - kept);
   next_ = start;
   end_ = start + kept + count;
 }
@@ -136,17 +154,22 @@ bool TextReader::isNonAsciiUtf8() {
     feedBuffered(check);
     return check.isNonAsciiUtf8();
   }
-  if (!canRewind_) return false;
+  if (canRewind_ == Rewind::No) return false;
   // Most sources fit in the first block: then the verdict comes from the
   // buffer that get() goes on to read, and nothing is read twice. So it
   // does when the first block already holds a Ctrl-Z or rules UTF-8 out.
   if (next_ == end_ && !refill()) return false;
   const bool wholeBlock = static_cast<std::size_t>(end_ - next_) == BufferSize;
   if (!feedBuffered(check) || check.ruledOut() || !wholeBlock) return check.isNonAsciiUtf8();
+  // The rest can only be looked at where it can be read again.
+  if (canRewind_ == Rewind::Unknown) canRewind_ = std::fseek(file_, 0, SEEK_CUR) == 0 ? Rewind::Yes : Rewind::No;
+  if (canRewind_ == Rewind::No) return false;
   while (refill() && feedBuffered(check) && !check.ruledOut()) {
   }
-  // Back to the start for the real reading. A read error met on the way is
-  // met again there and reported then.
+  // A read error on the way ends the text there, as it would in the real
+  // reading: a verdict on part of the text could name the wrong charset.
+  if (stopped_ || failed()) return false;
+  // Back to the start for the real reading.
   std::clearerr(file_);
   ended_ = false;
   errorCode_ = 0;
@@ -172,9 +195,18 @@ bool TextReader::scanAndRewind(Feed feed) {
     upToCtrlZ(next_, end_);
     return true;
   }
-  if (!canRewind_) return false;
+  // The first block, read when the file was opened, is looked at where it
+  // lies: when it settles the matter, or holds the whole text, nothing is
+  // read twice.
+  if (next_ == end_ && !refill()) return !failed() && !stopped_;
+  if (!upToCtrlZ(next_, end_) || ended_) return !failed() && !stopped_;
+  if (canRewind_ == Rewind::Unknown) canRewind_ = std::fseek(file_, 0, SEEK_CUR) == 0 ? Rewind::Yes : Rewind::No;
+  if (canRewind_ == Rewind::No) return false;
   while (refill() && upToCtrlZ(next_, end_)) {
   }
+  // A read error or a request to stop on the way ends the text there, as
+  // it would in the real reading.
+  if (stopped_ || failed()) return false;
   return rewind();
 }
 
@@ -231,12 +263,15 @@ void TextReader::decodeWith(std::unique_ptr<TextDecoder> decoder) {
     rawNext_ = next_;
     rawEnd_ = end_;
     rawEnded_ = true;
-    buffer_ = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
   } else {
-    raw_ = std::make_unique_for_overwrite<unsigned char[]>(RawBlockSize);
-    rawNext_ = rawEnd_ = raw_.get();
+    // What is read already (the file's first block) is the raw text's
+    // start: the block becomes the raw side, and a new one takes the UTF-8.
+    raw_ = std::move(buffer_);
+    rawNext_ = next_;
+    rawEnd_ = end_;
     rawEnded_ = ended_;
   }
+  buffer_ = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
   decoder_ = std::move(decoder);
   next_ = end_ = buffer_.get();
   ended_ = false;
@@ -247,22 +282,20 @@ bool TextReader::refillDecoded(std::size_t kept) {
   unsigned char* out = start + kept;
   unsigned char* const outEnd = start + BufferSize;
   bool wantsMore = false;
-  // Each raw block makes at most three times its size in UTF-8 (a
-  // replacement character for a byte, a Hangul syllable for two), which the
-  // room left has to hold.
-  while (static_cast<std::size_t>(outEnd - out) >= 3 * RawBlockSize + TextDecoder::MaxStep) {
+  // Until the buffer is full: the decoder stops where it has no room for
+  // another character, and the raw side is read a block at a time.
+  while (static_cast<std::size_t>(outEnd - out) >= TextDecoder::MaxStep) {
     if (!rawEnded_ && (rawNext_ == rawEnd_ || wantsMore)) {
       // What is left of the raw block (a character cut short) goes to its
       // front, and the rest is read.
       const std::size_t left = static_cast<std::size_t>(rawEnd_ - rawNext_);
-      if (left == RawBlockSize) break;
+      if (left == BufferSize) break;
       std::memmove(raw_.get(), rawNext_, left);
-      errno = 0;
-      const std::size_t count = std::fread(raw_.get() + left, 1, RawBlockSize - left, file_);
-      if (count < RawBlockSize - left) {
-        rawEnded_ = true;
-        if (std::ferror(file_)) errorCode_ = lastErrorCode();
-      }
+      // readBlock's end is the raw text's: the decoded text ends once the
+      // decoder has taken all of it.
+      const std::size_t count = readBlock(raw_.get() + left, BufferSize - left);
+      rawEnded_ = ended_;
+      ended_ = false;
       rawNext_ = raw_.get();
       rawEnd_ = rawNext_ + left + count;
       wantsMore = false;
@@ -329,9 +362,13 @@ bool TextWriter::adopt(std::FILE* file) {
     errorCode_ = lastErrorCode();
     return false;
   }
+  adoptFile(file);
+  return true;
+}
+
+void TextWriter::adoptFile(std::FILE* file) {
   attach(file);
   ownsFile_ = true;
-  return true;
 }
 
 void TextWriter::attach(std::FILE* stream) {
@@ -390,7 +427,27 @@ void TextWriter::flush() {
   if (text_ != nullptr) {
     text_->append(reinterpret_cast<const char*>(buffer_.get()), count);
   } else if (file_ != nullptr) {
+    writeBlock(buffer_.get(), count);
+  }
+}
+
+void TextWriter::writeBlock(const unsigned char* from, std::size_t count) {
+  for (;;) {
+    if (stop_ && stop_()) {
+      errorCode_ = EINTR;
+      return;
+    }
     errno = 0;
-    if (std::fwrite(buffer_.get(), 1, count, file_) != count) errorCode_ = lastErrorCode();
+    const std::size_t written = std::fwrite(from, 1, count, file_);
+    if (written == count) return;
+    from += written;
+    count -= written;
+    // As for reading: an interrupted write goes on unless it was a stop.
+    if (std::ferror(file_) && errno == EINTR) {
+      std::clearerr(file_);
+      continue;
+    }
+    errorCode_ = lastErrorCode();
+    return;
   }
 }

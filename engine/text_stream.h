@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@
 // (some C library calls do), so that a failure never reads as success.
 // Callers clear errno before the call.
 int lastErrorCode();
+
+// Asked before every block a reader or writer hands to the system: true ends
+// the text there, for a caller that has to stop a long read or write at once
+// (a request to stop the program, the page's write that failed). Without one,
+// nothing ends a text early. A call the system interrupted (EINTR) is made
+// again unless this says to stop.
+using StopCheck = std::function<bool()>;
 
 class TextReader {
  public:
@@ -45,6 +53,8 @@ class TextReader {
   // Reads bytes that stay owned by the caller and outlive the reader.
   void openBytes(const unsigned char* bytes, std::size_t size);
   void close();
+  // Kept over close() and open(), for every text read after.
+  void stopWhen(StopCheck check) { stop_ = std::move(check); }
 
   // The next character (0 to 255), or EndOfText at the end of the file, at a
   // Ctrl-Z or after a read error.
@@ -89,6 +99,8 @@ class TextReader {
   // True when reading stopped because the file could not be read further.
   bool failed() const { return errorCode_ != 0; }
   int errorCode() const { return errorCode_; }
+  // True when the stop check ended the text before its end.
+  bool stopped() const { return stopped_; }
 
  private:
   static constexpr int CarriageReturn = 13;
@@ -97,6 +109,9 @@ class TextReader {
 
   // Takes a file just opened (null: it could not be).
   bool adopt(std::FILE* file);
+  // Fills up to size bytes at to; fewer only where the text ended, failed or
+  // was stopped, each of which ends the reading.
+  std::size_t readBlock(unsigned char* to, std::size_t size);
   bool refill();
   void moveAndRefill();
   int translateSpecial(int c);
@@ -109,10 +124,10 @@ class TextReader {
   bool scanAndRewind(Feed feed);
   bool rewind();
   // The decoding side: the text's own bytes come from rawNext_ to rawEnd_,
-  // read into raw_ for a file, and go into buffer_ as UTF-8.
+  // read into raw_ (a block of BufferSize) for a file, and go into buffer_
+  // as UTF-8.
   void decodeWith(std::unique_ptr<TextDecoder> decoder);
   bool refillDecoded(std::size_t kept);
-  static constexpr std::size_t RawBlockSize = 16 * 1024;
   std::unique_ptr<TextDecoder> decoder_;
   std::unique_ptr<unsigned char[]> raw_;
   const unsigned char* rawNext_ = nullptr;
@@ -121,9 +136,13 @@ class TextReader {
 
   std::FILE* file_ = nullptr;
   bool ownsFile_ = false;
-  bool canRewind_ = false;
+  // A file opened by name is asked whether it can be read twice only when
+  // that is needed; most texts are decided by their first block.
+  enum class Rewind { No, Yes, Unknown } canRewind_ = Rewind::No;
   bool ended_ = false;
+  bool stopped_ = false;
   int errorCode_ = 0;
+  StopCheck stop_;
   std::unique_ptr<unsigned char[]> buffer_;
   const unsigned char* next_ = nullptr;
   const unsigned char* end_ = nullptr;
@@ -146,11 +165,16 @@ class TextWriter {
   // Writes to a stream someone else owns (standard output); close flushes it
   // but leaves it open.
   void attach(std::FILE* stream);
+  // Writes to a file the caller opened and hands over: close closes it.
+  void adoptFile(std::FILE* file);
   // Appends to a string instead of a file.
   void attach(std::string* text);
   // Writes out what is buffered and closes the file; false when any write
   // failed. The error stays readable until the writer is opened again.
   bool close();
+  // Kept over close() and open(), for every text written after. A stop
+  // ends the writing as a failed write does (errorCode EINTR).
+  void stopWhen(StopCheck check) { stop_ = std::move(check); }
 
   void put(int c) {
     if (c == LineFeed) {
@@ -224,11 +248,13 @@ class TextWriter {
   bool adopt(std::FILE* file);
   void prepareBuffer();
   void flush();
+  void writeBlock(const unsigned char* from, std::size_t count);
 
   std::FILE* file_ = nullptr;
   bool ownsFile_ = false;
   std::string* text_ = nullptr;
   int errorCode_ = 0;
+  StopCheck stop_;
   std::unique_ptr<unsigned char[]> buffer_;
   unsigned char* next_ = nullptr;
   unsigned char* end_ = nullptr;

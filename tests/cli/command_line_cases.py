@@ -15,6 +15,7 @@ program's output are compared with '/' for the separator and without CRs.
 """
 import os
 import re
+import resource
 import shutil
 import stat
 import subprocess
@@ -74,6 +75,28 @@ def pipe_got_the_page(folder):
     return None
 
 
+def pipe_with_writer(folder):
+    """A named pipe called "p.c" in folder, and a thread that writes src/a.c's text into it."""
+    path = os.path.join(folder, "p.c")
+    os.mkfifo(path)
+
+    def write():
+        with open(path, "wb") as f:
+            f.write(TREE["src/a.c"].encode())
+
+    threading.Thread(target=write, daemon=True).start()
+
+
+def still_a_link(link, target, then=None):
+    """verify: link still points to target (and then's check holds)."""
+    def verify(folder):
+        path = os.path.join(folder, link)
+        if not os.path.islink(path) or os.readlink(path) != target:
+            return "%s is no longer a link to %s" % (link, target)
+        return then(folder) if then else None
+    return verify
+
+
 PIPE_READ = {}
 PIPE_READERS = {}
 
@@ -92,14 +115,23 @@ def make(folder, files, links=()):
         os.symlink(target, os.path.join(folder, link))
 
 
-def run(folder, args, stdin=b"", env=None, stdout=subprocess.PIPE, open_files=None):
-    limit = None
-    if open_files:
-        def limit():
-            import resource
+def limits(size, mask, open_files):
+    """A file-size limit for the converter, so that no row can ever fill the
+    disk, whatever the converter does with a source that never ends; the
+    mask of new files' modes; and, where a row asks, a limit of open files."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+        os.umask(mask)
+        if open_files:
             resource.setrlimit(resource.RLIMIT_NOFILE, (open_files, open_files))
-    process = subprocess.run(EMULATOR + [CONVERTER] + args, cwd=folder, input=stdin, stdout=stdout,
-                             stderr=subprocess.PIPE, env=env, timeout=120, preexec_fn=limit)
+    return limit
+
+
+def run(folder, args, stdin=b"", env=None, stdout=subprocess.PIPE, limit=64 << 20, mask=0o022, open_files=None):
+    feed = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
+    process = subprocess.run(EMULATOR + [CONVERTER] + args, cwd=folder, stdout=stdout, stderr=subprocess.PIPE,
+                             env=env, timeout=120, preexec_fn=limits(limit, mask, open_files) if POSIX else None,
+                             **feed)
     return process.returncode, process.stdout or b"", process.stderr
 
 
@@ -121,7 +153,12 @@ def text(data):
 
 # name, and what a row may hold:
 #   files, links      the tree (links: POSIX only)
-#   args, stdin, env  the run (env: added to the environment)
+#   args, stdin, env  the run (env: added to the environment; stdin: bytes, or
+#                     a path to read standard input from)
+#   stdout            a path standard output goes to (in the scratch folder
+#                     when relative)
+#   file_limit        the converter's file-size limit (default 64 MiB)
+#   umask             the converter's mask of new files' modes (default 022)
 #   status            the exit status
 #   out               the set of lines on standard output; "page:SOURCE" for
 #                     the bytes of SOURCE's plain page
@@ -158,6 +195,31 @@ CASES = [
     dict(name="-o into a named pipe writes into it and leaves it a pipe", posix=True,
          files=TREE, args=["-o", "pipe", "src/a.c"], out=set(), err="", prepare=pipe_with_reader,
          verify=pipe_got_the_page),
+    # /dev/stdout itself is not named here: a converter that got it wrong
+    # would, as root, replace the system's own link.
+    dict(name="-o through a link to standard output writes into it and keeps the link", posix=True,
+         files=TREE, links=[("L", "/proc/self/fd/1")], args=["-o", "L", "src/a.c"], stdout="p.html", err="",
+         pages={"p.html": "src/a.c"}, verify=still_a_link("L", "/proc/self/fd/1")),
+    dict(name="-o through a link to a named pipe writes into the pipe, keeps the link, names no page", posix=True,
+         files=TREE, links=[("LP", "pipe")], args=["-o", "LP", "src/a.c"], out=set(), err="",
+         prepare=pipe_with_reader, verify=still_a_link("LP", "pipe", pipe_got_the_page)),
+    dict(name="-o through a link to a file replaces the file and keeps the link", posix=True,
+         files={**TREE, "T.html": "old\n"}, links=[("L.html", "T.html")], args=["-o", "L.html", "src/a.c"],
+         out={"L.html"}, err="", pages={"T.html": "src/a.c"}, verify=still_a_link("L.html", "T.html")),
+    dict(name="a device named as a source is refused, the other sources converted", posix=True,
+         files=TREE, links=[("z.c", "/dev/zero")], args=["z.c", "src/a.c"], status=1, out={"src/a.c.html"},
+         err=r"^chromark-convert: cannot read 'z\.c': it is a device\n$", pages={"src/a.c.html": "src/a.c"},
+         absent=["z.c.html"]),
+    dict(name="a named pipe is read whole and its page goes to standard output", posix=True,
+         files=TREE, args=["p.c"], prepare=pipe_with_writer, out="page:src/a.c", err="", absent=["p.c.html"]),
+    dict(name="standard input that never ends stops at the first failed write of its spool", posix=True,
+         args=["-"], stdin="/dev/zero", env={"TMPDIR": "."}, status=1, out=set(),
+         err=r"^chromark-convert: cannot spool standard input into '\.': File too large\n$"),
+    dict(name="a page that outgrows the disk fails, the old page stays", posix=True,
+         files={"big.c": "int x; // a line of a large source\n" * 20000, "big.c.html": "old\n"},
+         args=["big.c"], file_limit=1 << 20, status=1, out=set(),
+         err=r"^chromark-convert: cannot write 'big\.c\.html': File too large\n$",
+         verify=lambda d: None if open(os.path.join(d, "big.c.html")).read() == "old\n" else "the old page changed"),
     dict(name="-o NUL writes into the null device and names no page", windows=True,
          files=TREE, args=["-o", "NUL", "src/a.c"], out=set(), err="", absent=["src/a.c.html"]),
     dict(name="-o onto the source itself is refused",
@@ -280,6 +342,15 @@ CASES = [
          files={"a.c": "int a;\n", "a.c.html": "old\n"}, args=["-q", "a.c"], out=set(), err="",
          prepare=lambda d: os.chmod(os.path.join(d, "a.c.html"), 0o604),
          verify=lambda d: None if os.stat(os.path.join(d, "a.c.html")).st_mode & 0o7777 == 0o604
+         else "mode %o" % os.stat(os.path.join(d, "a.c.html")).st_mode, pages={"a.c.html": "a.c"}),
+    dict(name="a new page gets the mode of any new file", posix=True,
+         files={"a.c": "int a;\n"}, args=["-q", "a.c"], umask=0o027, out=set(), err="",
+         verify=lambda d: None if os.stat(os.path.join(d, "a.c.html")).st_mode & 0o7777 == 0o640
+         else "mode %o" % os.stat(os.path.join(d, "a.c.html")).st_mode, pages={"a.c.html": "a.c"}),
+    dict(name="a replaced page keeps its set-ID bits and a mode the mask would take away", posix=True,
+         files={"a.c": "int a;\n", "a.c.html": "old\n"}, args=["-q", "a.c"], umask=0o077, out=set(), err="",
+         prepare=lambda d: os.chmod(os.path.join(d, "a.c.html"), 0o2775),
+         verify=lambda d: None if os.stat(os.path.join(d, "a.c.html")).st_mode & 0o7777 == 0o2775
          else "mode %o" % os.stat(os.path.join(d, "a.c.html")).st_mode, pages={"a.c.html": "a.c"}),
     dict(name="a replaced page keeps its owner where the process may give it away (as root)", posix=True,
          files={"a.c": "int a;\n", "a.c.html": "old\n"}, args=["-q", "a.c"], out=set(), err="",
@@ -413,12 +484,17 @@ def check_case(case):
         env = dict(os.environ, **case.get("env", {}))
         stdout_target = subprocess.PIPE
         if "stdout" in case:
-            stdout_target = open(case["stdout"], "wb")
+            stdout_target = open(os.path.join(folder, case["stdout"]), "wb")
+        stdin = case.get("stdin", b"")
+        if isinstance(stdin, str):
+            stdin = open(stdin, "rb")
         for _ in range(case.get("repeat", 1)):
-            status, out, err = run(folder, case["args"], case.get("stdin", b""), env, stdout_target,
-                                   case.get("open_files"))
+            status, out, err = run(folder, case["args"], stdin, env, stdout_target, case.get("file_limit", 64 << 20),
+                                   case.get("umask", 0o022), case.get("open_files"))
         if stdout_target is not subprocess.PIPE:
             stdout_target.close()
+        if not isinstance(stdin, bytes):
+            stdin.close()
         if status != case.get("status", 0):
             failures.append("exit status %d, not %d" % (status, case.get("status", 0)))
         expected_out = case.get("out")

@@ -9,19 +9,22 @@ stopped reading, so each signal falls in the middle of the run), and a pipe
 into `head -1`; and a run that waits for standard input, stopped by SIGINT. After each run: the exit status is 128 + the signal, no
 temporary file is left anywhere, every page that exists is the reference
 page byte for byte, every page listed exists, and the progress line on the
-terminal was ended with a newline.
+terminal was ended with a newline. Then one large page stopped in its
+middle, and a run waiting for a named pipe's writer.
 
     interrupt_test.py CONVERTER
 """
 import filecmp
 import os
 import pty
+import resource
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 converter = sys.argv[1]
 failures = []
@@ -160,6 +163,61 @@ with tempfile.TemporaryDirectory() as scratch:
     os.close(writer)
     check(process.returncode == 130, "standard input: exit status %d, not 130" % process.returncode)
     check(out == b"" and err == b"", "standard input: wrote %r and %r" % (out[:80], err[:200]))
+
+    # One large page: the signal ends it where it is, not once it is
+    # written. The source is sparse (2 GiB that take no room) and starts
+    # with a byte that is no UTF-8, so the page is begun at once; the signal
+    # goes once the temporary page has grown past 1 MiB. A converter that
+    # finished the page first would run into the file-size limit instead.
+    big = os.path.join(scratch, "big.c")
+    with open(big, "wb") as f:
+        f.write(b"\xff int x;\n")
+    os.truncate(big, 2 << 30)
+    with open(big + ".html", "w") as f:
+        f.write("old page\n")
+
+    def limited():
+        default_signals()
+        resource.setrlimit(resource.RLIMIT_FSIZE, (256 << 20, 256 << 20))
+
+    process = subprocess.Popen([converter, big], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               preexec_fn=limited)
+    grown = False
+    while not grown and process.poll() is None:
+        grown = any(name.endswith(".tmp") and os.path.getsize(os.path.join(scratch, name)) > 1 << 20
+                    for name in os.listdir(scratch))
+    check(grown, "large page: no temporary page grew (exit status %s)" % process.returncode)
+    signalled = time.monotonic()
+    process.send_signal(signal.SIGINT)
+    out, err = process.communicate(timeout=120)
+    took = time.monotonic() - signalled
+    check(process.returncode == 130, "large page: exit status %d, not 130" % process.returncode)
+    check(took < 10, "large page: %.1f s from the signal to the end" % took)
+    check(out == b"" and err == b"", "large page: wrote %r and %r" % (out[:80], err[:200]))
+    check(open(big + ".html").read() == "old page\n", "large page: the old page changed")
+    check(not [name for name in os.listdir(scratch) if name.endswith(".tmp")], "large page: temporary left")
+    os.remove(big)
+
+    # A named pipe nobody writes to: the converter waits in its opening, and
+    # a signal ends the wait without a word.
+    fifo = os.path.join(scratch, "f.c")
+    os.mkfifo(fifo)
+    process = subprocess.Popen([converter, fifo], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               preexec_fn=default_signals)
+    waiting = False
+    for _ in range(100000):
+        try:
+            with open("/proc/%d/wchan" % process.pid) as f:
+                waiting = any(word in f.read() for word in ("partner", "fifo"))
+        except OSError:
+            break
+        if waiting:
+            break
+    check(waiting, "named pipe: the converter never waited in its opening")
+    process.send_signal(signal.SIGINT)
+    out, err = process.communicate(timeout=30)
+    check(process.returncode == 130, "named pipe: exit status %d, not 130" % process.returncode)
+    check(out == b"" and err == b"", "named pipe: wrote %r and %r" % (out[:80], err[:200]))
 
 for failure in failures:
     print("FAIL:", failure)

@@ -402,6 +402,26 @@ TEST(Html5Charset, DecodedFileEqualsItsUtf8Text) {
   EXPECT_TRUE(fromFile == html5Page(utf8, Language::C, options));
 }
 
+// A file shorter than a block, read whole when it is opened, is looked at
+// and decoded all the same.
+TEST(Html5Charset, ShortFileIsDecoded) {
+  testfiles::ScratchFolder folder;
+  const std::string path = folder.file("latin1.c");
+  testfiles::writeBytes(path, "caf\xE9 na\xEFve\n");
+  const Lists lists = currentLists(Language::C);
+  Html5Options options;
+  options.fragment = true;
+  std::string page;
+  TextReader reader;
+  ASSERT_TRUE(reader.open(path.c_str()));
+  TextWriter writer;
+  writer.attach(&page);
+  ASSERT_TRUE(
+      HtmlConverter::writeHtml5Page(reader, Language::C, lists.keywords, lists.classNames, options, "", writer));
+  writer.close();
+  EXPECT_EQ(codeOf(page), "caf\xC3\xA9 na\xC3\xAFve\r\n");
+}
+
 TEST(Html5Charset, UnknownNameWritesNothing) {
   const Lists lists = currentLists(Language::C);
   TextReader reader;
