@@ -87,6 +87,11 @@ make_inputs() {
   { printf 'R"abcdefghijklmnop('; yes -- ')abcdefghijklmnop' | tr -d '\n' | head -c $((bytes - 19)); } \
     >"$inputs/raw-never-closed.c" || true
   made "$inputs/raw-never-closed.c"
+  # Numbers that end at a letter: one run of them, whose digit separators
+  # are looked for once, and runs of hex letters just short of the 512
+  # characters the look goes on for.
+  repeat '1a' "$inputs/number-letter-run.c"
+  repeat "0x7$(printf 'F%.0s' $(seq 500)) " "$inputs/long-hex-runs.c"
   # Java: three quotes again and again, and three quotes with the most
   # blanks the look-ahead takes, then no line break.
   repeat '"""' "$inputs/java-three-quotes.c"

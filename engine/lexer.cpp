@@ -84,6 +84,9 @@ constexpr int MaxTextBlockBlanks = 256;
 struct Literals {
   Language language;
   RawDelimiter raw;
+  // C/C++: the run of the number being read was looked at for a digit
+  // separator already, at a letter that ended an earlier number of it.
+  bool runLookedAt = false;
 };
 
 // Where a comment stands: in code, or in a preprocessor word, whose markup is
@@ -120,12 +123,13 @@ struct Runs {
   PageRun blockComment;
   // Line comments: the line break.
   PageRun lineComment;
-  // Literals: the closing quote and the backslash.
+  // Literals: the closing quote, the backslash and the line break.
   PageRun charLiteral;
   PageRun stringLiteral;
-  // Raw strings: the ")" that may begin the end. Text blocks take the
-  // string's run: the quote that may begin the end, and the backslash.
+  // Raw strings: the ")" that may begin the end. Text blocks: the quote that
+  // may begin the end, and the backslash; both run over line breaks.
   PageRun rawString;
+  PageRun textBlock;
   // Blanks at the start of a line.
   PageRun indent;
   // Text between tokens in Normal: anything but a line break, a "/" and the
@@ -144,9 +148,10 @@ Runs makeRuns() {
   return {
       makeRun<Page>([](int c) { return c == Star; }),
       makeRun<Page>([](int c) { return c == LineFeed; }),
-      makeRun<Page>([](int c) { return c == Apostrophe || c == Backslash; }),
-      makeRun<Page>([](int c) { return c == Quote || c == Backslash; }),
+      makeRun<Page>([](int c) { return c == Apostrophe || c == Backslash || c == LineFeed; }),
+      makeRun<Page>([](int c) { return c == Quote || c == Backslash || c == LineFeed; }),
       makeRun<Page>([](int c) { return c == CloseParenthesis; }),
+      makeRun<Page>([](int c) { return c == Quote || c == Backslash; }),
       makeRun<Page>([](int c) { return !isBlank(c); }),
       makeRun<Page>([](int c) {
         return c == LineFeed || c == Slash || isDigit(c) || isWordStart(c) || c == Apostrophe || c == Quote;
@@ -284,22 +289,52 @@ State openString(bool afterRawPrefix, Literals& literals, TextReader& source, Pa
   return State::StringLiteral;
 }
 
-// A quote directly after a word, just handed out by the reader (the word is
-// written): a double quote opens a string; in C/C++ a single quote after
-// L, u, U or u8 opens a character literal, and any other is written
-// unexamined, as digit separators need.
-template <class Page>
-State quoteAfterWord(int quote, Prefix prefix, Literals& literals, TextReader& source, Page page) {
-  const bool c = literals.language == Language::C;
-  if (quote == Quote) return openString(c && prefix == Prefix::Raw, literals, source, page);
-  if (c && prefix == Prefix::Char) {
-    page.openCharLiteral();
-    page.putChar(quote);
-    return State::CharLiteral;
-  }
-  page.putChar(quote);
-  return State::Normal;
+// What a quote directly after a word opens. A double quote always opens a
+// string, in C/C++ a raw string after R, LR, uR, UR and u8R. A single quote
+// opens a character literal after a keyword (case'(', return'x'), and in
+// C/C++ after L, u, U and u8; after any other word it is written
+// unexamined, which keeps prose such as "don't" plain.
+enum class Opens { Nothing, CharLiteral, String, RawString };
+
+Opens opensAfterWord(int quote, const char* text, int length, WordKind kind, Language language) {
+  const bool c = language == Language::C;
+  if (quote == Quote) return c && prefixOf(text, length) == Prefix::Raw ? Opens::RawString : Opens::String;
+  if (kind == WordKind::Keyword || (c && prefixOf(text, length) == Prefix::Char)) return Opens::CharLiteral;
+  return Opens::Nothing;
 }
+
+// The quote after a word, just handed out by the reader (the word is
+// written), opened as opensAfterWord says.
+template <class Page>
+State openAfterWord(Opens opens, Literals& literals, TextReader& source, Page page) {
+  switch (opens) {
+    case Opens::Nothing:
+      page.putChar(Apostrophe);
+      return State::Normal;
+    case Opens::CharLiteral:
+      page.openCharLiteral();
+      page.putChar(Apostrophe);
+      return State::CharLiteral;
+    case Opens::String:
+    case Opens::RawString:
+      break;
+  }
+  return openString(opens == Opens::RawString, literals, source, page);
+}
+
+// What takeWord did with the word at the reader.
+struct TakenWord {
+  enum class End {
+    Character,   // finished, and the character after it written unexamined
+    Quote,       // finished, and a quote follows, handed out but not written
+    LeftToWord,  // not finished: Word goes on from the characters found
+  };
+  End end;
+  // Character: the character after the word; otherwise none.
+  int after;
+  // Quote: what it opens.
+  Opens opens;
+};
 
 // Java's non-sealed: a keyword with a hyphen in it. Where a page marks it as
 // one (not the classic page, which never did), a word followed by a "-" in
@@ -339,22 +374,16 @@ bool joinHyphenated(WordBuffer& word, const WordTable& lists, TextReader& source
   return true;
 }
 
-// A word whose first character has just been read. The rows of Word in one
-// go: a word that ends inside the reader's buffer, no longer than a word may
-// be and followed by a character the reader need not translate, is taken
-// whole from the buffer, finished, and the character after it written
-// unexamined; that character is returned. A quote after it is left
-// unwritten (the byte just before what the reader holds) for the caller to
-// examine, with what the word makes of it in prefix, and the result is
-// QuoteFollows. Any other word is left to Word, with the characters found so
-// far, and the result is EndOfText.
-constexpr int QuoteFollows = TextReader::EndOfText - 1;
-
+// A word whose first character the reader has just handed out. The rows of
+// Word in one go: a word that ends inside the reader's buffer, no longer than
+// a word may be and followed by a character the reader need not translate,
+// is taken whole from the buffer and finished, and the character after it is
+// handed out too. Any other word is left to Word with the characters found.
 template <class Page>
-int takeWord(WordBuffer& word, const WordTable& lists, Language language, TextReader& source, Page page,
-             Prefix& prefix) {
+TakenWord takeWord(WordBuffer& word, const WordTable& lists, Language language, TextReader& source, Page page) {
   // The first character came straight from the buffer (only CR and Ctrl-Z
-  // are translated), so it is the byte just before what the reader holds.
+  // are translated) and nothing was read since: the byte just before what
+  // the reader holds, as the reader promises.
   const unsigned char* start = source.buffered() - 1;
   // The scan goes no further than a word may be long, plus the character
   // after it: an endless run of letters is looked at once, not once for
@@ -369,18 +398,18 @@ int takeWord(WordBuffer& word, const WordTable& lists, Language language, TextRe
     word.start(*start);
     word.append(start + 1, stop);
     source.skipTo(stop);
-    return TextReader::EndOfText;
+    return {TakenWord::End::LeftToWord, TextReader::EndOfText, Opens::Nothing};
   }
+  const char* text = reinterpret_cast<const char*>(start);
   const int length = static_cast<int>(stop - start);
-  finishWord(reinterpret_cast<const char*>(start), length, lists, page);
+  const WordKind kind = lists.find(text, length);
+  page.putWord(kind, text, length);
   const int after = *stop;
   source.skipTo(stop + 1);
-  if (isQuote(after)) [[unlikely]] {
-    prefix = prefixOf(reinterpret_cast<const char*>(start), length);
-    return QuoteFollows;
-  }
+  if (isQuote(after)) [[unlikely]]
+    return {TakenWord::End::Quote, TextReader::EndOfText, opensAfterWord(after, text, length, kind, language)};
   page.putChar(after);
-  return after;
+  return {TakenWord::End::Character, after, Opens::Nothing};
 }
 
 // Normal, from its row "anything else" on: the text between tokens and the
@@ -396,13 +425,11 @@ State inCode(WordBuffer& word, const WordTable& lists, Literals& literals, TextR
     if (next == source.bufferEnd() || !isWordStart(*next)) return State::Normal;
     // The row "word start", as if the reader had handed the character out.
     source.skipTo(next + 1);
-    Prefix prefix = Prefix::None;
-    const int after = takeWord(word, lists, literals.language, source, page, prefix);
-    if (after == LineFeed) return State::LineStart;
-    // The two rare results in one test.
-    if (after < 0) [[unlikely]] {
-      if (after == TextReader::EndOfText) return State::Word;
-      const State state = quoteAfterWord(source.buffered()[-1], prefix, literals, source, page);
+    const TakenWord taken = takeWord(word, lists, literals.language, source, page);
+    if (taken.after == LineFeed) return State::LineStart;
+    if (taken.end != TakenWord::End::Character) [[unlikely]] {
+      if (taken.end == TakenWord::End::LeftToWord) return State::Word;
+      const State state = openAfterWord(taken.opens, literals, source, page);
       if (state != State::Normal) return state;
     }
   }
@@ -412,14 +439,15 @@ State inCode(WordBuffer& word, const WordTable& lists, Literals& literals, TextR
 template <class Page>
 State startToken(int c, WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source, Page page) {
   if (isDigit(c)) {
+    literals.runLookedAt = false;
     page.openNumber();
     page.putChar(c);
     putRun(source, page, &Runs::number);
     return State::Number;
   }
   if (isWordStart(c)) {
-    // Handed back (it is the byte just before what the reader holds, as
-    // takeWord says), so that inCode takes the word and the code after it.
+    // Handed back (the reader promises it is the byte just before what it
+    // holds), so that inCode takes the word and the code after it.
     source.skipTo(source.buffered() - 1);
     return inCode(word, lists, literals, source, page);
   }
@@ -489,9 +517,15 @@ State inDirective(int c, TextReader& source, Page page) {
 }
 
 // Inside a literal: its own quote ends it, a backslash lets the next
-// character through.
+// character through, and a line break that no backslash escapes ends it
+// too, written as every line break is.
 template <class Page>
 State inLiteral(int c, const Literal<Page>& literal, TextReader& source, Page page) {
+  if (c == LineFeed) {
+    (page.*literal.close)();
+    page.putChar(c);
+    return State::LineStart;
+  }
   page.putChar(c);
   if (c == literal.quote) {
     (page.*literal.close)();
@@ -502,28 +536,117 @@ State inLiteral(int c, const Literal<Page>& literal, TextReader& source, Page pa
   return literal.body;
 }
 
-// The character that ends a number, written unexamined, unless it is a
-// double quote, which opens a string.
+// Digit separators (C/C++): a "'" inside a number's run of letters and
+// digits, which begins with the number's first digit. How far the lexer
+// looks along the run for one: no number is longer.
+constexpr int MaxNumberRun = 512;
+
+// The rest of a number's run from what the reader holds on: word characters,
+// and each "'" that a word character follows, at most MaxNumberRun of them.
+// The bytes are looked at as they lie: CR and Ctrl-Z, which the reader
+// translates, are neither.
+struct RunRest {
+  const unsigned char* end;
+  bool separated;  // a "'" is among them
+};
+
+RunRest restOfNumberRun(TextReader& source) {
+  source.lookAhead(MaxNumberRun + 1);
+  const unsigned char* at = source.buffered();
+  const unsigned char* end = source.bufferEnd();
+  const unsigned char* limit = end - at > MaxNumberRun ? at + MaxNumberRun : end;
+  bool separated = false;
+  for (; at != limit; ++at) {
+    if (isWordChar(*at)) continue;
+    if (*at != Apostrophe || at + 1 == end || !isWordChar(at[1])) break;
+    separated = true;
+  }
+  return {at, separated};
+}
+
+// A "'" in a number, just handed out, that a digit follows: a digit
+// separator, which stays in the number (C/C++).
+bool separatesDigits(int c, const Literals& literals, TextReader& source) {
+  if (c != Apostrophe || literals.language != Language::C) return false;
+  source.lookAhead(1);
+  return source.buffered() != source.bufferEnd() && isDigit(*source.buffered());
+}
+
+// C/C++: a "'" or a letter or "_" that ends a number. A "'" that a word
+// character follows, and a letter when the rest of the run holds a digit
+// separator, are written with the rest of the run as plain text (0x7F'FF,
+// 0xA'0000, 0b1010'1010). The run is looked at once, at the first letter
+// that ends one of its numbers: a number that begins right after that
+// letter (the 1 of 1a1a1a) is taken here, as the token start takes it,
+// knowing its run was looked at, so that no run is looked at once for
+// every letter in it.
+template <class Page>
+State endNumberInRun(int c, Literals& literals, TextReader& source, Page page) {
+  // Most runs end right there (0x1F, 10UL;): nothing to look at.
+  const unsigned char* next = source.buffered();
+  if (next != source.bufferEnd() && !isWordChar(*next) && *next != Apostrophe) {
+    page.putChar(c);
+    return State::Normal;
+  }
+  if (c == Apostrophe || !literals.runLookedAt) {
+    literals.runLookedAt = true;
+    const RunRest rest = restOfNumberRun(source);
+    const unsigned char* from = source.buffered();
+    if (c == Apostrophe ? rest.end != from && isWordChar(*from) : rest.separated) {
+      page.putChar(c);
+      for (; from != rest.end; ++from) page.putChar(*from);
+      source.skipTo(rest.end);
+      return State::Normal;
+    }
+  }
+  page.putChar(c);
+  if (c == Apostrophe) return State::Normal;
+  source.lookAhead(1);
+  next = source.buffered();
+  if (next == source.bufferEnd() || !isDigit(*next)) return State::Normal;
+  source.skipTo(next + 1);
+  page.openNumber();
+  page.putChar(*next);
+  putRun(source, page, &Runs::number);
+  return State::Number;
+}
+
+// The character that ends a number: a double quote opens a string, and in
+// C/C++ a "'" or a letter may be part of the number's run (above). Anything
+// else is written unexamined.
 template <class Page>
 State endNumber(int c, Literals& literals, TextReader& source, Page page) {
   page.closeNumber();
   if (c == Quote) return openString(false, literals, source, page);
+  if (literals.language == Language::C && (c == Apostrophe || isWordStart(c))) [[unlikely]]
+    return endNumberInRun(c, literals, source, page);
   page.putChar(c);
   return afterToken(c);
 }
 
-// In a number before its ".": digits and lower-case "x" go on, one "." leads
-// to the fraction.
+// In a number before its ".": digits, lower-case "x" and digit separators
+// go on, one "." leads to the fraction.
 template <class Page>
 State inNumber(int c, Literals& literals, TextReader& source, Page page) {
   if (c == Dot) {
     page.putChar(c);
     return State::Fraction;
   }
-  if (isDigit(c) || c == LowerCaseX) {
+  if (isDigit(c) || c == LowerCaseX || separatesDigits(c, literals, source)) {
     page.putChar(c);
     putRun(source, page, &Runs::number);
     return State::Number;
+  }
+  return endNumber(c, literals, source, page);
+}
+
+// In a number's digits after its ".": digits and digit separators go on.
+template <class Page>
+State inFraction(int c, Literals& literals, TextReader& source, Page page) {
+  if (isDigit(c) || separatesDigits(c, literals, source)) {
+    page.putChar(c);
+    putRun(source, page, &Runs::fraction);
+    return State::Fraction;
   }
   return endNumber(c, literals, source, page);
 }
@@ -546,8 +669,10 @@ void collectWord(int c, WordBuffer& word, TextReader& source) {
 template <class Page>
 State endWord(int c, WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source, Page page) {
   if (mayJoin<Page>(c, literals.language) && joinHyphenated(word, lists, source, page)) return State::Normal;
-  finishWord(word.text, word.length, lists, page);
-  if (isQuote(c)) return quoteAfterWord(c, prefixOf(word.text, word.length), literals, source, page);
+  const WordKind kind = lists.find(word.text, word.length);
+  page.putWord(kind, word.text, word.length);
+  if (isQuote(c))
+    return openAfterWord(opensAfterWord(c, word.text, word.length, kind, literals.language), literals, source, page);
   page.putChar(c);
   return afterToken(c);
 }
@@ -610,7 +735,7 @@ State inTextBlock(int c, int quotes, TextReader& source, Page page) {
     return quotes == 1 ? State::TextBlockTwoQuotes : State::TextBlockQuote;
   }
   if (c == Backslash) return State::TextBlockEscape;
-  putRun(source, page, &Runs::stringLiteral);
+  putRun(source, page, &Runs::textBlock);
   return State::TextBlock;
 }
 
@@ -707,12 +832,7 @@ template <class Page>
         state = inNumber(c, literals, source, page);
         break;
       case State::Fraction:  // the digits after a number's "."
-        if (isDigit(c)) {
-          page.putChar(c);
-          putRun(source, page, &Runs::fraction);
-        } else {
-          state = endNumber(c, literals, source, page);
-        }
+        state = inFraction(c, literals, source, page);
         break;
       case State::Word:  // collecting a word, none of it written yet
         if (isWordChar(c) && !word.isFull())

@@ -70,7 +70,10 @@ class TextReader {
   // for a caller that takes a run of them at once: it stops before any CR
   // or Ctrl-Z (which only get() may translate) and hands back, through
   // skipTo, where it stopped. Empty when the buffer is used up; get() then
-  // reads on.
+  // reads on. A character that get() has just returned and did not
+  // translate is the byte just before buffered(), until the reader is next
+  // asked for anything (get, lookAhead: a look-ahead may move the bytes), so
+  // skipTo(buffered() - 1) hands it back.
   const unsigned char* buffered() const { return next_; }
   const unsigned char* bufferEnd() const { return end_; }
   void skipTo(const unsigned char* at) { next_ = at; }

@@ -125,7 +125,7 @@ inline void literal(Random& random, std::string& text, char quote) {
     else
       text += static_cast<char>('a' + random.below(26));
   }
-  // Rarely a literal is left open and runs on to the next matching quote.
+  // Rarely a literal is left open.
   if (random.below(1000) != 0) text += quote;
 }
 

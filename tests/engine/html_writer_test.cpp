@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/html_converter.h"
 #include "engine/html_writer.h"
@@ -74,7 +75,7 @@ TEST(PutRun, WritesAsPutCharDoesUpToTheFirstStop) {
     std::string bytes;
     int stop;  // -1: none
   };
-  const Row rows[] = {
+  std::vector<Row> rows = {
       {"every byte", every, -1},
       {"stopped at '*'", "a <*b", '*'},
       {"stopped at once", "*abc", '*'},
@@ -84,20 +85,36 @@ TEST(PutRun, WritesAsPutCharDoesUpToTheFirstStop) {
       {"prose", prose, -1},
       {"prose, then a stop", prose + "*tail", '*'},
   };
+  // A stop at every distance from the start: after plain letters, and after
+  // letters with an escape among them.
+  for (const char stop : {'*', ')', '\\', '\n'}) {
+    for (std::size_t at = 0; at < 80; ++at) {
+      rows.push_back({"a stop after plain bytes", std::string(at, 'q') + stop + std::string(40, 'q'), stop});
+      rows.push_back({"a stop after escapes", prose.substr(0, at) + stop + prose.substr(0, 40), stop});
+    }
+  }
+  // The stops of the lexer's runs: a "*", a ")", a quote, a backslash and a
+  // line break, and every letter.
+  const std::string stopSets[] = {"", "*", ")", "\"\\\n", "abcdefghijklmnopqrstuvwxyz"};
   for (const Row& row : rows) {
-    RunStops stops{};
-    if (row.stop >= 0) stops[row.stop] = true;
-    const PageRun pageRun = PageWriter::makeRun(stops);
-    const auto* from = reinterpret_cast<const unsigned char*>(row.bytes.data());
-    const auto* end = from + row.bytes.size();
-    const std::size_t expectedLength = row.stop >= 0 ? row.bytes.find(static_cast<char>(row.stop)) : row.bytes.size();
-    const unsigned char* stoppedAt = nullptr;
-    const std::string run = written([&](PageWriter& page) { stoppedAt = page.putRun(from, end, pageRun); });
-    const std::string oneByOne = written([&](PageWriter& page) {
-      for (std::size_t i = 0; i < expectedLength; ++i) page.putChar(static_cast<unsigned char>(row.bytes[i]));
-    });
-    EXPECT_EQ(stoppedAt - from, static_cast<std::ptrdiff_t>(expectedLength)) << row.name;
-    EXPECT_EQ(run, oneByOne) << row.name;
+    for (const std::string& extraStops : stopSets) {
+      RunStops stops{};
+      if (row.stop >= 0) stops[row.stop] = true;
+      for (char c : extraStops) stops[static_cast<unsigned char>(c)] = true;
+      const PageRun pageRun = PageWriter::makeRun(stops);
+      const auto* from = reinterpret_cast<const unsigned char*>(row.bytes.data());
+      const auto* end = from + row.bytes.size();
+      std::size_t expectedLength = 0;
+      while (expectedLength < row.bytes.size() && !stops[static_cast<unsigned char>(row.bytes[expectedLength])])
+        ++expectedLength;
+      const unsigned char* stoppedAt = nullptr;
+      const std::string run = written([&](PageWriter& page) { stoppedAt = page.putRun(from, end, pageRun); });
+      const std::string oneByOne = written([&](PageWriter& page) {
+        for (std::size_t i = 0; i < expectedLength; ++i) page.putChar(static_cast<unsigned char>(row.bytes[i]));
+      });
+      ASSERT_EQ(stoppedAt - from, static_cast<std::ptrdiff_t>(expectedLength)) << row.name << ", stops " << extraStops;
+      ASSERT_EQ(run, oneByOne) << row.name << ", stops " << extraStops;
+    }
   }
 }
 

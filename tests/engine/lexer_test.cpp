@@ -96,7 +96,13 @@ const LexerCase cases[] = {
     {"a point starts no number", ".5", "." + NUM + "5"},
     {"character literals and escapes", "'a' '\\'' x", CHR + "'a'" + END + SP + CHR + "'\\''" + END + SP + "x"},
     {"string with escaped quote", "\"a\\\"b\" c", STR + "\"a\\\"b\"" + END + SP + "c"},
-    {"string runs over the line break", "\"a\nb\" c", STR + "\"a" + BR + "b\"" + END + SP + "c"},
+    // A character or string literal ends at a line break that no backslash escapes.
+    {"a string ends at the line break", "\"a\nb\" c", STR + "\"a" + END + BR + "b" + STR + "\"" + SP + "c"},
+    {"a character literal ends at the line break", "'a\nint", CHR + "'a" + END + BR + KW + "int" + BOLD_END},
+    {"a literal ends at CR LF", "\"a\r\n#x", STR + "\"a" + END + BR + DIR + "#x"},
+    {"an escaped line break goes on in the literal", "\"a\\\nb\" c", STR + "\"a\\" + BR + "b\"" + END + SP + "c"},
+    {"an escaped line break in a character literal", "'\\\n' x", CHR + "'\\" + BR + "'" + END + SP + "x"},
+    {"a lone CR does not end a literal", "\"a\rb\" c", STR + "\"a\rb\"" + END + SP + "c"},
     {"a quote after a word opens a string", "x\"y\"", "x" + STR + "\"y\"" + END},
 
     {"keyword and class name", "String s; return", CLS + "String" + END + SP + "s;" + SP + KW + "return" + BOLD_END},
@@ -122,8 +128,25 @@ const LexerCase cases[] = {
     {"L, u and U character literals", "L'a' u'b' U'c'",
      "L" + CHR + "'a'" + END + SP + "u" + CHR + "'b'" + END + SP + "U" + CHR + "'c'" + END, Language::C},
     {"a quote after another word stays unexamined", "xL'a'", "xL'a'", Language::C},
-    {"digit separators stay in the number's text", "1'000'000;",
-     NUM + "1" + END + "'" + NUM + "000" + END + "'" + NUM + "000" + END + ";", Language::C},
+    // A single quote after a keyword opens a character literal, in both languages.
+    {"a quote after a keyword", "return'x';", KW + "return" + BOLD_END + CHR + "'x'" + END + ";"},
+    {"C: a quote after a keyword", "return'x';", KW + "return" + BOLD_END + CHR + "'x'" + END + ";", Language::C},
+    {"a quote after a class name stays unexamined", "String's x", CLS + "String" + END + "'s" + SP + "x"},
+    // C/C++: digit separators.
+    {"digit separators in one number", "1'000'000;", NUM + "1'000'000" + END + ";", Language::C},
+    {"a digit separator in the fraction", "1.000'5f", NUM + "1.000'5" + END + "f", Language::C},
+    {"a separator after a hex letter", "0x7F'FF;", NUM + "0x7" + END + "F'FF;", Language::C},
+    {"a separator after the first hex letter", "0xA'0000,", NUM + "0x" + END + "A'0000,", Language::C},
+    {"a separator after a later number of the run", "0b1010'1010 x", NUM + "0" + END + "b1010'1010" + SP + "x",
+     Language::C},
+    {"a separator before a letter", "0x1'ab'c)", NUM + "0x1" + END + "'ab'c)", Language::C},
+    {"a run of numbers and letters with a separator", "1a1a'1;", NUM + "1" + END + "a1a'1;", Language::C},
+    {"a run of numbers and letters without one", "1a2b3.5c;",
+     NUM + "1" + END + "a" + NUM + "2" + END + "b" + NUM + "3.5" + END + "c;", Language::C},
+    {"a run without a separator is lexed as before", "1e10 0x1Fu",
+     NUM + "1" + END + "e" + NUM + "10" + END + SP + NUM + "0x1" + END + "Fu", Language::C},
+    {"a quote after a number before no word character", "1';", NUM + "1" + END + "';", Language::C},
+    {"Java: no digit separators", "1'000;", NUM + "1" + END + "'" + NUM + "000" + END + ";"},
     {"an apostrophe in a directive's text", "#error don't\n", DIR + "#error" + BOLD_END + SP + "don't" + BR,
      Language::C},
     // C/C++: raw strings.
@@ -168,9 +191,9 @@ const LexerCase cases[] = {
     {"Java: 256 blanks before the line break", "\"\"\"" + repeated(' ', 256) + "\nx\"\"\"",
      STR + "\"\"\"" + repeatedText(SP, 256) + BR + "x\"\"\"" + END},
     {"Java: 257 blanks make ordinary strings", "\"\"\"" + repeated(' ', 257) + "\nx\"\"\"",
-     STR + "\"\"" + END + STR + "\"" + repeatedText(SP, 257) + BR + "x\"" + END + STR + "\"\"" + END},
+     STR + "\"\"" + END + STR + "\"" + repeatedText(SP, 257) + END + BR + "x" + STR + "\"\"" + END + STR + "\""},
     {"C: three quotes are two strings", "\"\"\"\nx\"\"\"",
-     STR + "\"\"" + END + STR + "\"" + BR + "x\"" + END + STR + "\"\"" + END, Language::C},
+     STR + "\"\"" + END + STR + "\"" + END + BR + "x" + STR + "\"\"" + END + STR + "\"", Language::C},
 };
 
 void PrintTo(const LexerCase& row, std::ostream* os) { *os << row.what; }
@@ -190,6 +213,41 @@ TEST(Lexer, CutsA600LetterRunInto512PlainOneAnd87) {
   const std::string tail = repeated('a', 87);
   const std::string body = testfiles::bodyOf(testfiles::pageFor(repeated('a', 600), tail + "\r\n", Language::C));
   EXPECT_EQ(body, repeated('a', 512) + "a" + KW + tail + BOLD_END);
+}
+
+// A line that real code has, whose quote could run away: the line after it
+// comes out exactly as it does alone, so at most its own line is coloured
+// wrongly.
+TEST(Lexer, EachQuoteKeepsToItsOwnLine) {
+  const std::string next = "int x = 'a'; String s = \"b\"; // c\n";
+  struct Row {
+    const char* line;
+    Language language;
+  };
+  const Row rows[] = {
+      {"    case'(': n++; break;", Language::Java},
+      {"  case'(': n++; break;", Language::C},
+      {"  return'x';", Language::C},
+      {"  Info = 0xA'0000,", Language::C},
+      {"  Mask = 0x003F'0000;", Language::C},
+      {"  Low = 0x7F'FF;", Language::C},
+      {"  Bits = 0b1010'1010;", Language::C},
+      {"#warning 3.5\" drives", Language::C},
+      {"#error L'architecture cible est inconnue", Language::C},
+      {"#warning use -O2 ' or -O3", Language::C},
+      {"#include <'x.h>", Language::C},
+      {"It's a note with a lone ' in an #if 0 block", Language::C},
+      {"#error don't", Language::C},
+  };
+  for (const Row& row : rows) {
+    // The lists the programs carry, where "case" is a keyword.
+    const std::string keywords =
+        testfiles::readBytes(testfiles::resource(row.language == Language::Java ? "tumbrel.tok" : "pelkor.tok"));
+    const std::string alone = testfiles::bodyOf(testfiles::pageFor(next, keywords, row.language));
+    const std::string after =
+        testfiles::bodyOf(testfiles::pageFor(std::string(row.line) + "\n" + next, keywords, row.language));
+    EXPECT_TRUE(after.ends_with(BR + alone)) << row.line << "\n" << after;
+  }
 }
 
 TEST(Lexer, TheLanguageOnlySplitsTheKeywordFile) {

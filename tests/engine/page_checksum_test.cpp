@@ -1,9 +1,12 @@
 // The pages of a fixed, generated corpus (tests/engine/generated_corpus.h),
 // pinned by their SHA-256, so that any change to how pages are made that
 // alters a single byte shows up here. The checksums were taken from the
-// engine before any work on its speed, and renewed once when a `"` after a
-// word, a number or a "/" came to open a string (the generated code glues
-// literals to words); the reference lexer (reference_lexer_test.cpp) checks
+// engine before any work on its speed, and renewed when a `"` after a word,
+// a number or a "/" came to open a string (the generated code glues literals
+// to words), and when literals came to end at their line, a `'` after a
+// keyword to open one and digit separators to stay in numbers (it leaves
+// literals open, glues quotes to keywords and numbers, and the raw bytes
+// are full of quotes); the reference lexer (reference_lexer_test.cpp) checks
 // the same corpus against the table itself, so a renewal cannot hide a fault
 // of the fast paths. `sha256sum` of a page file gives the same value, so a
 // failure can be followed up from the shell.
@@ -193,7 +196,7 @@ TEST_F(PageChecksumTest, GeneratedCSourcesGiveTheRecordedPages) {
   };
   const Case cases[] = {
       {"small.c", 1, 4000, "efd2de20f363f0c7fc98ae6bf01e024b93ff05d4da7ccefabf7807a52a38e875"},
-      {"large.c", 2, 600000, "84f0d6838dc0b63748201d401882a1e785e63e0c42bb0d9c76ea45442d3d77cc"},
+      {"large.c", 2, 600000, "9c140e05c7b2b24f42163f6a95778be283c342a20f0f3fedb90c0d6cc5bda6f3"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(pageChecksum(c.name, codeCorpus(c.seed, c.size, CWords), Language::C), c.sha256) << c.name;
@@ -202,19 +205,19 @@ TEST_F(PageChecksumTest, GeneratedCSourcesGiveTheRecordedPages) {
 TEST_F(PageChecksumTest, GeneratedJavaSourceGivesTheRecordedPagesInBothModes) {
   const std::string java = codeCorpus(3, 300000, JavaWords);
   EXPECT_EQ(pageChecksum("Generated.java", java, Language::Java),
-            "8ca4d8ac53db28e7b958c82aba37f926703eaa6b689683ab4cc7534665a4d968");
+            "52357a68288e2663fc2d5e8b791976928657800161ad79f26151a696c9f0f167");
   // The same text read with the C/C++ list: no class names, other keywords.
   EXPECT_EQ(pageChecksum("Generated.java", java, Language::C),
-            "f3ce8ad31f9cfc675faab038ba33bf680f5cbcd010e27221e95d0a0fa613b1dd");
+            "5710cf1013a13c3ec76bc29b0678914c1d7e747b161bbc291ac943b913602b37");
 }
 
 TEST_F(PageChecksumTest, RawBytesGiveTheRecordedPage) {
   EXPECT_EQ(pageChecksum("noise.h", noiseCorpus(4, 300000), Language::C),
-            "958df546cc4f9aaf6edab10ee2f4c8e2b7a07c3bb3924ce2fcb6531c1266ea78");
+            "dd4af3199366111ee3adf56b13cd2230272076ac943f19bbe2497a5832a0d838");
 }
 
 // One fixture for each of the literal rules, in the shapes real code has
-// them: what the reference lexer agrees with, pinned.
+// them (anonymised): what the reference lexer agrees with, pinned.
 TEST_F(PageChecksumTest, LiteralFixturesGiveTheRecordedPages) {
   struct Case {
     const char* name;
@@ -224,8 +227,14 @@ TEST_F(PageChecksumTest, LiteralFixturesGiveTheRecordedPages) {
   const Case cases[] = {
       {"raw_regex.cpp", Language::C, "9bedbf8b364fa7227e7ce7c02306d32972f2629b442e76ee0c87eb74041961d6"},
       {"raw_json.cpp", Language::C, "edc956e4aa5874ee4ead87780af826770ac92685e7103a49ebe4cfec3eb64435"},
-      {"literal_operator.cpp", Language::C, "0cc048362b2fa0b23770c255b48eb32ef1d778e1230e37571733ee28ddcab0f0"},
+      {"literal_operator.cpp", Language::C, "b5010ed32434058314325259a3bb4e8ffbac1591c99b713b04cb92d03defcde5"},
       {"TextBlocks.java", Language::Java, "9ccbdbf8d675780522b8fbbb2651cc33f4cb4955df5fe54f15b88df28f9ef84c"},
+      // Quotes that are no literals, or open one right after a word or a
+      // number: each colours its own line at most.
+      {"QuoteAfterKeyword.java", Language::Java, "15c82473de02f1d37e6dee31ee786f3b22f79887f47f7025717baa1cd7594275"},
+      {"quote_after_keyword.c", Language::C, "4a8d4d924a3cb010aea51307c8a3451e856a65812dcbc3fd5de9013ae13e9761"},
+      {"digit_separators.h", Language::C, "5ec18d6d6cd6484fb83488d5bbd489dcaad50f6e430276f1ddf867659657b5a0"},
+      {"directive_prose.c", Language::C, "b434e2577433e9c5934e15e1fd8e16bb6c936afc4155b9fc48cd182b7ab7ba28"},
   };
   for (const Case& c : cases) {
     const std::string fixture = std::string(CHROMARK_SOURCE_DIR) + "/tests/engine/fixtures/" + c.name;

@@ -43,6 +43,8 @@ enum class State {
 // block's opening quotes and its line break.
 constexpr std::size_t MaxDelimiter = 16;
 constexpr std::size_t MaxTextBlockBlanks = 256;
+// How far a number's run is looked along for a digit separator.
+constexpr std::size_t MaxNumberRun = 512;
 
 // The classes of docs/lexer.md, spelled out rather than taken from the
 // engine's table.
@@ -97,6 +99,10 @@ class Lexer {
   void put(int c) { page_.putChar(c); }
 
   void step(int c) {
+    // Whether the character before this one was a letter that ended a
+    // number: a number that begins here belongs to the same run.
+    runGoesOn_ = numberLetterBefore_;
+    numberLetterBefore_ = false;
     switch (state_) {
       case State::Normal:
         if (c == '\n') {
@@ -204,6 +210,12 @@ class Lexer {
         if (!(isBlank(c) && c != '\n')) state_ = State::Directive;
         break;
       case State::CharLiteral:
+        if (c == '\n') {
+          page_.closeCharLiteral();
+          put(c);
+          state_ = State::LineStart;
+          break;
+        }
         put(c);
         if (c == '\'') {
           page_.closeCharLiteral();
@@ -217,6 +229,12 @@ class Lexer {
         state_ = State::CharLiteral;
         break;
       case State::StringLiteral:
+        if (c == '\n') {
+          page_.closeStringLiteral();
+          put(c);
+          state_ = State::LineStart;
+          break;
+        }
         put(c);
         if (c == '"') {
           page_.closeStringLiteral();
@@ -233,27 +251,17 @@ class Lexer {
         if (c == '.') {
           put(c);
           state_ = State::Fraction;
-        } else if (isDigit(c) || c == 'x') {
+        } else if (isDigit(c) || c == 'x' || separatesDigits(c)) {
           put(c);
-        } else if (c == '"') {
-          page_.closeNumber();
-          openString(false);
         } else {
-          page_.closeNumber();
-          put(c);
-          state_ = afterToken(c);
+          endNumber(c);
         }
         break;
       case State::Fraction:
-        if (isDigit(c)) {
+        if (isDigit(c) || separatesDigits(c)) {
           put(c);
-        } else if (c == '"') {
-          page_.closeNumber();
-          openString(false);
         } else {
-          page_.closeNumber();
-          put(c);
-          state_ = afterToken(c);
+          endNumber(c);
         }
         break;
       case State::Word:
@@ -262,7 +270,7 @@ class Lexer {
         } else if (c == '"') {
           finishWord();
           openString(language_ == Language::C && isRawPrefix(word_));
-        } else if (c == '\'' && language_ == Language::C && isCharPrefix(word_)) {
+        } else if (c == '\'' && (keywords_.count(word_) != 0 || (language_ == Language::C && isCharPrefix(word_)))) {
           finishWord();
           page_.openCharLiteral();
           put(c);
@@ -363,9 +371,60 @@ class Lexer {
     return i < text_.size() && (text_[i] == '\n' || text_[i] == '\r');
   }
 
+  // C/C++: the "'" at text_[at_], in a number, followed by a digit.
+  bool separatesDigits(int c) const {
+    return c == '\'' && language_ == Language::C && at_ + 1 < text_.size() && isDigit(text_[at_ + 1]);
+  }
+
+  // Where the rest of a number's run after text_[at_] ends: word characters
+  // and each "'" that one follows, at most MaxNumberRun characters; and
+  // whether it holds such a "'".
+  std::size_t restOfNumberRun(bool& separated) const {
+    separated = false;
+    std::size_t i = at_ + 1;
+    for (; i < text_.size() && i < at_ + 1 + MaxNumberRun; ++i) {
+      if (isWordChar(text_[i])) continue;
+      if (text_[i] != '\'' || i + 1 >= text_.size() || !isWordChar(text_[i + 1])) break;
+      separated = true;
+    }
+    return i;
+  }
+
+  // The character at text_[at_] that ends a number: a '"' opens a string; in
+  // C/C++ a "'" before a word character, or a word start before a run that
+  // holds a digit separator, is plain text with the rest of the run; anything
+  // else is unexamined.
+  void endNumber(int c) {
+    page_.closeNumber();
+    if (c == '"') {
+      openString(false);
+      return;
+    }
+    if (language_ == Language::C && (c == '\'' || isWordStart(c))) {
+      // The run is looked at once, at the first letter that ends one of
+      // its numbers, and at a "'".
+      if (c == '\'' || !runLookedAt_) {
+        runLookedAt_ = true;
+        bool separated = false;
+        const std::size_t end = restOfNumberRun(separated);
+        const bool wordCharNext = at_ + 1 < text_.size() && isWordChar(text_[at_ + 1]);
+        if (c == '\'' ? wordCharNext : separated) {
+          for (std::size_t i = at_; i < end; ++i) put(static_cast<unsigned char>(text_[i]));
+          at_ = end - 1;
+          state_ = State::Normal;
+          return;
+        }
+      }
+      numberLetterBefore_ = c != '\'';
+    }
+    put(c);
+    state_ = afterToken(c);
+  }
+
   // The token start of Normal and LineStart.
   void tokenStart(int c) {
     if (isDigit(c)) {
+      runLookedAt_ = runGoesOn_;
       page_.openNumber();
       put(c);
       state_ = State::Number;
@@ -412,6 +471,12 @@ class Lexer {
   // The raw string's delimiter, and how much of ")delimiter" was just read.
   std::string delimiter_;
   std::size_t matched_ = 0;
+  // C/C++: the run of the number being read was looked at for a digit
+  // separator; the character before was a letter that ended a number, and
+  // so this one continues its run.
+  bool runLookedAt_ = false;
+  bool numberLetterBefore_ = false;
+  bool runGoesOn_ = false;
 };
 
 }  // namespace

@@ -117,6 +117,14 @@ std::string literalNoise(std::uint64_t seed, std::size_t size) {
       "*/",
       "\"\"\"  \n",
       ")\"",
+      // Numbers with digit separators, and quotes after keywords.
+      "0x7F",
+      "'0",
+      "e1",
+      "1.",
+      "_",
+      "case",
+      "return",
   };
   generated::Random random(seed);
   std::string text;
@@ -129,6 +137,25 @@ TEST(ReferenceLexer, AgreesOnRandomLiterals) {
   for (std::uint64_t seed = 1; seed < 300; ++seed) {
     const std::size_t size = seed % 60 == 0 ? 70000 + seed * 7 : seed % 113;
     expectSamePages(folder, "random literals, seed " + std::to_string(seed), literalNoise(seed, size));
+  }
+}
+
+// A digit separator just inside and just beyond how far the lexer looks
+// along a number's run, and runs that cross the reader's first block.
+TEST(ReferenceLexer, AgreesOnLongNumberRuns) {
+  testfiles::ScratchFolder folder;
+  for (std::size_t letters = 505; letters < 520; ++letters) {
+    const std::string run = "0x7F" + std::string(letters, 'a');
+    expectSamePages(folder, "a run of " + std::to_string(letters), run + "'b 'c'\n" + run + "'0'\nx");
+  }
+  // One run of numbers that end at letters, looked at once, across the
+  // reader's first block.
+  std::string chain;
+  while (chain.size() < 70000) chain += "1a";
+  expectSamePages(folder, "numbers and letters", chain + "'0\n" + chain + "b'0\n1a1a'0");
+  for (std::size_t before = 65536 - 600; before < 65536 + 8; before += 7) {
+    const std::string text = std::string(before, ' ') + "0x7F'FF 1'000 0xA'0000 case'('\n'x'";
+    expectSamePages(folder, "a run at " + std::to_string(before), text);
   }
 }
 

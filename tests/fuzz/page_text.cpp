@@ -65,7 +65,9 @@ bool isNumber(const std::string& text) {
   std::size_t dot = text.find('.');
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    bool allowed = i < dot ? (isDigit(c) || c == 'x') : (i == dot || isDigit(c));
+    // A digit separator (C/C++) stands between digits.
+    const bool separator = c == '\'' && i + 1 < text.size() && isDigit(text[i + 1]);
+    bool allowed = i < dot ? (isDigit(c) || c == 'x' || separator) : (i == dot || isDigit(c) || separator);
     if (!allowed) return false;
   }
   return true;
