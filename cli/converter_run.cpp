@@ -16,6 +16,7 @@
 #include "cli/run_index.h"
 #include "cli/source_list.h"
 #include "cli/stop_signals.h"
+#include "engine/html5_markup.h"
 #include "engine/keyword_list.h"
 #include "engine/source_language.h"
 #include "engine/text_stream.h"
@@ -27,6 +28,8 @@ enum ExitStatus { Success = 0, Failure = 1, WrongUsage = 2 };
 
 // Reads the lists as a conversion would; false when the keyword file given
 // on the command line cannot be read.
+// The HTML5 page and the fragment have today's lists, the classic page the
+// classic ones.
 bool loadKeywords(const Options& options, Language language, KeywordSet& set, int& errorCode) {
   TextReader text;
   if (options.keywordFile) {
@@ -35,7 +38,8 @@ bool loadKeywords(const Options& options, Language language, KeywordSet& set, in
       return false;
     }
   } else {
-    KeywordData data = builtInKeywords(language);
+    KeywordData data =
+        options.pageKind == Options::PageKind::Classic ? builtInKeywords(language) : currentKeywords(language);
     text.openBytes(data.bytes, data.size);
   }
   readKeywordText(set.keywords, set.classNames, text, language);
@@ -67,15 +71,25 @@ unsigned threadsFor(unsigned jobs, std::size_t sources, Reporter& reporter) {
 }
 
 // With an index, each page written leaves its entry there (one slot for each
-// source, so the threads need no lock).
-void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, unsigned jobs, Reporter& reporter,
-                std::FILE* in, std::FILE* out, const RunIndex* index, std::vector<IndexEntry>& entries) {
+// source, so the threads need no lock), and each HTML5 page leads back to it.
+void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, const PageFormat& format, unsigned jobs,
+                Reporter& reporter, std::FILE* in, std::FILE* out, const RunIndex* index,
+                std::vector<IndexEntry>& entries) {
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < sources.size() && StopSignals::received() == 0; i = next++) {
       const Source& source = sources[i];
       std::uint64_t lines = 0;
-      bool ok = convertOne(source, sets, reporter, in, out, index != nullptr ? &lines : nullptr);
+      bool ok;
+      if (index != nullptr && format.kind != Options::PageKind::Classic) {
+        PageFormat own = format;
+        RunIndex::WayBack way = index->wayBackFrom(source.page);
+        own.html5.indexHref = std::move(way.href);
+        own.html5.folderName = std::move(way.folder);
+        ok = convertOne(source, sets, own, reporter, in, out, &lines);
+      } else {
+        ok = convertOne(source, sets, format, reporter, in, out, index != nullptr ? &lines : nullptr);
+      }
       if (ok && index != nullptr) {
         const std::uint64_t size = source.size != 0 ? source.size : fileSize(source.path);
         entries[i] = index->entryFor(source.page, source.language, lines, size);
@@ -91,6 +105,28 @@ void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, uns
   std::vector<std::thread> pool;
   for (unsigned i = 0; i < threads; ++i) pool.emplace_back(work);
   for (std::thread& thread : pool) thread.join();
+}
+
+PageFormat pageFormatOf(const Options& options) {
+  PageFormat format;
+  format.kind = options.pageKind;
+  format.html5.fragment = options.pageKind == Options::PageKind::Fragment;
+  format.html5.lineNumbers = options.lineNumbers;
+  format.html5.stylesheetUrl = options.stylesheetUrl.value_or("");
+  format.encoding = options.encoding.value_or("");
+  return format;
+}
+
+// The HTML5 page's own stylesheet, to start one's own from; false (said)
+// when it cannot be written.
+bool writeStylesheet(const std::string& path, std::FILE* err) {
+  TextWriter writer;
+  if (writer.open(path.c_str())) {
+    writer.write(html5::Stylesheet.data(), html5::Stylesheet.size());
+    if (writer.close()) return true;
+  }
+  std::fprintf(err, "%s: cannot write '%s': %s\n", ProgramName, path.c_str(), std::strerror(writer.errorCode()));
+  return false;
 }
 
 int wrongUsage(std::FILE* err, const std::string& reason) {
@@ -115,6 +151,8 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
   if (!parseOptions(argc, argv, options, error)) return wrongUsage(err, error);
   if (options.help) return answer(UsageText, out, err);
   if (options.version) return answer(VersionText, out, err);
+  if (options.stylesheetFile && !writeStylesheet(*options.stylesheetFile, err)) return Failure;
+  if (options.paths.empty()) return Success;
 
   KeywordSets sets;
   for (Language language : {Language::C, Language::Java}) {
@@ -144,7 +182,7 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
     reporter.showProgress(sources.size(), total);
   }
   std::vector<IndexEntry> entries(index ? sources.size() : 0);
-  convertAll(sources, sets, options.jobs, reporter, in, out, index ? &*index : nullptr, entries);
+  convertAll(sources, sets, pageFormatOf(options), options.jobs, reporter, in, out, index ? &*index : nullptr, entries);
   reporter.finish();
   if (int signal = StopSignals::received(); signal != 0) return 128 + signal;
   // Terminal or not: a file left out unnoticed is one the user thinks has

@@ -5,6 +5,7 @@
 #include "cli/file_system.h"
 #include "cli/path_pattern.h"
 #include "cli/source_search.h"
+#include "engine/text_decoder.h"
 
 const char* const UsageText =
     "usage: chromark-convert [OPTION]... PATH...\n"
@@ -30,6 +31,20 @@ const char* const UsageText =
     "  --java                 colour every source as Java\n"
     "  --c                    colour every source as C/C++\n"
     "  --keywords FILE        read the keyword list from FILE, not the built-in one\n"
+    "  --html5                write an HTML5 page instead of the classic one:\n"
+    "                         UTF-8, today's keywords, lines that a link can\n"
+    "                         point at (PAGE#L120), a light and a dark theme\n"
+    "  --fragment             write only the code block, every colour inline,\n"
+    "                         to paste into mail, a wiki or an editor\n"
+    "  --line-numbers         number the lines of a fragment too\n"
+    "  --stylesheet URL       have HTML5 pages link the stylesheet at URL\n"
+    "                         instead of carrying their own\n"
+    "  --write-stylesheet FILE\n"
+    "                         write the HTML5 page's stylesheet to FILE\n"
+    "  --encoding NAME        read the sources in charset NAME (HTML5 page and\n"
+    "                         fragment); without it each is read as UTF-8,\n"
+    "                         code page 949 or windows-1252, the first it is\n"
+    "                         valid in\n"
     "  -j N, -jN, --jobs N, --jobs=N\n"
     "                         convert N files at a time (default: number of cores;\n"
     "                         fewer when the open-file limit asks for it)\n"
@@ -110,8 +125,9 @@ class Parser {
 
  private:
   static bool takesValue(const std::string& name) {
-    static const char* const names[] = {"-o",     "--output",  "-d",        "--output-dir", "-j",
-                                        "--jobs", "--include", "--exclude", "--keywords"};
+    static const char* const names[] = {
+        "-o",        "--output",   "-d",           "--output-dir",       "-j",        "--jobs", "--include",
+        "--exclude", "--keywords", "--stylesheet", "--write-stylesheet", "--encoding"};
     for (const char* taking : names)
       if (name == taking) return true;
     return false;
@@ -126,7 +142,8 @@ class Parser {
   }
 
   static bool isKnownFlag(const std::string& name) {
-    for (const char* flag : {"--help", "--version", "--quiet", "--java", "--c", "--index"})
+    for (const char* flag :
+         {"--help", "--version", "--quiet", "--java", "--c", "--html5", "--fragment", "--line-numbers", "--index"})
       if (name == flag) return true;
     return false;
   }
@@ -150,6 +167,22 @@ class Parser {
       options_.language = language;
     } else if (name == "--keywords") {
       options_.keywordFile = *value;
+    } else if (name == "--html5" || name == "--fragment") {
+      const auto kind = name == "--html5" ? Options::PageKind::Html5 : Options::PageKind::Fragment;
+      if (options_.pageKind != Options::PageKind::Classic && options_.pageKind != kind)
+        return fail("--html5 and --fragment exclude each other");
+      options_.pageKind = kind;
+    } else if (name == "--line-numbers") {
+      options_.lineNumbers = true;
+    } else if (name == "--stylesheet") {
+      if (value->empty()) return fail("option " + name + " needs " + valueName(name));
+      options_.stylesheetUrl = *value;
+    } else if (name == "--write-stylesheet") {
+      if (value->empty()) return fail("option " + name + " needs " + valueName(name));
+      options_.stylesheetFile = *value;
+    } else if (name == "--encoding") {
+      if (!makeCharsetDecoder(*value, false)) return fail("unknown encoding '" + *value + "'");
+      options_.encoding = *value;
     } else if (name == "-j" || name == "--jobs") {
       if (!parseJobs(*value, options_.jobs)) return fail("option " + name + " needs a number from 1 to 1024");
     } else if (name == "-o" || name == "--output") {
@@ -175,7 +208,9 @@ class Parser {
     if (name == "-j" || name == "--jobs") return "a number";
     if (name == "-d" || name == "--output-dir") return "a folder";
     if (name == "--include" || name == "--exclude") return "a pattern";
-    if (name == "--keywords") return "a file";
+    if (name == "--keywords" || name == "--write-stylesheet") return "a file";
+    if (name == "--stylesheet") return "a URL";
+    if (name == "--encoding") return "a charset";
     return "a path";
   }
 
@@ -183,6 +218,17 @@ class Parser {
   bool checked() {
     if (options_.help) return true;
     if (options_.version) return argc_ == 2 || fail("--version takes no other argument");
+    // Options of the pages of today, which the classic page has no place for.
+    const Options::PageKind kind = options_.pageKind;
+    if (kind == Options::PageKind::Classic) {
+      if (options_.lineNumbers) return fail("--line-numbers needs --fragment (an --html5 page numbers its lines)");
+      if (options_.stylesheetUrl) return fail("--stylesheet needs --html5");
+      if (options_.encoding) return fail("--encoding needs --html5 or --fragment (the classic page keeps its charset)");
+    }
+    if (kind == Options::PageKind::Fragment && options_.stylesheetUrl)
+      return fail("--fragment and --stylesheet exclude each other (a fragment carries its colours inline)");
+    // Writing the stylesheet out is a whole run of its own.
+    if (options_.paths.empty() && options_.stylesheetFile) return true;
     if (options_.paths.empty()) return fail("no PATH given");
     bool fromStandardInput = false;
     for (const std::string& path : options_.paths) fromStandardInput = fromStandardInput || path == "-";

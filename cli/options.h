@@ -22,6 +22,18 @@ struct Options {
   bool index = false;
   std::vector<std::string> includes;
   std::vector<std::string> excludes;
+  // Which page a source gets: the classic one, the HTML5 page, or only its
+  // code block with the colours inline.
+  enum class PageKind { Classic, Html5, Fragment };
+  PageKind pageKind = PageKind::Classic;
+  // --line-numbers: number a fragment's lines (an HTML5 page always does).
+  bool lineNumbers = false;
+  // --stylesheet: the URL an HTML5 page links instead of its own stylesheet.
+  std::optional<std::string> stylesheetUrl;
+  // --write-stylesheet: where the default stylesheet is written.
+  std::optional<std::string> stylesheetFile;
+  // --encoding: the sources' charset for the HTML5 page and the fragment.
+  std::optional<std::string> encoding;
   // Errors only: no page names, no progress.
   bool quiet = false;
   bool help = false;

@@ -56,8 +56,8 @@ bool openSource(const Source& source, std::FILE* in, InputSpool& spool, TextRead
 
 }  // namespace
 
-bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporter, std::FILE* in, std::FILE* out,
-                std::uint64_t* lines) {
+bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat& format, Reporter& reporter,
+                std::FILE* in, std::FILE* out, std::uint64_t* lines) {
   // The one stop rule of a page. The writer looks at the result of every
   // block it hands to the system, and its first failure ends the writing;
   // the reading ends with it, since a page that cannot be written needs no
@@ -105,7 +105,15 @@ bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporte
   }
 
   const KeywordSet& set = sets.of(source.language);
-  HtmlConverter::writePage(reader, source.language, set.keywords, set.classNames, writer);
+  if (format.kind == Options::PageKind::Classic) {
+    HtmlConverter::writePage(reader, source.language, set.keywords, set.classNames, writer);
+  } else {
+    Html5Options options = format.html5;
+    options.title = source.path == StandardStream ? "standard input" : lastComponent(source.path);
+    // The charset's name was checked with the command line.
+    HtmlConverter::writeHtml5Page(reader, source.language, set.keywords, set.classNames, options, format.encoding,
+                                  writer);
+  }
   const bool written = writer.close();
   // A page finished after a request to stop is not put in place either:
   // the run ends with the pages it had replaced before, each whole.

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/options.h"
+#include "engine/html5_writer.h"
 #include "engine/keyword_list.h"
 #include "engine/source_language.h"
 
@@ -41,10 +43,19 @@ struct Source {
   std::string pageFile;
 };
 
+// How the pages of a run are written: the classic page, or the HTML5 page or
+// fragment with the options of the run (each page gets its own title) and
+// the sources' charset (empty: each source's own, by the rule of the reader).
+struct PageFormat {
+  Options::PageKind kind = Options::PageKind::Classic;
+  Html5Options html5;
+  std::string encoding;
+};
+
 // A page in a file goes through a temporary file beside it that replaces the
 // page only when everything was read and written. The conversion ends at
 // the first failed read or write and at a request to stop; either way the
 // temporary file goes and the page there stays as it was. True when the
 // page was written; lines, when given, then holds the source's lines.
-bool convertOne(const Source& source, const KeywordSets& sets, Reporter& reporter, std::FILE* in, std::FILE* out,
-                std::uint64_t* lines = nullptr);
+bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat& format, Reporter& reporter,
+                std::FILE* in, std::FILE* out, std::uint64_t* lines = nullptr);

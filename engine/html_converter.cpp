@@ -96,3 +96,17 @@ void HtmlConverter::writePage(TextReader& source, Language language, const Keywo
   page.writeTableTail();
   page.writeDocumentTail();
 }
+
+bool HtmlConverter::writeHtml5Page(TextReader& source, Language language, const KeywordList& keywords,
+                                   const KeywordList& classNames, const Html5Options& options,
+                                   std::string_view encoding, TextWriter& output) {
+  if (!source.decodeToUtf8(encoding)) return false;
+  Html5Page state(options);
+  Html5Writer page(output, state);
+  page.writeDocumentHead();
+  page.openCode();
+  const bool spanOpen = runLexer(source, language, keywords, classNames, page);
+  page.closeCode(spanOpen);
+  page.writeDocumentTail();
+  return true;
+}

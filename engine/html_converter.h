@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/html5_writer.h"
 #include "engine/keyword_list.h"
 #include "engine/source_language.h"
 #include "engine/text_stream.h"
@@ -51,6 +52,15 @@ class HtmlConverter {
   // files.
   static void writePage(TextReader& source, Language language, const KeywordList& keywords,
                         const KeywordList& classNames, TextWriter& output);
+
+  // The HTML5 page or the fragment (as the options say) of a source that is
+  // open and not yet read. Its text is decoded to UTF-8 first: from
+  // encoding, or, where that is empty, from the first of UTF-8, code page
+  // 949 and windows-1252 that it is valid in. False, with nothing written,
+  // when the encoding is not one known here.
+  static bool writeHtml5Page(TextReader& source, Language language, const KeywordList& keywords,
+                             const KeywordList& classNames, const Html5Options& options, std::string_view encoding,
+                             TextWriter& output);
 
  private:
   // One body for either kind of path.

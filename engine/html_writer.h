@@ -30,6 +30,7 @@ inline constexpr std::size_t WordKinds = static_cast<std::size_t>(WordKind::Clas
 // by PageWriter::makeRun.
 class PageRun {
   friend class PageWriter;
+  friend class Html5Writer;
   // The byte's text in the first `length` bytes, copied 16 bytes at a time.
   // An escape longer than this is no fault: it goes out of line instead.
   struct Entry {

@@ -110,61 +110,101 @@ constexpr CommentSite InDirective{true, State::Directive, State::DirectiveBlockC
 // source, and this spares them the switch and the reader one character at a
 // time. Each run is joined with the page writer's escapes once, when the
 // program starts.
-template <typename EndsRun>
+template <class Page, typename EndsRun>
 PageRun makeRun(EndsRun endsRun) {
   RunStops stops{};
   for (int c = 0; c < 256; ++c) stops[c] = c == CarriageReturn || c == CtrlZ || endsRun(c);
-  return PageWriter::makeRun(stops);
+  return Page::makeRun(stops);
 }
 
-// Block comments: the "*" that may begin the end.
-const PageRun BlockCommentRun = makeRun([](int c) { return c == Star; });
-// Line comments: the line break.
-const PageRun LineCommentRun = makeRun([](int c) { return c == LineFeed; });
-// Literals: the closing quote, the backslash and the line break.
-const PageRun CharLiteralRun = makeRun([](int c) { return c == Apostrophe || c == Backslash || c == LineFeed; });
-const PageRun StringLiteralRun = makeRun([](int c) { return c == Quote || c == Backslash || c == LineFeed; });
-// Raw strings: the ")" that may begin the end. Text blocks: the quote that
-// may begin the end, and the backslash; both run over line breaks.
-const PageRun RawStringRun = makeRun([](int c) { return c == CloseParenthesis; });
-const PageRun TextBlockRun = makeRun([](int c) { return c == Quote || c == Backslash; });
-// Blanks at the start of a line.
-const PageRun IndentRun = makeRun([](int c) { return !isBlank(c); });
-// Text between tokens in Normal: anything but a line break, a "/" and the
-// characters that start a token.
-const PageRun BetweenTokensRun = makeRun(
-    [](int c) { return c == LineFeed || c == Slash || isDigit(c) || isWordStart(c) || c == Apostrophe || c == Quote; });
+// The runs of one kind of page, joined with its writer's escapes.
+struct Runs {
+  // Block comments: the "*" that may begin the end.
+  PageRun blockComment;
+  // Line comments: the line break.
+  PageRun lineComment;
+  // Literals: the closing quote, the backslash and the line break.
+  PageRun charLiteral;
+  PageRun stringLiteral;
+  // Raw strings: the ")" that may begin the end. Text blocks: the quote that
+  // may begin the end, and the backslash; both run over line breaks.
+  PageRun rawString;
+  PageRun textBlock;
+  // Blanks at the start of a line.
+  PageRun indent;
+  // Text between tokens in Normal: anything but a line break, a "/" and the
+  // characters that start a token.
+  PageRun betweenTokens;
+  // Numbers: anything but a digit and a lower-case "x" before the ".", and
+  // anything but a digit after it.
+  PageRun number;
+  PageRun fraction;
+  // Preprocessor words: what ends the word, a "/" and a backslash.
+  PageRun directive;
+};
 
-// Numbers: anything but a digit and a lower-case "x" before the ".", and
-// anything but a digit after it.
-const PageRun NumberRun = makeRun([](int c) { return !isDigit(c) && c != LowerCaseX; });
-const PageRun FractionRun = makeRun([](int c) { return !isDigit(c); });
+template <class Page>
+Runs makeRuns() {
+  return {
+      makeRun<Page>([](int c) { return c == Star; }),
+      makeRun<Page>([](int c) { return c == LineFeed; }),
+      makeRun<Page>([](int c) { return c == Apostrophe || c == Backslash || c == LineFeed; }),
+      makeRun<Page>([](int c) { return c == Quote || c == Backslash || c == LineFeed; }),
+      makeRun<Page>([](int c) { return c == CloseParenthesis; }),
+      makeRun<Page>([](int c) { return c == Quote || c == Backslash; }),
+      makeRun<Page>([](int c) { return !isBlank(c); }),
+      makeRun<Page>([](int c) {
+        return c == LineFeed || c == Slash || isDigit(c) || isWordStart(c) || c == Apostrophe || c == Quote;
+      }),
+      makeRun<Page>([](int c) { return !isDigit(c) && c != LowerCaseX; }),
+      makeRun<Page>([](int c) { return !isDigit(c); }),
+      makeRun<Page>([](int c) { return c == LineFeed || c == Space || c == Tab || c == Slash || c == Backslash; }),
+  };
+}
 
-// Preprocessor words: what ends the word, a "/" and a backslash.
-const PageRun DirectiveRun =
-    makeRun([](int c) { return c == LineFeed || c == Space || c == Tab || c == Slash || c == Backslash; });
+template <class Page>
+const Runs& runsOf();
 
-void putRun(TextReader& source, PageWriter page, const PageRun& run) {
-  source.skipTo(page.putRun(source.buffered(), source.bufferEnd(), run));
+const Runs ClassicRuns = makeRuns<PageWriter>();
+template <>
+const Runs& runsOf<PageWriter>() {
+  return ClassicRuns;
+}
+
+// Made when the first HTML5 page is written: a run of classic pages never
+// makes them.
+template <>
+const Runs& runsOf<Html5Writer>() {
+  static const Runs runs = makeRuns<Html5Writer>();
+  return runs;
+}
+
+template <class Page>
+void putRun(TextReader& source, Page page, PageRun Runs::*run) {
+  source.skipTo(page.putRun(source.buffered(), source.bufferEnd(), runsOf<Page>().*run));
 }
 
 // A character or string literal: the quote that ends it, its two states, the
 // run of its body and the markup that closes it.
+template <class Page>
 struct Literal {
   int quote;
   State body;
   State escape;
-  const PageRun& run;
-  void (PageWriter::*close)();
+  PageRun Runs::*run;
+  void (Page::*close)();
 };
 
-constexpr Literal SingleQuoted{Apostrophe, State::CharLiteral, State::CharEscape, CharLiteralRun,
-                               &PageWriter::closeCharLiteral};
-constexpr Literal DoubleQuoted{Quote, State::StringLiteral, State::StringEscape, StringLiteralRun,
-                               &PageWriter::closeStringLiteral};
+template <class Page>
+constexpr Literal<Page> SingleQuoted{Apostrophe, State::CharLiteral, State::CharEscape, &Runs::charLiteral,
+                                     &Page::closeCharLiteral};
+template <class Page>
+constexpr Literal<Page> DoubleQuoted{Quote, State::StringLiteral, State::StringEscape, &Runs::stringLiteral,
+                                     &Page::closeStringLiteral};
 
 // A finished word: keyword first, then class name, else plain text.
-void finishWord(const char* text, int length, const WordTable& lists, PageWriter page) {
+template <class Page>
+void finishWord(const char* text, int length, const WordTable& lists, Page page) {
   page.putWord(lists.find(text, length), text, length);
 }
 
@@ -235,7 +275,8 @@ bool textBlockFollows(TextReader& source) {
 
 // A quote examined in code, just handed out by the reader: a raw string
 // after a raw prefix, a text block in Java, else an ordinary string.
-State openString(bool afterRawPrefix, Literals& literals, TextReader& source, PageWriter page) {
+template <class Page>
+State openString(bool afterRawPrefix, Literals& literals, TextReader& source, Page page) {
   page.openStringLiteral();
   page.putChar(Quote);
   if (afterRawPrefix && takeRawDelimiter(literals.raw, source)) return State::RawString;
@@ -264,7 +305,8 @@ Opens opensAfterWord(int quote, const char* text, int length, WordKind kind, Lan
 
 // The quote after a word, just handed out by the reader (the word is
 // written), opened as opensAfterWord says.
-State openAfterWord(Opens opens, Literals& literals, TextReader& source, PageWriter page) {
+template <class Page>
+State openAfterWord(Opens opens, Literals& literals, TextReader& source, Page page) {
   switch (opens) {
     case Opens::Nothing:
       page.putChar(Apostrophe);
@@ -294,12 +336,51 @@ struct TakenWord {
   Opens opens;
 };
 
+// Java's non-sealed: a keyword with a hyphen in it. Where a page marks it as
+// one (not the classic page, which never did), a word followed by a "-" in
+// Java is left to Word, and the "-" that ends it looks further.
+template <class Page>
+constexpr bool JoinsHyphenatedWords = false;
+template <>
+constexpr bool JoinsHyphenatedWords<Html5Writer> = true;
+
+template <class Page>
+bool mayJoin(int c, Language language) {
+  return JoinsHyphenatedWords<Page> && c == Hyphen && language == Language::Java;
+}
+
+// After a word and its "-": the word, the "-" and the word after it, when
+// together they are a keyword, are written as one keyword, and true is
+// returned; otherwise nothing is written or read.
+template <class Page>
+bool joinHyphenated(WordBuffer& word, const WordTable& lists, TextReader& source, Page page) {
+  const int room = WordBuffer::Capacity - word.length - 1;
+  if (room <= 0) return false;
+  source.lookAhead(static_cast<std::size_t>(room) + 1);
+  const unsigned char* from = source.buffered();
+  const unsigned char* end = source.bufferEnd();
+  if (end - from > room + 1) end = from + room + 1;
+  const unsigned char* stop = charclass::skipWordChars(from, end);
+  if (stop == from || !isWordStart(*from) || stop - from > room) return false;
+  const int length = word.length;
+  word.append(Hyphen);
+  word.append(from, stop);
+  if (lists.find(word.text, static_cast<std::size_t>(word.length)) != WordKind::Keyword) {
+    word.length = length;
+    return false;
+  }
+  page.putWord(WordKind::Keyword, word.text, static_cast<std::size_t>(word.length));
+  source.skipTo(stop);
+  return true;
+}
+
 // A word whose first character the reader has just handed out. The rows of
 // Word in one go: a word that ends inside the reader's buffer, no longer than
 // a word may be and followed by a character the reader need not translate,
 // is taken whole from the buffer and finished, and the character after it is
 // handed out too. Any other word is left to Word with the characters found.
-TakenWord takeWord(WordBuffer& word, const WordTable& lists, Language language, TextReader& source, PageWriter page) {
+template <class Page>
+TakenWord takeWord(WordBuffer& word, const WordTable& lists, Language language, TextReader& source, Page page) {
   // The first character came straight from the buffer (only CR and Ctrl-Z
   // are translated) and nothing was read since: the byte just before what
   // the reader holds, as the reader promises.
@@ -310,7 +391,7 @@ TakenWord takeWord(WordBuffer& word, const WordTable& lists, Language language, 
   const unsigned char* end = source.bufferEnd();
   if (end - start > WordBuffer::Capacity + 1) end = start + WordBuffer::Capacity + 1;
   const unsigned char* stop = charclass::skipWordChars(source.buffered(), end);
-  if (stop == end || *stop == CarriageReturn || *stop == CtrlZ) {
+  if (stop == end || *stop == CarriageReturn || *stop == CtrlZ || mayJoin<Page>(*stop, language)) {
     // Word goes on from what was found: the word characters up to the
     // stop, as many as the word has room for.
     if (stop - start > WordBuffer::Capacity) stop = start + WordBuffer::Capacity;
@@ -336,9 +417,10 @@ TakenWord takeWord(WordBuffer& word, const WordTable& lists, Language language, 
 // character of another row (line feed, "/", digit, quote) is next, or a word
 // is left to Word, or a line feed or a quote after a word leaves Normal.
 // Most of the code of a source goes through here.
-State inCode(WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source, PageWriter page) {
+template <class Page>
+State inCode(WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source, Page page) {
   for (;;) {
-    putRun(source, page, BetweenTokensRun);
+    putRun(source, page, &Runs::betweenTokens);
     const unsigned char* next = source.buffered();
     if (next == source.bufferEnd() || !isWordStart(*next)) return State::Normal;
     // The row "word start", as if the reader had handed the character out.
@@ -354,13 +436,13 @@ State inCode(WordBuffer& word, const WordTable& lists, Literals& literals, TextR
 }
 
 // The token start of Normal and LineStart.
-State startToken(int c, WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source,
-                 PageWriter page) {
+template <class Page>
+State startToken(int c, WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source, Page page) {
   if (isDigit(c)) {
     literals.runLookedAt = false;
     page.openNumber();
     page.putChar(c);
-    putRun(source, page, NumberRun);
+    putRun(source, page, &Runs::number);
     return State::Number;
   }
   if (isWordStart(c)) {
@@ -381,7 +463,8 @@ State startToken(int c, WordBuffer& word, const WordTable& lists, Literals& lite
 
 // The character after a held-back "/": a line or a block comment begins, or
 // the "/" was plain text; in code, a quote after it opens a string.
-State afterSlash(int c, const CommentSite& site, Literals& literals, TextReader& source, PageWriter page) {
+template <class Page>
+State afterSlash(int c, const CommentSite& site, Literals& literals, TextReader& source, Page page) {
   if (c == Slash || c == Star) {
     if (site.inDirective) page.closeDirective();
     page.openComment();
@@ -397,16 +480,18 @@ State afterSlash(int c, const CommentSite& site, Literals& literals, TextReader&
 }
 
 // Inside a block comment, where a "*" may begin its end.
-State inBlockComment(int c, const CommentSite& site, TextReader& source, PageWriter page) {
+template <class Page>
+State inBlockComment(int c, const CommentSite& site, TextReader& source, Page page) {
   page.putChar(c);
   if (c == Star) return site.blockStar;
-  putRun(source, page, BlockCommentRun);
+  putRun(source, page, &Runs::blockComment);
   return site.block;
 }
 
 // After a "*" inside a block comment: a "/" ends the comment, and a
 // preprocessor word goes on after its comment.
-State afterCommentStar(int c, const CommentSite& site, TextReader& source, PageWriter page) {
+template <class Page>
+State afterCommentStar(int c, const CommentSite& site, TextReader& source, Page page) {
   if (c == Slash) {
     page.putChar(c);
     page.closeComment();
@@ -417,7 +502,8 @@ State afterCommentStar(int c, const CommentSite& site, TextReader& source, PageW
 }
 
 // Inside a preprocessor word: it ends at a space, a tab or a line break.
-State inDirective(int c, TextReader& source, PageWriter page) {
+template <class Page>
+State inDirective(int c, TextReader& source, Page page) {
   if (c == LineFeed || c == Space || c == Tab) {
     page.closeDirective();
     page.putChar(c);
@@ -426,14 +512,15 @@ State inDirective(int c, TextReader& source, PageWriter page) {
   if (c == Slash) return State::DirectiveSlash;
   page.putChar(c);
   if (c == Backslash) return State::DirectiveBackslash;
-  putRun(source, page, DirectiveRun);
+  putRun(source, page, &Runs::directive);
   return State::Directive;
 }
 
 // Inside a literal: its own quote ends it, a backslash lets the next
 // character through, and a line break that no backslash escapes ends it
 // too, written as every line break is.
-State inLiteral(int c, const Literal& literal, TextReader& source, PageWriter page) {
+template <class Page>
+State inLiteral(int c, const Literal<Page>& literal, TextReader& source, Page page) {
   if (c == LineFeed) {
     (page.*literal.close)();
     page.putChar(c);
@@ -493,7 +580,8 @@ bool separatesDigits(int c, const Literals& literals, TextReader& source) {
 // letter (the 1 of 1a1a1a) is taken here, as the token start takes it,
 // knowing its run was looked at, so that no run is looked at once for
 // every letter in it.
-State endNumberInRun(int c, Literals& literals, TextReader& source, PageWriter page) {
+template <class Page>
+State endNumberInRun(int c, Literals& literals, TextReader& source, Page page) {
   // Most runs end right there (0x1F, 10UL;): nothing to look at.
   const unsigned char* next = source.buffered();
   if (next != source.bufferEnd() && !isWordChar(*next) && *next != Apostrophe) {
@@ -519,14 +607,15 @@ State endNumberInRun(int c, Literals& literals, TextReader& source, PageWriter p
   source.skipTo(next + 1);
   page.openNumber();
   page.putChar(*next);
-  putRun(source, page, NumberRun);
+  putRun(source, page, &Runs::number);
   return State::Number;
 }
 
 // The character that ends a number: a double quote opens a string, and in
 // C/C++ a "'" or a letter may be part of the number's run (above). Anything
 // else is written unexamined.
-State endNumber(int c, Literals& literals, TextReader& source, PageWriter page) {
+template <class Page>
+State endNumber(int c, Literals& literals, TextReader& source, Page page) {
   page.closeNumber();
   if (c == Quote) return openString(false, literals, source, page);
   if (literals.language == Language::C && (c == Apostrophe || isWordStart(c))) [[unlikely]]
@@ -537,24 +626,26 @@ State endNumber(int c, Literals& literals, TextReader& source, PageWriter page) 
 
 // In a number before its ".": digits, lower-case "x" and digit separators
 // go on, one "." leads to the fraction.
-State inNumber(int c, Literals& literals, TextReader& source, PageWriter page) {
+template <class Page>
+State inNumber(int c, Literals& literals, TextReader& source, Page page) {
   if (c == Dot) {
     page.putChar(c);
     return State::Fraction;
   }
   if (isDigit(c) || c == LowerCaseX || separatesDigits(c, literals, source)) {
     page.putChar(c);
-    putRun(source, page, NumberRun);
+    putRun(source, page, &Runs::number);
     return State::Number;
   }
   return endNumber(c, literals, source, page);
 }
 
 // In a number's digits after its ".": digits and digit separators go on.
-State inFraction(int c, Literals& literals, TextReader& source, PageWriter page) {
+template <class Page>
+State inFraction(int c, Literals& literals, TextReader& source, Page page) {
   if (isDigit(c) || separatesDigits(c, literals, source)) {
     page.putChar(c);
-    putRun(source, page, FractionRun);
+    putRun(source, page, &Runs::fraction);
     return State::Fraction;
   }
   return endNumber(c, literals, source, page);
@@ -575,8 +666,9 @@ void collectWord(int c, WordBuffer& word, TextReader& source) {
 // The character that ends a word, written unexamined unless it is a quote.
 // A full word ends here too, and the word character that found it full is
 // plain text.
-State endWord(int c, WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source,
-              PageWriter page) {
+template <class Page>
+State endWord(int c, WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source, Page page) {
+  if (mayJoin<Page>(c, literals.language) && joinHyphenated(word, lists, source, page)) return State::Normal;
   const WordKind kind = lists.find(word.text, word.length);
   page.putWord(kind, word.text, word.length);
   if (isQuote(c))
@@ -591,7 +683,8 @@ State endWord(int c, WordBuffer& word, const WordTable& lists, Literals& literal
 // ")" up to the mismatch holds no ")" (a delimiter has none) and the run
 // stops at the next one. Only near the buffer's end does RawStringEnd
 // follow the delimiter one character at a time.
-State afterRawParenthesis(RawDelimiter& raw, TextReader& source, PageWriter page) {
+template <class Page>
+State afterRawParenthesis(RawDelimiter& raw, TextReader& source, Page page) {
   const unsigned char* at = source.buffered();
   if (source.bufferEnd() - at <= raw.length) {
     raw.matched = 0;
@@ -603,14 +696,15 @@ State afterRawParenthesis(RawDelimiter& raw, TextReader& source, PageWriter page
     page.closeStringLiteral();
     return State::Normal;
   }
-  putRun(source, page, RawStringRun);
+  putRun(source, page, &Runs::rawString);
   return State::RawString;
 }
 
 // Inside a raw string, after a ")": the delimiter, then a quote, ends it.
 // The delimiter holds no ")", so a ")" that breaks the match begins the
 // next one.
-State inRawStringEnd(int c, RawDelimiter& raw, TextReader& source, PageWriter page) {
+template <class Page>
+State inRawStringEnd(int c, RawDelimiter& raw, TextReader& source, Page page) {
   page.putChar(c);
   if (raw.matched == raw.length && c == Quote) {
     page.closeStringLiteral();
@@ -624,13 +718,14 @@ State inRawStringEnd(int c, RawDelimiter& raw, TextReader& source, PageWriter pa
     raw.matched = 0;
     return State::RawStringEnd;
   }
-  putRun(source, page, RawStringRun);
+  putRun(source, page, &Runs::rawString);
   return State::RawString;
 }
 
 // Inside a text block, after one or two quotes of its possible end (quotes
 // counts them): a third ends it, a backslash escapes.
-State inTextBlock(int c, int quotes, TextReader& source, PageWriter page) {
+template <class Page>
+State inTextBlock(int c, int quotes, TextReader& source, Page page) {
   page.putChar(c);
   if (c == Quote) {
     if (quotes == 2) {
@@ -640,17 +735,17 @@ State inTextBlock(int c, int quotes, TextReader& source, PageWriter page) {
     return quotes == 1 ? State::TextBlockTwoQuotes : State::TextBlockQuote;
   }
   if (c == Backslash) return State::TextBlockEscape;
-  putRun(source, page, TextBlockRun);
+  putRun(source, page, &Runs::textBlock);
   return State::TextBlock;
 }
 
-}  // namespace
-
 // Flattened, so that the helpers above and the page writer's calls cost no
 // more than code written out in each case: left to itself, the compiler keeps
-// the busiest of them, such as the bodies of comments, as calls.
-[[gnu::flatten]] void runLexer(TextReader& source, Language language, const KeywordList& keywords,
-                               const KeywordList& classNames, PageWriter page) {
+// the busiest of them, such as the bodies of comments, as calls. True when a
+// token's span is left open at the end.
+template <class Page>
+[[gnu::flatten]] bool lex(TextReader& source, Language language, const KeywordList& keywords,
+                          const KeywordList& classNames, Page page) {
   const WordTable lists(keywords, classNames);
   State state = State::LineStart;
   WordBuffer word;
@@ -675,7 +770,7 @@ State inTextBlock(int c, int quotes, TextReader& source, PageWriter page) {
           state = State::Directive;
         } else if (isBlank(c)) {
           page.putChar(c);
-          putRun(source, page, IndentRun);
+          putRun(source, page, &Runs::indent);
         } else if (c == Slash) {
           state = State::Slash;
         } else {
@@ -698,7 +793,7 @@ State inTextBlock(int c, int quotes, TextReader& source, PageWriter page) {
           state = State::LineStart;
         } else {
           page.putChar(c);
-          putRun(source, page, LineCommentRun);
+          putRun(source, page, &Runs::lineComment);
         }
         break;
       case State::Directive:  // inside a preprocessor word
@@ -720,14 +815,14 @@ State inTextBlock(int c, int quotes, TextReader& source, PageWriter page) {
         state = isBlank(c) && c != LineFeed ? State::DirectiveBackslash : State::Directive;
         break;
       case State::CharLiteral:  // inside ' '
-        state = inLiteral(c, SingleQuoted, source, page);
+        state = inLiteral(c, SingleQuoted<Page>, source, page);
         break;
       case State::CharEscape:  // after a backslash inside ' '
         page.putChar(c);
         state = State::CharLiteral;
         break;
       case State::StringLiteral:  // inside " "
-        state = inLiteral(c, DoubleQuoted, source, page);
+        state = inLiteral(c, DoubleQuoted<Page>, source, page);
         break;
       case State::StringEscape:  // after a backslash inside " "
         page.putChar(c);
@@ -750,7 +845,7 @@ State inTextBlock(int c, int quotes, TextReader& source, PageWriter page) {
         if (c == CloseParenthesis)
           state = afterRawParenthesis(literals.raw, source, page);
         else
-          putRun(source, page, RawStringRun);
+          putRun(source, page, &Runs::rawString);
         break;
       case State::RawStringEnd:  // after a ")" inside a raw string
         state = inRawStringEnd(c, literals.raw, source, page);
@@ -776,4 +871,20 @@ State inTextBlock(int c, int quotes, TextReader& source, PageWriter page) {
     finishWord(word.text, word.length, lists, page);
   else if (state == State::Slash || state == State::DirectiveSlash)
     page.putChar(Slash);
+  // In every other state a span is open: of the preprocessor word, a
+  // comment, a literal or a number, never two at once.
+  return state != State::Normal && state != State::LineStart && state != State::Slash && state != State::Word;
+}
+
+}  // namespace
+
+// Each flattened, with the whole lexer inlined into it.
+[[gnu::flatten]] void runLexer(TextReader& source, Language language, const KeywordList& keywords,
+                               const KeywordList& classNames, PageWriter page) {
+  lex(source, language, keywords, classNames, page);
+}
+
+[[gnu::flatten]] bool runLexer(TextReader& source, Language language, const KeywordList& keywords,
+                               const KeywordList& classNames, Html5Writer page) {
+  return lex(source, language, keywords, classNames, page);
 }

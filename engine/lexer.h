@@ -3,6 +3,7 @@
 // body, wrapping comments, preprocessor words, literals, numbers, keywords and
 // class names in their markup. Its transition table is docs/lexer.md.
 
+#include "engine/html5_writer.h"
 #include "engine/html_writer.h"
 #include "engine/keyword_list.h"
 #include "engine/source_language.h"
@@ -13,3 +14,7 @@
 // which literals there are.
 void runLexer(TextReader& source, Language language, const KeywordList& keywords, const KeywordList& classNames,
               PageWriter page);
+// The same for the HTML5 page and the fragment; true when a token's span is
+// left open at the end, for the writer to close.
+bool runLexer(TextReader& source, Language language, const KeywordList& keywords, const KeywordList& classNames,
+              Html5Writer page);

@@ -87,6 +87,10 @@ void TextReader::close() {
   buffer_.reset();
   next_ = end_ = nullptr;
   forgetLines();
+  decoder_.reset();
+  raw_.reset();
+  rawNext_ = rawEnd_ = nullptr;
+  rawEnded_ = false;
 }
 
 std::size_t TextReader::readBlock(unsigned char* to, std::size_t size) {
@@ -115,6 +119,7 @@ std::size_t TextReader::readBlock(unsigned char* to, std::size_t size) {
 }
 
 bool TextReader::refill() {
+  if (decoder_) return !ended_ && refillDecoded(0);
   if (ended_ || file_ == nullptr) return false;
   const std::size_t count = readBlock(buffer_.get(), BufferSize);
   if (count == 0) return false;
@@ -125,11 +130,15 @@ bool TextReader::refill() {
 }
 
 void TextReader::moveAndRefill() {
-  if (ended_ || file_ == nullptr) return;
+  if (ended_ || (file_ == nullptr && !decoder_)) return;
   // What is left of the block goes to its front, and the rest is filled.
   const std::size_t kept = static_cast<std::size_t>(end_ - next_);
   unsigned char* start = buffer_.get();
   if (kept != 0) std::memmove(start, next_, kept);
+  if (decoder_) {
+    refillDecoded(kept);
+    return;
+  }
   const std::size_t count = readBlock(start + kept, BufferSize - kept);
   next_ = start;
   end_ = start + kept + count;
@@ -195,6 +204,148 @@ void TextReader::forgetLines() {
   countedToEnd_ = false;
   unfinishedLine_ = false;
   lineBreaks_ = 0;
+}
+
+template <typename Feed>
+bool TextReader::scanAndRewind(Feed feed) {
+  const auto upToCtrlZ = [&](const unsigned char* from, const unsigned char* to) {
+    const void* stop = std::memchr(from, CtrlZ, static_cast<std::size_t>(to - from));
+    const unsigned char* end = stop != nullptr ? static_cast<const unsigned char*>(stop) : to;
+    return feed(from, end, stop != nullptr) && stop == nullptr;
+  };
+  if (file_ == nullptr) {
+    // Bytes in memory are all there already.
+    upToCtrlZ(next_, end_);
+    return true;
+  }
+  // The first block, read when the file was opened, is looked at where it
+  // lies: when it settles the matter, or holds the whole text, nothing is
+  // read twice.
+  if (next_ == end_ && !refill()) return !failed() && !stopped_;
+  if (!upToCtrlZ(next_, end_) || ended_) return !failed() && !stopped_;
+  if (canRewind_ == Rewind::Unknown) canRewind_ = std::fseek(file_, 0, SEEK_CUR) == 0 ? Rewind::Yes : Rewind::No;
+  if (canRewind_ == Rewind::No) return false;
+  while (refill() && upToCtrlZ(next_, end_)) {
+  }
+  // A read error or a request to stop on the way ends the text there, as
+  // it would in the real reading.
+  if (stopped_ || failed()) return false;
+  return rewind();
+}
+
+bool TextReader::rewind() {
+  std::clearerr(file_);
+  ended_ = false;
+  errorCode_ = 0;
+  next_ = end_ = buffer_.get();
+  forgetLines();
+  errno = 0;
+  if (std::fseek(file_, 0, SEEK_SET) != 0) {
+    errorCode_ = lastErrorCode();
+    ended_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool TextReader::decodeToUtf8(std::string_view charset) {
+  if (!charset.empty()) {
+    std::unique_ptr<TextDecoder> decoder = makeCharsetDecoder(charset, false);
+    if (!decoder) return false;
+    decodeWith(std::move(decoder));
+    return true;
+  }
+  Utf8Check utf8;
+  const bool scanned = scanAndRewind([&](const unsigned char* from, const unsigned char* to, bool) {
+    utf8.feed(from, static_cast<std::size_t>(to - from));
+    return !utf8.ruledOut();
+  });
+  if (!scanned) {
+    if (!failed()) decodeWith(makeLenientUtf8Decoder());
+    return true;
+  }
+  // Well-formed UTF-8, ASCII included, goes through as it is.
+  if (utf8.isWellFormed()) return true;
+  Cp949Check cp949;
+  scanAndRewind([&](const unsigned char* from, const unsigned char* to, bool) {
+    cp949.feed(from, static_cast<std::size_t>(to - from));
+    return !cp949.ruledOut();
+  });
+  std::unique_ptr<TextDecoder> decoder;
+  if (cp949.isCp949() && !failed()) decoder = makeCharsetDecoder("CP949", false);
+  if (decoder) {
+    decodeWith(std::move(decoder));
+    return true;
+  }
+  decodeWith(makeWindows1252Decoder());
+  return true;
+}
+
+void TextReader::decodeWith(std::unique_ptr<TextDecoder> decoder) {
+  // The lines are counted again in the text as it is decoded.
+  forgetLines();
+  if (file_ == nullptr) {
+    // The bytes in memory are the raw text; the buffer gets their UTF-8.
+    rawNext_ = next_;
+    rawEnd_ = end_;
+    rawEnded_ = true;
+  } else {
+    // What is read already (the file's first block) is the raw text's
+    // start: the block becomes the raw side, and a new one takes the UTF-8.
+    raw_ = std::move(buffer_);
+    rawNext_ = next_;
+    rawEnd_ = end_;
+    rawEnded_ = ended_;
+  }
+  buffer_ = std::make_unique_for_overwrite<unsigned char[]>(BufferSize);
+  decoder_ = std::move(decoder);
+  next_ = end_ = buffer_.get();
+  ended_ = false;
+}
+
+bool TextReader::refillDecoded(std::size_t kept) {
+  unsigned char* start = buffer_.get();
+  unsigned char* out = start + kept;
+  unsigned char* const outEnd = start + BufferSize;
+  bool wantsMore = false;
+  // Until the buffer is full: the decoder stops where it has no room for
+  // another character, and the raw side is read a block at a time.
+  while (static_cast<std::size_t>(outEnd - out) >= TextDecoder::MaxStep) {
+    if (!rawEnded_ && (rawNext_ == rawEnd_ || wantsMore)) {
+      // What is left of the raw block (a character cut short) goes to its
+      // front, and the rest is read.
+      const std::size_t left = static_cast<std::size_t>(rawEnd_ - rawNext_);
+      if (left == BufferSize) break;
+      std::memmove(raw_.get(), rawNext_, left);
+      // readBlock's end is the raw text's: the decoded text ends once the
+      // decoder has taken all of it.
+      const std::size_t count = readBlock(raw_.get() + left, BufferSize - left);
+      rawEnded_ = ended_;
+      ended_ = false;
+      rawNext_ = raw_.get();
+      rawEnd_ = rawNext_ + left + count;
+      wantsMore = false;
+    }
+    if (rawNext_ == rawEnd_) break;
+    const TextDecoder::Progress done = decoder_->decode(rawNext_, rawEnd_, out, outEnd, rawEnded_);
+    const bool moved = done.in != rawNext_ || done.out != out;
+    rawNext_ = done.in;
+    out = done.out;
+    if (decoder_->failed()) {
+      rawNext_ = rawEnd_;
+      rawEnded_ = true;
+      break;
+    }
+    if (!moved) {
+      if (rawEnded_) break;
+      wantsMore = true;
+    }
+  }
+  if (rawEnded_ && rawNext_ == rawEnd_) ended_ = true;
+  next_ = start;
+  end_ = out;
+  if (countingLines_) countLinesOf(start + kept, out);
+  return out != start;
 }
 
 int TextReader::translateSpecial(int c) {

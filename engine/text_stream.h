@@ -15,8 +15,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/native_path.h"
+#include "engine/text_decoder.h"
 
 // The errno of the call that just failed; EIO where it left errno untouched
 // (some C library calls do), so that a failure never reads as success.
@@ -89,6 +91,15 @@ class TextReader {
   // stream that cannot be read twice is not looked at and says false.
   bool isNonAsciiUtf8();
 
+  // From the first get() on, hands the text out in UTF-8: read in charset
+  // (a name the system's converter knows) or, where charset is empty, in the
+  // first of UTF-8, code page 949 and windows-1252 that the whole text, up to
+  // a Ctrl-Z, is valid in (the text is read ahead and rewound for that, as
+  // isNonAsciiUtf8 does; a stream that cannot be read twice is taken as
+  // UTF-8, each byte that is none as U+FFFD). Call it before the first
+  // get(). False, with nothing changed, when charset is no name known here.
+  bool decodeToUtf8(std::string_view charset);
+
   // True when reading stopped because the file could not be read further.
   bool failed() const { return errorCode_ != 0; }
   int errorCode() const { return errorCode_; }
@@ -120,6 +131,22 @@ class TextReader {
   // Counts the lines of bytes that have just come in, up to a Ctrl-Z.
   void countLinesOf(const unsigned char* from, const unsigned char* to);
   void forgetLines();
+  // Hands every block of the text up to a Ctrl-Z to feed until it returns
+  // false, then goes back to the start; false when the text cannot be read
+  // twice (or the way back failed).
+  template <typename Feed>
+  bool scanAndRewind(Feed feed);
+  bool rewind();
+  // The decoding side: the text's own bytes come from rawNext_ to rawEnd_,
+  // read into raw_ (a block of BufferSize) for a file, and go into buffer_
+  // as UTF-8.
+  void decodeWith(std::unique_ptr<TextDecoder> decoder);
+  bool refillDecoded(std::size_t kept);
+  std::unique_ptr<TextDecoder> decoder_;
+  std::unique_ptr<unsigned char[]> raw_;
+  const unsigned char* rawNext_ = nullptr;
+  const unsigned char* rawEnd_ = nullptr;
+  bool rawEnded_ = false;
 
   std::FILE* file_ = nullptr;
   bool ownsFile_ = false;
@@ -214,6 +241,14 @@ class TextWriter {
   }
   std::size_t room() const { return static_cast<std::size_t>(end_ - next_); }
   void commit(unsigned char* at) { next_ = at; }
+  // Takes the last bytes written back when they are exactly text (which
+  // holds no LF) and still in the buffer; true when it did.
+  bool dropTail(std::string_view text) {
+    if (!buffer_ || static_cast<std::size_t>(next_ - buffer_.get()) < text.size()) return false;
+    if (std::memcmp(next_ - text.size(), text.data(), text.size()) != 0) return false;
+    next_ -= text.size();
+    return true;
+  }
 
   bool failed() const { return errorCode_ != 0; }
   int errorCode() const { return errorCode_; }

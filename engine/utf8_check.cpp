@@ -13,9 +13,10 @@ constexpr unsigned char ContinuationLow = 0x80;
 constexpr unsigned char ContinuationHigh = 0xBF;
 constexpr std::uint64_t HighBits = 0x8080808080808080ull;
 
-// Where the run of ASCII bytes from `from` ends; sixteen bytes a step on x86
-// (SSE2), eight elsewhere, since sources are mostly ASCII and this runs over
-// every byte of them.
+}  // namespace
+
+// Sixteen bytes a step on x86 (SSE2), eight elsewhere, since sources are
+// mostly ASCII and this runs over every byte of them.
 const unsigned char* skipAscii(const unsigned char* from, const unsigned char* end) {
 #if defined(__SSE2__)
   while (end - from >= 16) {
@@ -33,8 +34,6 @@ const unsigned char* skipAscii(const unsigned char* from, const unsigned char* e
   while (from != end && *from < 0x80) ++from;
   return from;
 }
-
-}  // namespace
 
 void Utf8Check::feed(const unsigned char* bytes, std::size_t size) {
   const unsigned char* at = bytes;

@@ -7,6 +7,11 @@
 // The text may arrive in pieces of any size; a sequence may straddle them.
 
 #include <cstddef>
+#include <string_view>
+
+// Where the run of ASCII bytes from `from` ends: the first byte of 0x80 or
+// above, or end.
+const unsigned char* skipAscii(const unsigned char* from, const unsigned char* end);
 
 class Utf8Check {
  public:
@@ -16,6 +21,14 @@ class Utf8Check {
   bool ruledOut() const { return malformed_; }
   // After the last piece: the verdict on the whole text.
   bool isNonAsciiUtf8() const { return !malformed_ && sawNonAscii_ && pending_ == 0; }
+  // After the last piece: the whole text is UTF-8, ASCII included.
+  bool isWellFormed() const { return !malformed_ && pending_ == 0; }
+  // The same for a whole text at once.
+  static bool wellFormed(std::string_view text) {
+    Utf8Check check;
+    check.feed(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return check.isWellFormed();
+  }
 
  private:
   bool malformed_ = false;

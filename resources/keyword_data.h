@@ -1,6 +1,7 @@
 #pragma once
-// The two keyword lists that travel inside the program: C/C++ ("pelkor.tok")
-// and Java ("tumbrel.tok"), byte for byte as the files, CR LF line ends
+// The keyword lists that travel inside the programs: the classic C/C++
+// ("pelkor.tok") and Java ("tumbrel.tok") lists and today's lists, byte for
+// byte as the files, the classic ones' CR LF line ends
 // included.
 
 #include <cstddef>
@@ -14,3 +15,6 @@ struct KeywordData {
 
 // The list of a language.
 KeywordData builtInKeywords(Language language);
+// Today's list of a language, for the HTML5 page: C23 and C++23 ("cpp23.tok"),
+// Java SE 21 ("java21.tok").
+KeywordData currentKeywords(Language language);

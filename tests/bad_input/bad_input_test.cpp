@@ -325,18 +325,20 @@ TEST_P(BadInput, CommandLineConverter) {
   Input input = row.setUp(tree);
   const std::vector<std::string> before = scratch::listTree(tree.path());
 
+  const std::string keywordArgument = scratch::toConverter(input.keywordFile);
+  const std::string sourceArgument = scratch::toConverter(input.source);
   std::vector<const char*> argv = {"chromark-convert", "--c"};
   if (!input.keywordFile.empty()) {
     argv.push_back("--keywords");
-    argv.push_back(input.keywordFile.c_str());
+    argv.push_back(keywordArgument.c_str());
   }
-  argv.push_back(input.source.c_str());
+  argv.push_back(sourceArgument.c_str());
   std::FILE* out = std::fopen(streams.file("out").c_str(), "w+b");
   std::FILE* err = std::fopen(streams.file("err").c_str(), "w+b");
   ASSERT_TRUE(out != nullptr && err != nullptr);
   EXPECT_EQ(runConverter(static_cast<int>(argv.size()), argv.data(), stdin, out, err), row.exitStatus);
-  const std::string printed = streamText(out);
-  const std::string complaint = streamText(err);
+  const std::string printed = scratch::fromConverter(streamText(out));
+  const std::string complaint = scratch::fromConverter(streamText(err));
   std::fclose(out);
   std::fclose(err);
 

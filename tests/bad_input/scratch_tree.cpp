@@ -38,7 +38,24 @@ std::string temporaryFolder() {
 // The test's own file calls go through the wide functions with the "\\?\"
 // prefix, so that they reach paths longer than the narrow functions can: the
 // program under test is the one that has to live with its narrow calls.
-std::wstring longWide(const std::string& path) { return L"\\\\?\\" + ::wide(path); }
+std::wstring acpWide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring result(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
+  return result;
+}
+
+std::string acpNarrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size =
+      WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
+  return result;
+}
+
+std::wstring longWide(const std::string& path) { return L"\\\\?\\" + acpWide(path); }
 #endif
 
 int processId() {
@@ -55,7 +72,7 @@ void listInto(const std::string& folder, const std::string& prefix, std::vector<
   HANDLE search = FindFirstFileW((longWide(folder) + L"\\*").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    std::string name = ::narrow(entry.cFileName);
+    std::string name = acpNarrow(entry.cFileName);
     if (name == "." || name == "..") continue;
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       names.push_back(prefix + name + Separator);
@@ -85,6 +102,22 @@ void listInto(const std::string& folder, const std::string& prefix, std::vector<
 }
 
 }  // namespace
+
+std::string toConverter(const std::string& text) {
+#ifdef _WIN32
+  return ::narrow(acpWide(text).c_str());
+#else
+  return text;
+#endif
+}
+
+std::string fromConverter(const std::string& text) {
+#ifdef _WIN32
+  return acpNarrow(::wide(text));
+#else
+  return text;
+#endif
+}
 
 Tree::Tree() {
   static std::atomic<unsigned> counter{0};

@@ -37,6 +37,13 @@ bool isFolder(const std::string& path);
 bool exists(const std::string& path);
 void removeTree(const std::string& path);
 
+// The converter keeps its names in UTF-8 on every system (its wmain turns
+// the UTF-16 command line into UTF-8, and it prints names so), while these
+// trees, like the engine's narrow calls that the dialog makes, hold them in
+// the ANSI code page: a test crosses over where the real command line would.
+std::string toConverter(const std::string& text);
+std::string fromConverter(const std::string& text);
+
 // Every entry below folder, as paths relative to it, folders ending in the
 // separator, in name order: what a test compares before and after a run.
 std::vector<std::string> listTree(const std::string& folder);

@@ -14,7 +14,7 @@ text=$(MANWIDTH=80 groff -ww -man -Tutf8 -P -cbou "$page" 2>/dev/null)
 options=$(section() { awk -v s="$1" '$0 == s { on = 1; next } /^[A-Z]/ { on = 0 } on' <<<"$text"; }; section OPTIONS)
 [ -n "$options" ] || fail "no OPTIONS section"
 # Every option of the usage text: the words that start its indented lines.
-for option in $("$converter" --help | grep -oE '^  (-[-a-zA-Z]*)(, -[-a-zA-Z]+)?' | tr -d ',' ); do
+for option in $("$converter" --help | grep -oE '^  (-[-a-zA-Z0-9]*)(, -[-a-zA-Z0-9]+)?' | tr -d ',' ); do
   grep -qE -- "^ {7}(.*[ ,])?${option}([ ,]|$)" <<<"$options" || fail "option $option is not described"
 done
 for heading in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES; do

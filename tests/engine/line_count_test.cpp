@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/html5_writer.h"
 #include "engine/html_converter.h"
 #include "engine/keyword_list.h"
 #include "engine/text_stream.h"
@@ -66,8 +67,31 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"CrLfAcrossBlocks", Block.substr(1) + "\r\nb\n", 2},
                     LineCase{"ManyBlocks", std::string(200000, '\n') + "x", 200001},
                     LineCase{"ReadAheadThenAgain", Hangul + "\n" + std::string(150000, 'b') + "\n\n", 3},
-                    LineCase{"ReadAheadCtrlZInLaterBlock", Hangul + Block + "\n\x1a\n\n", 1}),
+                    LineCase{"ReadAheadCtrlZInLaterBlock", Hangul + Block + "\n\x1a\n\n", 1},
+                    // Read as code page 949, and as windows-1252, by the HTML5 page.
+                    LineCase{"Cp949", "/* \xC7\xD1\xB1\xDB */\nint x;\n" + Block + "\nx", 4},
+                    LineCase{"Latin1", "caf\xE9\nna\xEFve\n" + Block + "\n", 3}),
     [](const auto& row) { return std::string(row.param.what); });
+
+// The HTML5 page reads its source decoded to UTF-8: the lines are those of
+// the decoded text, counted once however the charset was found.
+TEST_P(LineCount, CountsTheLinesOfTheTextAnHtml5PageIsWrittenFrom) {
+  const LineCase& c = GetParam();
+  testfiles::ScratchFolder folder;
+  const std::string path = folder.file("source.c");
+  testfiles::writeBytes(path, c.bytes);
+  TextReader reader;
+  reader.countLines();
+  ASSERT_TRUE(reader.open(path.c_str()));
+  KeywordList keywords;
+  KeywordList classNames;
+  std::string page;
+  TextWriter writer;
+  writer.attach(&page);
+  HtmlConverter::writeHtml5Page(reader, Language::C, keywords, classNames, Html5Options(), "", writer);
+  writer.close();
+  EXPECT_EQ(reader.lineCount(), c.lines);
+}
 
 TEST(LineCount, NothingCountedUnlessAsked) {
   const std::string text = "a\nb\n";

@@ -83,10 +83,9 @@ TEST(TextReader, StopCheckEndsTheTextAtTheNextBlock) {
 // next block when the reader is told to stop on the writer's failure, as
 // chromark-convert tells it: a huge source is not read to its end for a page
 // that cannot be written.
+#ifndef _WIN32
+// Needs /dev/full, a file whose every write fails.
 TEST(TextWriter, FailedBlockEndsTheReadingOfItsSource) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs /dev/full";
-#else
   testfiles::ScratchFolder folder;
   const std::string path = folder.file("long.c");
   // A first byte that is no UTF-8 spares the look at the whole source that
@@ -112,7 +111,7 @@ TEST(TextWriter, FailedBlockEndsTheReadingOfItsSource) {
   EXPECT_LE(blocks, 4);
   EXPECT_TRUE(reader.stopped());
   EXPECT_FALSE(writer.close());
-#endif
 }
+#endif
 
 }  // namespace

@@ -3,7 +3,8 @@
 // convert and the files on disk. Nothing may crash or overrun, and each page
 // has to give the source back (see page_text.h), the page made in memory
 // by writePage has to be byte for byte the one on disk, and both have to be
-// the page of the lexer's table itself (tests/engine/reference_lexer.h).
+// the page of the lexer's table itself (tests/engine/reference_lexer.h). The
+// HTML5 page of the same bytes has to be UTF-8 with every span closed.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "engine/html_converter.h"
 #include "engine/keyword_list.h"
 #include "engine/text_stream.h"
+#include "engine/utf8_check.h"
 #include "resources/keyword_data.h"
 #include "tests/engine/reference_lexer.h"
 #include "tests/fuzz/page_text.h"
@@ -87,9 +89,9 @@ struct KeywordSet {
   KeywordList keywords;
   KeywordList classNames;
 
-  explicit KeywordSet(Language language) {
+  explicit KeywordSet(Language language, KeywordData (*list)(Language) = builtInKeywords) {
     TextReader text;
-    KeywordData data = builtInKeywords(language);
+    KeywordData data = list(language);
     text.openBytes(data.bytes, data.size);
     readKeywordText(keywords, classNames, text, language);
   }
@@ -109,6 +111,28 @@ std::string pageInMemory(std::string_view source, Language language) {
   converter.writePage(reader, language, set.keywords, set.classNames, writer);
   writer.close();
   return page;
+}
+
+// The HTML5 page of the same source, with today's lists, decoded by the
+// reader's rule: UTF-8 throughout, and every span it opens closed.
+void checkHtml5Page(std::string_view source, Language language) {
+  static const KeywordSet cpp(Language::C, currentKeywords);
+  static const KeywordSet java(Language::Java, currentKeywords);
+  const KeywordSet& set = language == Language::Java ? java : cpp;
+  TextReader reader;
+  reader.openBytes(reinterpret_cast<const unsigned char*>(source.data()), source.size());
+  std::string page;
+  TextWriter writer;
+  writer.attach(&page);
+  Html5Options options;
+  options.title = "fuzz";
+  HtmlConverter::writeHtml5Page(reader, language, set.keywords, set.classNames, options, {}, writer);
+  writer.close();
+  if (!Utf8Check::wellFormed(page)) finding("HTML5 page", "the page is not UTF-8");
+  std::size_t opened = 0, closed = 0;
+  for (std::size_t at = 0; (at = page.find("<span", at)) != std::string::npos; ++at) ++opened;
+  for (std::size_t at = 0; (at = page.find("</span>", at)) != std::string::npos; ++at) ++closed;
+  if (opened != closed) finding("HTML5 page", "a span is left open");
 }
 
 }  // namespace
@@ -140,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reference::page(source, language, std::string_view(reinterpret_cast<const char*>(list.bytes), list.size)) !=
         page)
       finding("reference", "the page differs from the reference lexer's");
+    checkHtml5Page(source, language);
   }
   return 0;
 }

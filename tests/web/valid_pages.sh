@@ -19,5 +19,8 @@ printf 'int y;\n' >"$work/tree/odd names/caf"$'\xc3\xa9'".c"
 printf 'int z;\n' >"$work/tree/odd names/"$'\xff\x01'".c"
 
 "$converter" -q --index -d "$work/out" "$work/tree"
+# HTML5 pages of an --index run, each with its line that leads back.
+"$converter" -q --html5 --index -d "$work/out5" "$work/tree"
 
-exec "$here/validate.sh" "$work/out/index.html"
+exec "$here/validate.sh" "$work/out/index.html" "$work/out5/index.html" "$work/out5/main.c.html" \
+  "$work/out5/src/net/socket.c.html" "$work/out5/src/Main.java.html" "$work/out5/odd names/a b#1?&<x>.c.html"

@@ -1,0 +1,319 @@
+// The HTML5 page's frame, its escapes and what goes out of line: line breaks
+// with the next line's number, and the marked characters. What the lexer calls
+// for every character is inline in the header.
+
+#include "engine/html5_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+#include "engine/char_classes.h"
+
+namespace {
+
+constexpr int Delete = 0x7F;
+
+// A character that HTML5 carries as it is: tab, LF, form feed and everything
+// from the space on, DEL excepted. (CR is kept apart: it is a line break.)
+constexpr bool carriedAsIs(int c) {
+  return c == chars::Tab || c == chars::LineFeed || c == chars::FormFeed || (c >= chars::Space && c != Delete);
+}
+
+// The control picture of a control character, in UTF-8: U+2400 to U+241F for
+// the C0 controls, U+2421 for DEL.
+std::string controlPicture(int c) {
+  const int code = c == Delete ? 0x2421 : 0x2400 + c;
+  return {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (code & 0x3F))};
+}
+
+// Where a UTF-8 sequence starting at text[at] ends, or at itself when the
+// bytes there are no well-formed sequence.
+std::size_t utf8SequenceEnd(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return at;
+  }
+  if (at + length > text.size()) return at;
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char next = byte(at + i);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return at;
+  }
+  return at + length;
+}
+
+constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
+
+}  // namespace
+
+Html5Page::Html5Page(const Html5Options& options) : options_(options) {
+  for (int c : {chars::Ampersand, chars::LessThan, chars::Equals, chars::GreaterThan, chars::VerticalBar}) {
+    std::string text;
+    Html5Writer::escapeByRule(c, text);
+    const html5::TokenStyle& style = html5::MarkedChar;
+    const std::string markup =
+        std::string(options.fragment ? style.openFragment : style.open) + text + std::string(html5::CloseSpan);
+    Fixed& marked = marked_[MarkedIndex[static_cast<unsigned char>(c)]];
+    std::memcpy(marked.bytes, markup.data(), markup.size());
+    marked.length = static_cast<unsigned char>(markup.size());
+  }
+  const html5::TokenStyle* styles[Tokens] = {&html5::Comment,   &html5::Directive,   &html5::Keyword,
+                                             &html5::ClassName, &html5::CharLiteral, &html5::StringLiteral,
+                                             &html5::Number};
+  for (int token = 0; token < Tokens; ++token) {
+    const std::string_view open = options.fragment ? styles[token]->openFragment : styles[token]->open;
+    std::memcpy(opens_[token].bytes, open.data(), open.size());
+    opens_[token].length = static_cast<unsigned char>(open.size());
+  }
+  const struct {
+    WordKind kind;
+    const html5::TokenStyle* style;
+  } kinds[] = {
+      {WordKind::Plain, nullptr},
+      {WordKind::Keyword, &html5::Keyword},
+      {WordKind::ClassName, &html5::ClassName},
+  };
+  static_assert(std::size(kinds) == WordKinds, "one row for each kind of word");
+  for (const auto& kind : kinds) {
+    WordMarkup& markup = words_[static_cast<unsigned>(kind.kind)];
+    if (kind.style == nullptr) continue;
+    const std::string_view open = options.fragment ? kind.style->openFragment : kind.style->open;
+    std::memcpy(markup.open, open.data(), open.size());
+    markup.openLength = static_cast<unsigned char>(open.size());
+    std::memcpy(markup.close, html5::CloseSpan.data(), html5::CloseSpan.size());
+    markup.closeLength = static_cast<unsigned char>(html5::CloseSpan.size());
+  }
+}
+
+void Html5Page::nextLine() {
+  // 9 becomes 0 with one carried, up the digits; all nines grow a digit.
+  std::size_t at = numberLength_;
+  while (at > 0 && number_[at - 1] == '9') number_[--at] = '0';
+  if (at > 0) {
+    ++number_[at - 1];
+    return;
+  }
+  std::memmove(number_ + 1, number_, numberLength_);
+  number_[0] = '1';
+  ++numberLength_;
+}
+
+void Html5Writer::escapeByRule(int c, std::string& text) {
+  switch (c) {
+    case chars::Ampersand:
+      text = "&amp;";
+      break;
+    case chars::LessThan:
+      text = "&lt;";
+      break;
+    case chars::GreaterThan:
+      text = "&gt;";
+      break;
+    default:
+      if (carriedAsIs(c) || c == chars::CarriageReturn)
+        text.assign(1, static_cast<char>(c));
+      else
+        text = controlPicture(c);
+      break;
+  }
+}
+
+const Html5Writer::EscapeTable& Html5Writer::escapeTable() {
+  static const EscapeTable table = [] {
+    EscapeTable made{};
+    for (int c = 0; c < 256; ++c) {
+      PageRun::Entry& entry = made.anyByte.entries_[c];
+      // Line breaks number the next line, and the marked characters take
+      // the markup of the page's kind: both go to putSpecial.
+      const bool special = c == chars::LineFeed || c == chars::CarriageReturn || c == chars::Ampersand ||
+                           c == chars::LessThan || c == chars::Equals || c == chars::GreaterThan ||
+                           c == chars::VerticalBar;
+      std::string text;
+      escapeByRule(c, text);
+      if (special || text.size() > sizeof entry.bytes) {
+        entry.length = PageRun::Long;
+        continue;
+      }
+      std::memcpy(entry.bytes, text.data(), text.size());
+      entry.length = static_cast<unsigned char>(text.size());
+    }
+    return made;
+  }();
+  return table;
+}
+
+PageRun Html5Writer::makeRun(const RunStops& stops) {
+  PageRun run = escapeTable().anyByte;
+  for (int c = 0; c < 256; ++c) {
+    if (stops[c]) run.entries_[c].length = PageRun::Stop;
+  }
+  return run;
+}
+
+void Html5Writer::lineBreak() {
+  page_.nextLine();
+  // The line break as it reaches the file, CR LF, and the next line's start
+  // (which holds no LF) straight into the buffer.
+  unsigned char* to = out_.reserve(LineStartRoom + 2);
+  *to++ = chars::CarriageReturn;
+  *to++ = chars::LineFeed;
+  if (page_.options_.fragment) {
+    char text[LineStartRoom];
+    const std::size_t length = formatLineStart(text);
+    std::memcpy(to, text, length);
+    out_.commit(to + length);
+    return;
+  }
+  // Once a line of every page: pieces of fixed size (the number's place is
+  // copied whole, and only its digits count), no call to copy them.
+  const auto piece = [&](std::string_view text) {
+    std::memcpy(to, text.data(), text.size());
+    to += text.size();
+  };
+  const auto number = [&] {
+    std::memcpy(to, page_.number_, sizeof page_.number_);
+    to += page_.numberLength_;
+  };
+  piece(html5::LineAnchorStart);
+  number();
+  piece(html5::LineAnchorMiddle);
+  number();
+  piece(html5::LineAnchorEnd);
+  out_.commit(to);
+}
+
+std::size_t Html5Writer::formatLineStart(char (&text)[LineStartRoom]) const {
+  const std::size_t count = page_.numberLength_;
+  std::size_t length = 0;
+  const auto append = [&](std::string_view piece) {
+    std::memcpy(text + length, piece.data(), piece.size());
+    length += piece.size();
+  };
+  const auto appendNumber = [&] {
+    std::memcpy(text + length, page_.number_, count);
+    length += count;
+  };
+  if (!page_.options_.fragment) {
+    append(html5::LineAnchorStart);
+    appendNumber();
+    append(html5::LineAnchorMiddle);
+    appendNumber();
+    append(html5::LineAnchorEnd);
+  } else if (page_.options_.lineNumbers) {
+    append(html5::FragmentNumberStart);
+    for (std::size_t i = count; i < html5::FragmentNumberWidth; ++i) text[length++] = ' ';
+    appendNumber();
+    append(" ");
+    append(html5::FragmentNumberEnd);
+  }
+  return length;
+}
+
+void Html5Writer::writeLineStart() {
+  char text[LineStartRoom];
+  out_.write(text, formatLineStart(text));
+}
+
+void Html5Writer::writeDocumentHead() {
+  const Html5Options& options = page_.options_;
+  if (options.fragment) return;
+  write(html5::DocumentStart);
+  writeText(out_, options.title);
+  write(html5::TitleEnd);
+  if (options.stylesheetUrl.empty()) {
+    write(html5::StyleStart);
+    write(html5::Stylesheet);
+    write(html5::StyleEnd);
+  } else {
+    write(html5::LinkStart);
+    writeUrl(out_, options.stylesheetUrl);
+    write(html5::LinkEnd);
+  }
+  write(html5::HeadEnd);
+  if (!options.indexHref.empty()) {
+    write(html5::IndexLineStart);
+    writeUrl(out_, options.indexHref);
+    write(html5::IndexLineMiddle);
+    writeText(out_, options.folderName);
+    write(html5::IndexLineEnd);
+  }
+}
+
+void Html5Writer::openCode() {
+  write(page_.options_.fragment ? html5::OpenFragment : html5::OpenCode);
+  writeLineStart();
+}
+
+void Html5Writer::closeCode(bool spanOpen) {
+  // A text that ends with a line break has no line after it: the start of
+  // that line, written with the break, is taken back. Nothing the source
+  // holds is written as a "<", so these bytes can only be that line start.
+  char text[LineStartRoom];
+  out_.dropTail(std::string_view(text, formatLineStart(text)));
+  if (spanOpen) write(html5::CloseSpan);
+  write(html5::CloseCode);
+}
+
+void Html5Writer::writeDocumentTail() {
+  if (!page_.options_.fragment) write(html5::DocumentEnd);
+}
+
+void Html5Writer::writeText(TextWriter& out, std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x80) {
+      const std::size_t end = utf8SequenceEnd(text, at);
+      if (end == at) {
+        out.write(ReplacementCharacter.data(), ReplacementCharacter.size());
+        ++at;
+      } else {
+        out.write(text.data() + at, end - at);
+        at = end;
+      }
+      continue;
+    }
+    if (c == '&')
+      out.write("&amp;");
+    else if (c == '<')
+      out.write("&lt;");
+    else if (c == '>')
+      out.write("&gt;");
+    else if (c == '"')
+      out.write("&quot;");
+    else if (c < chars::Space || c == Delete)
+      out.write(ReplacementCharacter.data(), ReplacementCharacter.size());
+    else
+      out.put(c);
+    ++at;
+  }
+}
+
+void Html5Writer::writeUrl(TextWriter& out, std::string_view url) {
+  constexpr const char* Hex = "0123456789ABCDEF";
+  for (const char byte : url) {
+    const unsigned char c = static_cast<unsigned char>(byte);
+    if (c <= chars::Space || c >= Delete || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
+        c == '{' || c == '|' || c == '}') {
+      const char escaped[3] = {'%', Hex[c >> 4], Hex[c & 15]};
+      out.write(escaped, sizeof escaped);
+    } else if (c == '&') {
+      out.write("&amp;");
+    } else {
+      out.put(c);
+    }
+  }
+}

@@ -1,0 +1,131 @@
+#include "engine/text_decoder.h"
+
+#include <cstring>
+
+#include "engine/utf8_check.h"
+
+namespace {
+
+// 0x80 to 0x9F of code page 1252; 0 where it defines no character.
+constexpr unsigned short Windows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+class Windows1252Decoder : public TextDecoder {
+ public:
+  Progress decode(const unsigned char* in, const unsigned char* inEnd, unsigned char* out, unsigned char* outEnd,
+                  bool) override {
+    while (in != inEnd && outEnd - out >= static_cast<std::ptrdiff_t>(MaxStep)) {
+      // Runs of ASCII, most of a source, in one copy.
+      // ASCII bytes are one byte each in UTF-8 too.
+      const unsigned char* asciiEnd = skipAscii(in, inEnd - in > outEnd - out ? in + (outEnd - out) : inEnd);
+      std::memcpy(out, in, static_cast<std::size_t>(asciiEnd - in));
+      out += asciiEnd - in;
+      in = asciiEnd;
+      // Past the ASCII: a byte of 0x80 or above, unless room or input ran out.
+      if (in == inEnd || outEnd - out < static_cast<std::ptrdiff_t>(MaxStep)) continue;
+      const unsigned char c = *in++;
+      if (c < 0xA0) {
+        const unsigned code = Windows1252High[c - 0x80];
+        out = code == 0 ? putReplacement(out) : putUtf8(out, code);
+      } else {
+        // The rest is Latin-1: the byte is the code point.
+        out = putUtf8(out, c);
+      }
+    }
+    return {in, out};
+  }
+};
+
+class LenientUtf8Decoder : public TextDecoder {
+ public:
+  Progress decode(const unsigned char* in, const unsigned char* inEnd, unsigned char* out, unsigned char* outEnd,
+                  bool last) override {
+    while (in != inEnd && outEnd - out >= static_cast<std::ptrdiff_t>(MaxStep)) {
+      const unsigned char lead = *in;
+      if (lead < 0x80) {
+        *out++ = *in++;
+        continue;
+      }
+      std::ptrdiff_t length = 0;
+      unsigned char low = 0x80, high = 0xBF;
+      if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+      } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+      } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+      }
+      std::ptrdiff_t good = length == 0 ? 0 : 1;
+      while (good < length && in + good != inEnd) {
+        const unsigned char next = in[good];
+        if (next < (good == 1 ? low : 0x80) || next > (good == 1 ? high : 0xBF)) break;
+        ++good;
+      }
+      if (length != 0 && good == length) {
+        for (std::ptrdiff_t i = 0; i < length; ++i) *out++ = in[i];
+        in += length;
+      } else if (length != 0 && in + good == inEnd && !last) {
+        // Cut short by the piece's end: the next piece finishes it.
+        break;
+      } else {
+        out = putReplacement(out);
+        in += good == 0 ? 1 : good;
+      }
+    }
+    return {in, out};
+  }
+};
+
+}  // namespace
+
+void Cp949Check::feed(const unsigned char* bytes, std::size_t size) {
+  const unsigned char* at = bytes;
+  const unsigned char* end = bytes + size;
+  while (at != end && !malformed_) {
+    if (lead_ == 0) {
+      at = skipAscii(at, end);
+      if (at == end) break;
+      lead_ = *at++;
+      if (lead_ < 0x81 || lead_ == 0xFF) malformed_ = true;
+      continue;
+    }
+    const unsigned char trail = *at++;
+    if (lead_ <= 0xC6)
+      malformed_ =
+          !((trail >= 0x41 && trail <= 0x5A) || (trail >= 0x61 && trail <= 0x7A) || (trail >= 0x81 && trail <= 0xFE));
+    else
+      malformed_ = !(trail >= 0xA1 && trail <= 0xFE);
+    lead_ = 0;
+  }
+}
+
+unsigned char* putReplacement(unsigned char* out) { return putUtf8(out, 0xFFFD); }
+
+unsigned char* putUtf8(unsigned char* out, unsigned long code) {
+  if (code < 0x80) {
+    *out++ = static_cast<unsigned char>(code);
+  } else if (code < 0x800) {
+    *out++ = static_cast<unsigned char>(0xC0 | (code >> 6));
+    *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    *out++ = static_cast<unsigned char>(0xE0 | (code >> 12));
+    *out++ = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+  } else {
+    *out++ = static_cast<unsigned char>(0xF0 | (code >> 18));
+    *out++ = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
+    *out++ = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+std::unique_ptr<TextDecoder> makeWindows1252Decoder() { return std::make_unique<Windows1252Decoder>(); }
+std::unique_ptr<TextDecoder> makeLenientUtf8Decoder() { return std::make_unique<LenientUtf8Decoder>(); }
