@@ -7,6 +7,7 @@
 #   docs/dialog-150.png     the help text again, on a display at 150 % (144 DPI)
 #   docs/page.png           converted pages as Chromium draws them
 #   docs/index.png          the index of a converted tree (scripts/web_pictures.py)
+#   docs/html5.png          an HTML5 page in light and dark (scripts/web_pictures.py)
 #
 # The dialog comes from run.sh's screenshot mode, the pages from the browser
 # test's screenshot; each picture is cut down to what it shows. Installs and

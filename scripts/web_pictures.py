@@ -4,6 +4,8 @@ Chromium:
 
     docs/index.png   the index of a converted tree (--index), a word typed
                      into its filter box
+    docs/html5.png   an --html5 page of that tree in the light theme and in
+                     the dark one, side by side, a line marked by its link
 
     web_pictures.py CONVERTER DOCS_DIR
 
@@ -58,6 +60,23 @@ def main(argv):
             page.screenshot(os.path.join(work, "index.png"))
         crop(os.path.join(work, "index.png"), os.path.join(docs, "index.png"), 820, 480)
         print(os.path.join(docs, "index.png"))
+
+        out5 = convert(converter, os.path.join(work, "html5"), "--html5")
+        page_url = pathlib.Path(out5, "engine", "html_writer.cpp.html").as_uri() + "#L16"
+        shots = []
+        with Browser(chromium) as browser:
+            for theme in ("light", "dark"):
+                page = browser.new_page(560, 420)
+                page.call("Emulation.setEmulatedMedia",
+                          {"features": [{"name": "prefers-color-scheme", "value": theme}]})
+                page.open(page_url)
+                page.evaluate("window.scrollTo(0, 0)")
+                shot = os.path.join(work, "html5-%s.png" % theme)
+                page.screenshot(shot)
+                shots.append(shot)
+        subprocess.run(["convert"] + shots + ["+append", "-bordercolor", "#b0b0b0", "-border", "1", "-strip",
+                                              os.path.join(docs, "html5.png")], check=True)
+        print(os.path.join(docs, "html5.png"))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0
