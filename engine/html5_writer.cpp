@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/char_classes.h"
+#include "engine/utf8_check.h"
 
 namespace {
 
@@ -33,21 +34,10 @@ std::string controlPicture(int c) {
 std::size_t utf8SequenceEnd(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return at;
-  }
+  const Utf8Lead expected = utf8Lead(lead);
+  const std::size_t length = static_cast<std::size_t>(expected.length);
+  const unsigned char low = expected.low, high = expected.high;
+  if (length == 0) return at;
   if (at + length > text.size()) return at;
   for (std::size_t i = 1; i < length; ++i) {
     const unsigned char next = byte(at + i);

@@ -49,19 +49,9 @@ class LenientUtf8Decoder : public TextDecoder {
         *out++ = *in++;
         continue;
       }
-      std::ptrdiff_t length = 0;
-      unsigned char low = 0x80, high = 0xBF;
-      if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-      } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-      } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-      }
+      const Utf8Lead expected = utf8Lead(lead);
+      const std::ptrdiff_t length = expected.length;
+      const unsigned char low = expected.low, high = expected.high;
       std::ptrdiff_t good = length == 0 ? 0 : 1;
       while (good < length && in + good != inEnd) {
         const unsigned char next = in[good];

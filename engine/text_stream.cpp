@@ -175,18 +175,7 @@ bool TextReader::isNonAsciiUtf8() {
   // reading: a verdict on part of the text could name the wrong charset.
   if (stopped_ || failed()) return false;
   // Back to the start for the real reading.
-  std::clearerr(file_);
-  ended_ = false;
-  errorCode_ = 0;
-  next_ = end_ = buffer_.get();
-  forgetLines();
-  errno = 0;
-  if (std::fseek(file_, 0, SEEK_SET) != 0) {
-    errorCode_ = lastErrorCode();
-    ended_ = true;
-    return false;
-  }
-  return check.isNonAsciiUtf8();
+  return rewind() && check.isNonAsciiUtf8();
 }
 
 void TextReader::countLinesOf(const unsigned char* from, const unsigned char* to) {

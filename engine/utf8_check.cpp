@@ -44,26 +44,13 @@ void Utf8Check::feed(const unsigned char* bytes, std::size_t size) {
       if (at == end) break;
       const unsigned char lead = *at++;
       sawNonAscii_ = true;
-      low_ = ContinuationLow;
-      high_ = ContinuationHigh;
-      if (lead >= 0xC2 && lead <= 0xDF) {
-        pending_ = 1;
-      } else if (lead >= 0xE0 && lead <= 0xEF) {
-        pending_ = 2;
-        if (lead == 0xE0)
-          low_ = 0xA0;  // below: an overlong form
-        else if (lead == 0xED)
-          high_ = 0x9F;  // above: a surrogate
-      } else if (lead >= 0xF0 && lead <= 0xF4) {
-        pending_ = 3;
-        if (lead == 0xF0)
-          low_ = 0x90;  // below: an overlong form
-        else if (lead == 0xF4)
-          high_ = 0x8F;  // above: past U+10FFFF
-      } else {
-        // A continuation byte with no lead, C0 and C1 (always
-        // overlong), and F5 to FF.
+      const Utf8Lead expected = utf8Lead(lead);
+      if (expected.length == 0) {
         malformed_ = true;
+      } else {
+        pending_ = expected.length - 1;
+        low_ = expected.low;
+        high_ = expected.high;
       }
       continue;
     }

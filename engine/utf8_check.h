@@ -9,6 +9,29 @@
 #include <cstddef>
 #include <string_view>
 
+// What a byte of 0x80 or above promises as the start of a sequence: how long
+// the sequence is (0: it starts none: a continuation byte with no lead, C0
+// and C1, which are always overlong, and F5 to FF) and the range its first
+// continuation byte must fall in. That range is narrower than 80..BF right
+// after some lead bytes: that is how overlong forms, surrogates and code
+// points past U+10FFFF are refused. Every later continuation byte is 80..BF.
+struct Utf8Lead {
+  int length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+};
+
+constexpr Utf8Lead utf8Lead(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
+  if (lead == 0xE0) return {3, 0xA0, 0xBF};  // below: an overlong form
+  if (lead == 0xED) return {3, 0x80, 0x9F};  // above: a surrogate
+  if (lead >= 0xE1 && lead <= 0xEF) return {3, 0x80, 0xBF};
+  if (lead == 0xF0) return {4, 0x90, 0xBF};  // below: an overlong form
+  if (lead == 0xF4) return {4, 0x80, 0x8F};  // above: past U+10FFFF
+  if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
+  return {};
+}
+
 // Where the run of ASCII bytes from `from` ends: the first byte of 0x80 or
 // above, or end.
 const unsigned char* skipAscii(const unsigned char* from, const unsigned char* end);
