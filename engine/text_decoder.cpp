@@ -58,7 +58,10 @@ class LenientUtf8Decoder : public TextDecoder {
         if (next < (good == 1 ? low : 0x80) || next > (good == 1 ? high : 0xBF)) break;
         ++good;
       }
-      if (length != 0 && good == length) {
+      // A C1 control is well-formed UTF-8 but no character an HTML5 page
+      // may hold: it is shown as U+FFFD, as a byte that is no character is.
+      const bool c1Control = length == 2 && good == 2 && lead == 0xC2 && in[1] <= 0x9F;
+      if (length != 0 && good == length && !c1Control) {
         for (std::ptrdiff_t i = 0; i < length; ++i) *out++ = in[i];
         in += length;
       } else if (length != 0 && in + good == inEnd && !last) {

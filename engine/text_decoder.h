@@ -53,7 +53,8 @@ class Cp949Check {
 // character (the five it leaves undefined become U+FFFD).
 std::unique_ptr<TextDecoder> makeWindows1252Decoder();
 // UTF-8 that may not be well-formed: each byte that begins no well-formed
-// sequence becomes U+FFFD.
+// sequence becomes U+FFFD, and so does each C1 control (U+0080 to U+009F),
+// which an HTML5 page may not hold.
 std::unique_ptr<TextDecoder> makeLenientUtf8Decoder();
 // Any charset the system's converter knows by name ("CP949", "ISO-8859-1",
 // "windows-1252", "Shift_JIS"...); null when it knows none of that name.

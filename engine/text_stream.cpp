@@ -253,8 +253,12 @@ bool TextReader::decodeToUtf8(std::string_view charset) {
     if (!failed()) decodeWith(makeLenientUtf8Decoder());
     return true;
   }
-  // Well-formed UTF-8, ASCII included, goes through as it is.
-  if (utf8.isWellFormed()) return true;
+  // Well-formed UTF-8, ASCII included, goes through as it is, but for the
+  // C1 controls that a page may not hold.
+  if (utf8.isWellFormed()) {
+    if (utf8.sawC1Control()) decodeWith(makeLenientUtf8Decoder());
+    return true;
+  }
   Cp949Check cp949;
   scanAndRewind([&](const unsigned char* from, const unsigned char* to, bool) {
     cp949.feed(from, static_cast<std::size_t>(to - from));

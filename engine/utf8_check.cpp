@@ -45,6 +45,7 @@ void Utf8Check::feed(const unsigned char* bytes, std::size_t size) {
       const unsigned char lead = *at++;
       sawNonAscii_ = true;
       const Utf8Lead expected = utf8Lead(lead);
+      afterC2_ = lead == 0xC2;
       if (expected.length == 0) {
         malformed_ = true;
       } else {
@@ -59,6 +60,7 @@ void Utf8Check::feed(const unsigned char* bytes, std::size_t size) {
       malformed_ = true;
       continue;
     }
+    if (afterC2_ && next <= 0x9F) sawC1Control_ = true;
     --pending_;
     low_ = ContinuationLow;
     high_ = ContinuationHigh;

@@ -46,6 +46,9 @@ class Utf8Check {
   bool isNonAsciiUtf8() const { return !malformed_ && sawNonAscii_ && pending_ == 0; }
   // After the last piece: the whole text is UTF-8, ASCII included.
   bool isWellFormed() const { return !malformed_ && pending_ == 0; }
+  // Whether the text holds a C1 control (U+0080 to U+009F): UTF-8 that an
+  // HTML5 page may not carry as it is.
+  bool sawC1Control() const { return sawC1Control_; }
   // The same for a whole text at once.
   static bool wellFormed(std::string_view text) {
     Utf8Check check;
@@ -56,6 +59,10 @@ class Utf8Check {
  private:
   bool malformed_ = false;
   bool sawNonAscii_ = false;
+  bool sawC1Control_ = false;
+  // The sequence in progress began with C2, whose continuations 80 to 9F
+  // are the C1 controls.
+  bool afterC2_ = false;
   // Continuation bytes still owed by the sequence in progress, and the
   // range the next one must fall in (narrower than 80..BF right after some
   // lead bytes: that is how overlong forms, surrogates and code points past

@@ -347,6 +347,8 @@ const CharsetCase charsetCases[] = {
     {"code page 949 reads as such", "\xC7\xD1\xB1\xDB", "", "\xED\x95\x9C\xEA\xB8\x80"},
     {"a code page 949 extension syllable", "\x81\x41", "", "\xEA\xB0\x82"},
     {"UTF-8 stays", "\xED\x95\x9C", "", "\xED\x95\x9C"},
+    {"UTF-8 but for its C1 controls, which no page may hold", "\xED\x95\x9C\xC2\x85\xC2\xA0\xC2\x9F", "",
+     "\xED\x95\x9C\xEF\xBF\xBD\xC2\xA0\xEF\xBF\xBD"},
     {"a name overrides the rule", "\xC7\xD1", "ISO-8859-1", "\xC3\x87\xC3\x91"},
     {"bytes the named charset lacks become U+FFFD",
      "a\xFF"

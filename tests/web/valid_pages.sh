@@ -22,5 +22,24 @@ printf 'int z;\n' >"$work/tree/odd names/"$'\xff\x01'".c"
 # HTML5 pages of an --index run, each with its line that leads back.
 "$converter" -q --html5 --index -d "$work/out5" "$work/tree"
 
+# A page by itself: a Latin-1 source with control characters, and one that
+# links its stylesheet instead of carrying it.
+printf '/* caf\xe9 na\xefve */\nchar t = \x27\\t\x27;\x01\x7f\f\r\nint x;\n' >"$work/latin1.c"
+"$converter" --html5 -o "$work/latin1.c.html" "$work/latin1.c"
+printf '/* \xed\x95\x9c \xc2\x85 */ int x;\n' >"$work/c1.c"
+"$converter" --html5 -o "$work/c1.c.html" "$work/c1.c"
+"$converter" --html5 --stylesheet 'styles/code.css' -o "$work/linked.html" "$work/tree/src/Main.java"
+
+# A fragment is only the code block: it is checked where it would be
+# pasted, in a minimal page, with and without its line numbers.
+fragment_page() {
+  printf '<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8"><title>fragment</title></head><body>\n'
+  "$converter" --fragment "$@" -o - "$work/tree/src/net/socket.c"
+  printf '</body></html>\n'
+}
+fragment_page >"$work/fragment.html"
+fragment_page --line-numbers >"$work/fragment-numbered.html"
+
 exec "$here/validate.sh" "$work/out/index.html" "$work/out5/index.html" "$work/out5/main.c.html" \
-  "$work/out5/src/net/socket.c.html" "$work/out5/src/Main.java.html" "$work/out5/odd names/a b#1?&<x>.c.html"
+  "$work/out5/src/net/socket.c.html" "$work/out5/src/Main.java.html" "$work/out5/odd names/a b#1?&<x>.c.html" \
+  "$work/latin1.c.html" "$work/c1.c.html" "$work/linked.html" "$work/fragment.html" "$work/fragment-numbered.html"
