@@ -16,15 +16,14 @@ Exits 0 when every check holds, 1 when one fails, 77 (skipped) when there is
 no Chromium (under CI, CI=true, that fails instead).
 """
 
-import fcntl
 import json
 import os
 import shutil
 import subprocess
 import sys
-import threading
 
-from browser_test import CHROMIUM_FLAGS
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from devtools import Browser  # noqa: E402
 
 # A source of more lines than a window shows, with what the text of a page
 # has to keep: tabs, markup characters, CR LF line ends, a comment and a
@@ -44,125 +43,6 @@ COPY_SOURCE = ("#include <a.h>\n\tif (a<b && c>d) { /* \u00fcber\n  x */ }\r\n"
                "const char* s = \"tab\\there\";\n  \n\nint x;  \t\n")
 
 FRAGMENT_SOURCE = "int main(void) {\n  return 42; /* done */\n}\n"
-
-
-def high_fd(fd):
-    moved = fcntl.fcntl(fd, fcntl.F_DUPFD_CLOEXEC, 10)
-    os.close(fd)
-    return moved
-
-
-class DevTools:
-    """Chromium's DevTools protocol on --remote-debugging-pipe: JSON
-    messages, each ended by a NUL byte, written to the browser's fd 3 and
-    read from its fd 4."""
-
-    def __init__(self, chromium, extra_flags, profile):
-        # The browser's ends above 4, so that putting them in place as 3
-        # and 4 cannot overwrite one with the other.
-        to_browser_read, self.to_browser = (high_fd(fd) for fd in os.pipe())
-        self.from_browser, from_browser_write = (high_fd(fd) for fd in os.pipe())
-
-        def give_pipes():
-            os.dup2(to_browser_read, 3)
-            os.dup2(from_browser_write, 4)
-
-        # Every other descriptor of ours is close-on-exec already.
-        self.process = subprocess.Popen(
-            [chromium] + CHROMIUM_FLAGS + extra_flags +
-            ["--remote-debugging-pipe", "--user-data-dir=" + profile, "about:blank"],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            preexec_fn=give_pipes, close_fds=False)
-        os.close(to_browser_read)
-        os.close(from_browser_write)
-        self.next_id = 0
-        self.pending = b""
-        self.events = []
-        self.session = None
-
-    def close(self):
-        try:
-            self.call("Browser.close", session=False)
-        except Exception:
-            pass
-        try:
-            self.process.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        os.close(self.to_browser)
-        os.close(self.from_browser)
-
-    def receive(self):
-        while b"\0" not in self.pending:
-            chunk = os.read(self.from_browser, 65536)
-            if not chunk:
-                raise RuntimeError("the browser went away")
-            self.pending += chunk
-        message, self.pending = self.pending.split(b"\0", 1)
-        return json.loads(message)
-
-    def call(self, method, params=None, session=True):
-        self.next_id += 1
-        message = {"id": self.next_id, "method": method, "params": params or {}}
-        if session and self.session:
-            message["sessionId"] = self.session
-        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
-        while True:
-            reply = self.receive()
-            if reply.get("id") == self.next_id:
-                if "error" in reply:
-                    raise RuntimeError("%s: %s" % (method, reply["error"]))
-                return reply.get("result", {})
-            self.events.append(reply)
-
-    def wait_for(self, method):
-        while True:
-            for i, event in enumerate(self.events):
-                if event.get("method") == method:
-                    del self.events[i]
-                    return event
-            self.events.append(self.receive())
-
-    def open_tab(self):
-        target = self.call("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
-        self.session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True},
-                                 session=False)["sessionId"]
-        self.call("Page.enable")
-        self.call("Emulation.setDeviceMetricsOverride",
-                  {"width": 800, "height": 600, "deviceScaleFactor": 1, "mobile": False})
-
-    def load(self, url):
-        self.events.clear()
-        self.call("Page.navigate", {"url": url})
-        self.wait_for("Page.loadEventFired")
-
-    def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
-        if "exceptionDetails" in result:
-            raise RuntimeError("%s: %s" % (expression, result["exceptionDetails"]))
-        return result["result"].get("value")
-
-
-def run_with_timeout(seconds, work):
-    """work() in a thread; a browser that hangs fails the test rather than
-    holding it forever."""
-    outcome = {}
-
-    def target():
-        try:
-            outcome["value"] = work()
-        except Exception as error:  # reported as a failed check
-            outcome["error"] = error
-
-    thread = threading.Thread(target=target, daemon=True)
-    thread.start()
-    thread.join(seconds)
-    if thread.is_alive():
-        raise RuntimeError("the browser did not answer within %d s" % seconds)
-    if "error" in outcome:
-        raise outcome["error"]
-    return outcome.get("value")
 
 
 class Checks:
@@ -188,11 +68,11 @@ def url_of(path):
     return "file://" + path
 
 
-def check_light_page(tools, checks, pages):
-    tools.open_tab()
+def check_light_page(browser, checks, pages):
+    tab = browser.new_page(width=800, height=600)
     long_page = os.path.join(pages, "long.c.html")
-    tools.load(url_of(long_page) + "#L%d" % TARGET_LINE)
-    place = tools.evaluate("""(() => {
+    tab.open(url_of(long_page) + "#L%d" % TARGET_LINE)
+    place = tab.evaluate("""(() => {
         const line = document.getElementById('L%d');
         if (!line) return null;
         const box = line.getBoundingClientRect();
@@ -214,7 +94,7 @@ def check_light_page(tools, checks, pages):
         checks.check(place["number"] == "counter(line)", "the number is drawn by the stylesheet",
                      "::before is %r" % place["number"])
 
-    theme = tools.evaluate("""[getComputedStyle(document.body).backgroundColor,
+    theme = tab.evaluate("""[getComputedStyle(document.body).backgroundColor,
         getComputedStyle(document.querySelector('.kw')).color]""")
     checks.check(theme == ["rgb(255, 255, 255)", "rgb(0, 0, 255)"],
                  "without dark mode the page is light, keywords in the classic blue", "it has %r" % theme)
@@ -225,8 +105,8 @@ def check_light_page(tools, checks, pages):
     # it.)
     for page, source, what in (("copy.c.html", COPY_SOURCE, "the source, each line break as LF"),
                                ("long.c.html", long_source(), "free of the numbers of its %d lines" % LONG_LINES)):
-        tools.load(url_of(os.path.join(pages, page)))
-        text = tools.evaluate("""(() => {
+        tab.open(url_of(os.path.join(pages, page)))
+        text = tab.evaluate("""(() => {
             const code = document.querySelector('pre code');
             const range = document.createRange();
             range.selectNodeContents(code);
@@ -242,8 +122,8 @@ def check_light_page(tools, checks, pages):
     # The fragment, inserted where a paste would put it.
     with open(os.path.join(pages, "fragment.html"), "rb") as f:
         fragment = f.read().decode("utf-8")
-    tools.load(url_of(os.path.join(pages, "editor.html")))
-    pasted = tools.evaluate("""(() => {
+    tab.open(url_of(os.path.join(pages, "editor.html")))
+    pasted = tab.evaluate("""(() => {
         const editor = document.getElementById('editor');
         editor.focus();
         document.execCommand('insertHTML', false, %s);
@@ -267,10 +147,10 @@ def check_light_page(tools, checks, pages):
                  "a pasted fragment keeps its comments green and italic", "the comment is %r" % pasted["comment"])
 
 
-def check_dark_page(tools, checks, pages):
-    tools.open_tab()
-    tools.load(url_of(os.path.join(pages, "long.c.html")) + "#L%d" % TARGET_LINE)
-    theme = tools.evaluate("""(() => {
+def check_dark_page(browser, checks, pages):
+    tab = browser.new_page(width=800, height=600)
+    tab.open(url_of(os.path.join(pages, "long.c.html")) + "#L%d" % TARGET_LINE)
+    theme = tab.evaluate("""(() => {
         const style = element => getComputedStyle(element);
         const line = document.getElementById('L%d');
         return {dark: matchMedia('(prefers-color-scheme: dark)').matches,
@@ -320,13 +200,11 @@ def main(argv):
 
     checks = Checks()
     for name, flags, run in (("light", [], check_light_page), ("dark", ["--force-dark-mode"], check_dark_page)):
-        tools = DevTools(chromium, flags, os.path.join(work, "profile-" + name))
         try:
-            run_with_timeout(120, lambda: run(tools, checks, pages))
+            with Browser(chromium, flags) as browser:
+                run(browser, checks, pages)
         except Exception as error:
             checks.check(False, "the browser answers (%s)" % name, str(error))
-        finally:
-            tools.close()
 
     verdict = "all checks hold" if not checks.failed else "%d of the checks failed" % checks.failed
     print("%s (pages in %s)" % (verdict, pages))
