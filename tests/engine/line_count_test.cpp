@@ -38,23 +38,33 @@ const std::string Hangul = "\xED\x95\x9C";
 
 class LineCount : public testing::TestWithParam<LineCase> {};
 
-TEST_P(LineCount, CountsTheLinesOfTheTextAPageIsWrittenFrom) {
-  const LineCase& c = GetParam();
-  testfiles::ScratchFolder folder;
-  const std::string path = folder.file("source.c");
-  testfiles::writeBytes(path, c.bytes);
+// The reader's count after a page of kind `write` was written from the file.
+template <class Write>
+std::uint64_t countedLines(const std::string& path, Write write) {
   TextReader reader;
   reader.countLines();
-  ASSERT_TRUE(reader.open(path.c_str()));
+  EXPECT_TRUE(reader.open(path.c_str()));
   KeywordList keywords;
   KeywordList classNames;
   std::string page;
   TextWriter writer;
   writer.attach(&page);
-  HtmlConverter::writePage(reader, Language::C, keywords, classNames, writer);
+  write(reader, keywords, classNames, writer);
   writer.close();
-  EXPECT_EQ(reader.lineCount(), c.lines);
-  EXPECT_EQ(reader.lineCount(), plainLineCount(path));
+  return reader.lineCount();
+}
+
+TEST_P(LineCount, CountsTheLinesOfTheTextAPageIsWrittenFrom) {
+  const LineCase& c = GetParam();
+  testfiles::ScratchFolder folder;
+  const std::string path = folder.file("source.c");
+  testfiles::writeBytes(path, c.bytes);
+  const std::uint64_t lines =
+      countedLines(path, [](TextReader& reader, KeywordList& keywords, KeywordList& classNames, TextWriter& writer) {
+        HtmlConverter::writePage(reader, Language::C, keywords, classNames, writer);
+      });
+  EXPECT_EQ(lines, c.lines);
+  EXPECT_EQ(lines, plainLineCount(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,17 +90,11 @@ TEST_P(LineCount, CountsTheLinesOfTheTextAnHtml5PageIsWrittenFrom) {
   testfiles::ScratchFolder folder;
   const std::string path = folder.file("source.c");
   testfiles::writeBytes(path, c.bytes);
-  TextReader reader;
-  reader.countLines();
-  ASSERT_TRUE(reader.open(path.c_str()));
-  KeywordList keywords;
-  KeywordList classNames;
-  std::string page;
-  TextWriter writer;
-  writer.attach(&page);
-  HtmlConverter::writeHtml5Page(reader, Language::C, keywords, classNames, Html5Options(), "", writer);
-  writer.close();
-  EXPECT_EQ(reader.lineCount(), c.lines);
+  const std::uint64_t lines =
+      countedLines(path, [](TextReader& reader, KeywordList& keywords, KeywordList& classNames, TextWriter& writer) {
+        HtmlConverter::writeHtml5Page(reader, Language::C, keywords, classNames, Html5Options(), "", writer);
+      });
+  EXPECT_EQ(lines, c.lines);
 }
 
 TEST(LineCount, NothingCountedUnlessAsked) {
