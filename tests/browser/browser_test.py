@@ -23,6 +23,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from devtools import CHROMIUM_FLAGS, find_chromium  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "fixtures")
 
@@ -30,16 +33,6 @@ FIXTURES = os.path.join(HERE, "fixtures")
 FRAME_WIDTH = 560
 FRAME_HEIGHT = 220
 
-# Everything that keeps the browser quiet and off the network.
-CHROMIUM_FLAGS = [
-    "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update",
-    "--disable-sync", "--disable-quic", "--disable-extensions",
-    "--disable-breakpad", "--no-default-browser-check", "--hide-scrollbars",
-    "--force-device-scale-factor=1",
-    # No name resolves, so nothing can reach out even where a flag is missed.
-    "--host-resolver-rules=MAP * ~NOTFOUND",
-]
 
 BLACK, GREY, KEYWORD, RED, COMMENT, GREEN, CHAR = "black", "grey", "keyword", "red", "comment", "green", "char"
 
@@ -492,15 +485,9 @@ def main(argv):
         print("usage: browser_test.py CONVERTER WORK_DIR", file=sys.stderr)
         return 2
     converter, work = os.path.abspath(argv[1]), os.path.abspath(argv[2])
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    chromium, status = find_chromium()
     if not chromium:
-        # CI installs everything through scripts/install-deps.sh, so there a
-        # missing Chromium is a broken set-up, not a machine without it.
-        if os.environ.get("CI") == "true":
-            print("FAIL - no Chromium under CI; scripts/install-deps.sh should have installed it")
-            return 1
-        print("SKIP - no Chromium here; scripts/install-deps.sh installs it")
-        return 77
+        return status
 
     checks = Checks()
     try:

@@ -28,6 +28,21 @@ CHROMIUM_FLAGS = [
 ]
 
 
+def find_chromium():
+    """The Chromium to run, and None; or None, and the exit status of a test
+    that has none: skipped (77) here, but failed under CI, which installs it
+    through scripts/install-deps.sh, so that there a missing Chromium is a
+    broken set-up, not a machine without it."""
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    if chromium:
+        return chromium, None
+    if os.environ.get("CI") == "true":
+        print("FAIL - no Chromium under CI; scripts/install-deps.sh should have installed it")
+        return None, 1
+    print("SKIP - no Chromium here; scripts/install-deps.sh installs it")
+    return None, 77
+
+
 class ProtocolError(Exception):
     pass
 

@@ -23,7 +23,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from devtools import Browser  # noqa: E402
+from devtools import Browser, find_chromium  # noqa: E402
 
 # A source of more lines than a window shows, with what the text of a page
 # has to keep: tabs, markup characters, CR LF line ends, a comment and a
@@ -177,13 +177,9 @@ def main(argv):
         print("usage: html5_browser_test.py CONVERTER WORK_DIR", file=sys.stderr)
         return 2
     converter, work = os.path.abspath(argv[1]), os.path.abspath(argv[2])
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    chromium, status = find_chromium()
     if not chromium:
-        if os.environ.get("CI") == "true":
-            print("FAIL - no Chromium under CI; scripts/install-deps.sh should have installed it")
-            return 1
-        print("SKIP - no Chromium here; scripts/install-deps.sh installs it")
-        return 77
+        return status
 
     pages = os.path.join(work, "pages")
     shutil.rmtree(work, ignore_errors=True)

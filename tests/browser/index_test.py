@@ -29,7 +29,7 @@ import threading
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from devtools import Browser, ProtocolError  # noqa: E402
+from devtools import Browser, ProtocolError, find_chromium  # noqa: E402
 
 # Relative path (bytes) of each source: the word its page must show.
 SOURCES = {
@@ -162,13 +162,9 @@ def main(argv):
         print(__doc__)
         return 2
     converter, work = os.path.abspath(argv[1]), os.path.abspath(argv[2])
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    chromium, status = find_chromium()
     if not chromium:
-        if os.environ.get("CI") == "true":
-            print("FAIL - no Chromium under CI; scripts/install-deps.sh should have installed it")
-            return 1
-        print("SKIP - no Chromium here; scripts/install-deps.sh installs it")
-        return 77
+        return status
     os.makedirs(work, exist_ok=True)
     tree = make_tree(work)
     out = os.path.join(work, "out")
