@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "engine/html_text.h"
+
 namespace {
 
 // The page around the tree. The filter box stays hidden until the script
@@ -186,7 +188,7 @@ class TreeWriter {
       totals.size += entries_[i].size;
     }
     out_ += "<li class=\"dir\"><details open><summary><span class=\"name\">";
-    out_ += htmlText(name);
+    appendHtmlText(out_, name);
     out_ += "</span>";
     std::string files;
     appendCount(files, totals.files, "file", "files");
@@ -204,7 +206,7 @@ class TreeWriter {
     out_ += "<li class=\"file\"><a class=\"name\" href=\"";
     out_ += percentEncoded(entry.page);
     out_ += "\">";
-    out_ += htmlText(name);
+    appendHtmlText(out_, name);
     out_ += "</a>";
     appendColumns(out_, languageName(entry.language), entry.lines, entry.size);
     out_ += "</li>\n";
@@ -215,121 +217,7 @@ class TreeWriter {
   std::vector<std::string_view> open_;
 };
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// The character that the UTF-8 sequence at bytes[at] encodes, and its
-// length; length 0 when no well-formed sequence starts there.
-struct Decoded {
-  char32_t c;
-  std::size_t length;
-};
-
-Decoded decodeUtf8(std::string_view bytes, std::size_t at) {
-  const unsigned char lead = static_cast<unsigned char>(bytes[at]);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t length;
-  char32_t c;
-  char32_t least;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, c = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, c = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, c = lead & 0x07, least = 0x10000;
-  } else {
-    return {0, 0};
-  }
-  if (bytes.size() - at < length) return {0, 0};
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned char next = static_cast<unsigned char>(bytes[at + i]);
-    if ((next & 0xC0) != 0x80) return {0, 0};
-    c = (c << 6) | (next & 0x3F);
-  }
-  // Overlong forms, surrogates and what lies past U+10FFFF are no UTF-8.
-  if (c < least || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return {0, 0};
-  return {c, length};
-}
-
-// What HTML does not take as text, even as a reference.
-bool isForbidden(char32_t c) {
-  const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
-  const bool noncharacter = (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
-  return control || noncharacter;
-}
-
 }  // namespace
-
-std::string percentEncoded(std::string_view path) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string url;
-  url.reserve(path.size() + path.size() / 4);
-  for (char c : path) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-                       byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/';
-    if (plain) {
-      url += c;
-    } else {
-      url += '%';
-      url += Hex[byte >> 4];
-      url += Hex[byte & 0x0F];
-    }
-  }
-  return url;
-}
-
-std::string htmlText(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size();) {
-    const char byte = bytes[at];
-    switch (byte) {
-      case '&':
-        text += "&amp;";
-        ++at;
-        continue;
-      case '<':
-        text += "&lt;";
-        ++at;
-        continue;
-      case '>':
-        text += "&gt;";
-        ++at;
-        continue;
-      case '"':
-        text += "&quot;";
-        ++at;
-        continue;
-      default:
-        break;
-    }
-    const Decoded decoded = decodeUtf8(bytes, at);
-    if (decoded.length == 0 || isForbidden(decoded.c)) {
-      appendUtf8(text, 0xFFFD);
-      at += decoded.length == 0 ? 1 : decoded.length;
-      continue;
-    }
-    text.append(bytes.substr(at, decoded.length));
-    at += decoded.length;
-  }
-  return text;
-}
 
 std::string withThousands(std::uint64_t value) {
   char digits[24];
@@ -375,11 +263,11 @@ std::string indexPage(std::string_view title, std::vector<IndexEntry>& entries) 
   out.reserve(4096 + entries.size() * 220);
   out += PageStart;
   out += "<title>Index of ";
-  out += htmlText(title);
+  appendHtmlText(out, title);
   out += "</title>\n";
   out += Style;
   out += "<header>\n<h1>Index of ";
-  out += htmlText(title);
+  appendHtmlText(out, title);
   out += "</h1>\n<p class=\"totals\">";
   appendCount(out, totals.files, "file", "files");
   out += ", ";

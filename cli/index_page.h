@@ -3,9 +3,10 @@
 // that links every page written, the folders as a tree that folds, each file
 // with its language, lines and size, the run's totals, and a filter box.
 //
-// The links are relative and percent-encoded byte for byte, so the index
-// works from file:// and from any web server wherever the folder is put. It
-// is UTF-8: a name that is no UTF-8 shows U+FFFD for each byte that cannot be
+// The links are relative and percent-encoded byte for byte (percentEncoded),
+// so the index works from file:// and from any web server wherever the
+// folder is put. It is UTF-8, and shows every name as a page's title shows
+// it (htmlText): a name that is no UTF-8 shows U+FFFD where it cannot be
 // read, and still links to its page.
 
 #include <cstdint>
@@ -39,14 +40,6 @@ std::string indexPage(std::string_view title, std::vector<IndexEntry>& entries);
 // Within a folder its subfolders first, then its files, each by name with
 // case set aside (the bytes break a tie).
 void sortIntoTreeOrder(std::vector<IndexEntry>& entries);
-
-// A relative URL for a '/'-separated path: every byte but the letters,
-// digits, "-._~" and the separators as %XX.
-std::string percentEncoded(std::string_view path);
-
-// Text for the page: HTML's special characters as references, and what is
-// no UTF-8, a control character or a noncharacter as U+FFFD.
-std::string htmlText(std::string_view bytes);
 
 // 1,234,567
 std::string withThousands(std::uint64_t value);

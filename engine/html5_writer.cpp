@@ -9,46 +9,7 @@
 #include <iterator>
 
 #include "engine/char_classes.h"
-#include "engine/utf8_check.h"
-
-namespace {
-
-constexpr int Delete = 0x7F;
-
-// A character that HTML5 carries as it is: tab, LF, form feed and everything
-// from the space on, DEL excepted. (CR is kept apart: it is a line break.)
-constexpr bool carriedAsIs(int c) {
-  return c == chars::Tab || c == chars::LineFeed || c == chars::FormFeed || (c >= chars::Space && c != Delete);
-}
-
-// The control picture of a control character, in UTF-8: U+2400 to U+241F for
-// the C0 controls, U+2421 for DEL.
-std::string controlPicture(int c) {
-  const int code = c == Delete ? 0x2421 : 0x2400 + c;
-  return {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-          static_cast<char>(0x80 | (code & 0x3F))};
-}
-
-// Where a UTF-8 sequence starting at text[at] ends, or at itself when the
-// bytes there are no well-formed sequence.
-std::size_t utf8SequenceEnd(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  const Utf8Lead expected = utf8Lead(lead);
-  const std::size_t length = static_cast<std::size_t>(expected.length);
-  const unsigned char low = expected.low, high = expected.high;
-  if (length == 0) return at;
-  if (at + length > text.size()) return at;
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned char next = byte(at + i);
-    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return at;
-  }
-  return at + length;
-}
-
-constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
-
-}  // namespace
+#include "engine/html_text.h"
 
 Html5Page::Html5Page(const Html5Options& options) : options_(options) {
   for (int c : {chars::Ampersand, chars::LessThan, chars::Equals, chars::GreaterThan, chars::VerticalBar}) {
@@ -103,23 +64,13 @@ void Html5Page::nextLine() {
 }
 
 void Html5Writer::escapeByRule(int c, std::string& text) {
-  switch (c) {
-    case chars::Ampersand:
-      text = "&amp;";
-      break;
-    case chars::LessThan:
-      text = "&lt;";
-      break;
-    case chars::GreaterThan:
-      text = "&gt;";
-      break;
-    default:
-      if (carriedAsIs(c) || c == chars::CarriageReturn)
-        text.assign(1, static_cast<char>(c));
-      else
-        text = controlPicture(c);
-      break;
-  }
+  // Bytes of 0x80 and above are parts of characters, each of which the
+  // reader has made one that a page may hold.
+  text.clear();
+  if (c < 0x80)
+    appendAsciiText(text, static_cast<unsigned char>(c));
+  else
+    text += static_cast<char>(c);
 }
 
 const Html5Writer::EscapeTable& Html5Writer::escapeTable() {
@@ -222,7 +173,7 @@ void Html5Writer::writeDocumentHead() {
   const Html5Options& options = page_.options_;
   if (options.fragment) return;
   write(html5::DocumentStart);
-  writeText(out_, options.title);
+  writeHtmlText(out_, options.title);
   write(html5::TitleEnd);
   if (options.stylesheetUrl.empty()) {
     write(html5::StyleStart);
@@ -238,7 +189,7 @@ void Html5Writer::writeDocumentHead() {
     write(html5::IndexLineStart);
     writeUrl(out_, options.indexHref);
     write(html5::IndexLineMiddle);
-    writeText(out_, options.folderName);
+    writeHtmlText(out_, options.folderName);
     write(html5::IndexLineEnd);
   }
 }
@@ -262,48 +213,3 @@ void Html5Writer::writeDocumentTail() {
   if (!page_.options_.fragment) write(html5::DocumentEnd);
 }
 
-void Html5Writer::writeText(TextWriter& out, std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[at]);
-    if (c >= 0x80) {
-      const std::size_t end = utf8SequenceEnd(text, at);
-      if (end == at) {
-        out.write(ReplacementCharacter.data(), ReplacementCharacter.size());
-        ++at;
-      } else {
-        out.write(text.data() + at, end - at);
-        at = end;
-      }
-      continue;
-    }
-    if (c == '&')
-      out.write("&amp;");
-    else if (c == '<')
-      out.write("&lt;");
-    else if (c == '>')
-      out.write("&gt;");
-    else if (c == '"')
-      out.write("&quot;");
-    else if (c < chars::Space || c == Delete)
-      out.write(ReplacementCharacter.data(), ReplacementCharacter.size());
-    else
-      out.put(c);
-    ++at;
-  }
-}
-
-void Html5Writer::writeUrl(TextWriter& out, std::string_view url) {
-  constexpr const char* Hex = "0123456789ABCDEF";
-  for (const char byte : url) {
-    const unsigned char c = static_cast<unsigned char>(byte);
-    if (c <= chars::Space || c >= Delete || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
-        c == '{' || c == '|' || c == '}') {
-      const char escaped[3] = {'%', Hex[c >> 4], Hex[c & 15]};
-      out.write(escaped, sizeof escaped);
-    } else if (c == '&') {
-      out.write("&amp;");
-    } else {
-      out.put(c);
-    }
-  }
-}

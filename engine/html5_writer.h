@@ -8,11 +8,15 @@
 //
 // The text of the code element is the source's text: every character as it
 // is (tabs stay tabs), a line break as LF (the reader has made each CR LF one
-// LF, and HTML keeps no CR), nothing after a Ctrl-Z. Two kinds of character
-// cannot stand in an HTML5 document and are shown by their control pictures
-// instead (U+2400 and on): C0 controls other than tab, LF and form feed, and
-// DEL. A CR on its own is a line break of its own, numbered like any other.
-// The source reaches the writer in UTF-8 (the reader decodes it).
+// LF, and HTML keeps no CR), nothing after a Ctrl-Z. What an HTML5 document
+// cannot hold is shown otherwise: C0 controls other than tab, LF and form
+// feed, and DEL, by their control pictures (U+2400 and on; the rule for
+// each ASCII character is appendAsciiText in html_text.h); C1 controls,
+// noncharacters and bytes that are no character as U+FFFD, which the reader
+// has put in their place. A CR on its own is a line break of its own,
+// numbered like any other. The source reaches the writer in UTF-8 (the
+// reader decodes it). The frame's texts (the title, the folder's name) go
+// through htmlText, by the same rules.
 
 #include <array>
 #include <cstddef>
@@ -128,14 +132,6 @@ class Html5Writer {
   // Java's non-sealed is one keyword with a hyphen in it: the lexer looks a
   // word, a "-" and a word up whole where the page is of this kind.
   static constexpr bool JoinsHyphenatedWords = true;
-
-  // Text of the frame (a title, a folder's name): escaped, and bytes that
-  // are not UTF-8 replaced, so the document stays well-formed whatever a
-  // file name holds. A URL in an attribute: besides, every byte a URL
-  // cannot hold as it is (spaces, quotes, anything beyond ASCII) goes
-  // percent-encoded.
-  static void writeText(TextWriter& out, std::string_view text);
-  static void writeUrl(TextWriter& out, std::string_view url);
 
  private:
   // Each byte's text in a run, made once for every page of this kind: the

@@ -49,27 +49,18 @@ class LenientUtf8Decoder : public TextDecoder {
         *out++ = *in++;
         continue;
       }
-      const Utf8Lead expected = utf8Lead(lead);
-      const std::ptrdiff_t length = expected.length;
-      const unsigned char low = expected.low, high = expected.high;
-      std::ptrdiff_t good = length == 0 ? 0 : 1;
-      while (good < length && in + good != inEnd) {
-        const unsigned char next = in[good];
-        if (next < (good == 1 ? low : 0x80) || next > (good == 1 ? high : 0xBF)) break;
-        ++good;
-      }
-      // A C1 control is well-formed UTF-8 but no character an HTML5 page
-      // may hold: it is shown as U+FFFD, as a byte that is no character is.
-      const bool c1Control = length == 2 && good == 2 && lead == 0xC2 && in[1] <= 0x9F;
-      if (length != 0 && good == length && !c1Control) {
-        for (std::ptrdiff_t i = 0; i < length; ++i) *out++ = in[i];
-        in += length;
-      } else if (length != 0 && in + good == inEnd && !last) {
+      const Utf8Sequence sequence = utf8Sequence(in, inEnd);
+      if (sequence.whole() && pageMayHold(sequence.code)) {
+        for (int i = 0; i < sequence.length; ++i) *out++ = in[i];
+        in += sequence.length;
+      } else if (sequence.length != 0 && !sequence.whole() && in + sequence.good == inEnd && !last) {
         // Cut short by the piece's end: the next piece finishes it.
         break;
       } else {
+        // Bytes that are no character, and a character no page may hold
+        // (a C1 control, a noncharacter), alike.
         out = putReplacement(out);
-        in += good == 0 ? 1 : good;
+        in += sequence.good == 0 ? 1 : sequence.good;
       }
     }
     return {in, out};

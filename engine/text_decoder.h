@@ -53,8 +53,9 @@ class Cp949Check {
 // character (the five it leaves undefined become U+FFFD).
 std::unique_ptr<TextDecoder> makeWindows1252Decoder();
 // UTF-8 that may not be well-formed: each byte that begins no well-formed
-// sequence becomes U+FFFD, and so does each C1 control (U+0080 to U+009F),
-// which an HTML5 page may not hold.
+// sequence becomes U+FFFD (one for the longest part of a sequence that
+// begins well), and so does each code point that no page may hold (a C1
+// control or a noncharacter: pageMayHold in utf8_check.h).
 std::unique_ptr<TextDecoder> makeLenientUtf8Decoder();
 // Any charset the system's converter knows by name ("CP949", "ISO-8859-1",
 // "windows-1252", "Shift_JIS"...); null when it knows none of that name.

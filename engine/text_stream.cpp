@@ -254,9 +254,9 @@ bool TextReader::decodeToUtf8(std::string_view charset) {
     return true;
   }
   // Well-formed UTF-8, ASCII included, goes through as it is, but for the
-  // C1 controls that a page may not hold.
+  // code points that no page may hold (C1 controls, noncharacters).
   if (utf8.isWellFormed()) {
-    if (utf8.sawC1Control()) decodeWith(makeLenientUtf8Decoder());
+    if (utf8.sawForbiddenInPage()) decodeWith(makeLenientUtf8Decoder());
     return true;
   }
   Cp949Check cp949;

@@ -45,13 +45,13 @@ void Utf8Check::feed(const unsigned char* bytes, std::size_t size) {
       const unsigned char lead = *at++;
       sawNonAscii_ = true;
       const Utf8Lead expected = utf8Lead(lead);
-      afterC2_ = lead == 0xC2;
       if (expected.length == 0) {
         malformed_ = true;
       } else {
         pending_ = expected.length - 1;
         low_ = expected.low;
         high_ = expected.high;
+        code_ = lead & (0x7F >> expected.length);
       }
       continue;
     }
@@ -60,8 +60,8 @@ void Utf8Check::feed(const unsigned char* bytes, std::size_t size) {
       malformed_ = true;
       continue;
     }
-    if (afterC2_ && next <= 0x9F) sawC1Control_ = true;
-    --pending_;
+    code_ = (code_ << 6) | (next & 0x3F);
+    if (--pending_ == 0 && !pageMayHold(code_)) sawForbiddenInPage_ = true;
     low_ = ContinuationLow;
     high_ = ContinuationHigh;
   }

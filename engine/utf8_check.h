@@ -32,6 +32,45 @@ constexpr Utf8Lead utf8Lead(unsigned char lead) {
   return {};
 }
 
+// The sequence that a byte of 0x80 or above begins, among the bytes from at
+// to end: the length its lead promises (0: it leads none), how many of its
+// bytes fit that promise (the lead included, so 1 for a lead whose next byte
+// does not fit) and, for a whole sequence, the code point it encodes. A
+// sequence that is not whole is, up to good, the part that one U+FFFD stands
+// for; a lead that begins none stands alone.
+struct Utf8Sequence {
+  int length = 0;
+  int good = 0;
+  char32_t code = 0;
+  constexpr bool whole() const { return length != 0 && good == length; }
+};
+
+constexpr Utf8Sequence utf8Sequence(const unsigned char* at, const unsigned char* end) {
+  const Utf8Lead expected = utf8Lead(*at);
+  Utf8Sequence sequence{expected.length, expected.length == 0 ? 0 : 1,
+                        static_cast<char32_t>(*at & (0x7F >> expected.length))};
+  while (sequence.good < sequence.length && at + sequence.good != end) {
+    const unsigned char next = at[sequence.good];
+    if (next < (sequence.good == 1 ? expected.low : 0x80) || next > (sequence.good == 1 ? expected.high : 0xBF))
+      break;
+    sequence.code = (sequence.code << 6) | (next & 0x3F);
+    ++sequence.good;
+  }
+  return sequence;
+}
+
+// Whether an HTML page may hold a code point that well-formed UTF-8 encodes:
+// neither a C1 control (U+0080 to U+009F) nor a noncharacter (U+FDD0 to
+// U+FDEF, and the last two of every plane: U+FFFE, U+FFFF, U+1FFFE, U+1FFFF
+// and so on to U+10FFFF). Pages show each of those as U+FFFD. The C0
+// controls and DEL are left to the writers, which show them by their control
+// pictures.
+constexpr bool pageMayHold(char32_t code) {
+  const bool c1Control = code >= 0x80 && code <= 0x9F;
+  const bool noncharacter = (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
+  return !c1Control && !noncharacter;
+}
+
 // Where the run of ASCII bytes from `from` ends: the first byte of 0x80 or
 // above, or end.
 const unsigned char* skipAscii(const unsigned char* from, const unsigned char* end);
@@ -46,9 +85,9 @@ class Utf8Check {
   bool isNonAsciiUtf8() const { return !malformed_ && sawNonAscii_ && pending_ == 0; }
   // After the last piece: the whole text is UTF-8, ASCII included.
   bool isWellFormed() const { return !malformed_ && pending_ == 0; }
-  // Whether the text holds a C1 control (U+0080 to U+009F): UTF-8 that an
-  // HTML5 page may not carry as it is.
-  bool sawC1Control() const { return sawC1Control_; }
+  // Whether the text holds a code point that no page may hold as it is (a
+  // C1 control or a noncharacter: pageMayHold).
+  bool sawForbiddenInPage() const { return sawForbiddenInPage_; }
   // The same for a whole text at once.
   static bool wellFormed(std::string_view text) {
     Utf8Check check;
@@ -59,10 +98,7 @@ class Utf8Check {
  private:
   bool malformed_ = false;
   bool sawNonAscii_ = false;
-  bool sawC1Control_ = false;
-  // The sequence in progress began with C2, whose continuations 80 to 9F
-  // are the C1 controls.
-  bool afterC2_ = false;
+  bool sawForbiddenInPage_ = false;
   // Continuation bytes still owed by the sequence in progress, and the
   // range the next one must fall in (narrower than 80..BF right after some
   // lead bytes: that is how overlong forms, surrogates and code points past
@@ -70,4 +106,6 @@ class Utf8Check {
   int pending_ = 0;
   unsigned char low_ = 0x80;
   unsigned char high_ = 0xBF;
+  // The bits of the sequence in progress so far.
+  char32_t code_ = 0;
 };

@@ -17,55 +17,6 @@ namespace {
 
 const std::string Replacement = "\xEF\xBF\xBD";
 
-struct TextCase {
-  const char* name;
-  std::string in;
-  std::string out;
-};
-
-class PercentEncoded : public testing::TestWithParam<TextCase> {};
-
-TEST_P(PercentEncoded, LeavesOnlyUnreservedBytesAndSeparators) {
-  EXPECT_EQ(percentEncoded(GetParam().in), GetParam().out);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Paths, PercentEncoded,
-    testing::Values(TextCase{"Plain", "a-b_c.~1.c.html", "a-b_c.~1.c.html"},
-                    TextCase{"Folders", "src/util/x.h.html", "src/util/x.h.html"},
-                    TextCase{"BlankHashQuestion", "my file#1?.c.html", "my%20file%231%3F.c.html"},
-                    // A colon in the first segment would read as a scheme.
-                    TextCase{"Colon", "a:b.c.html", "a%3Ab.c.html"},
-                    TextCase{"PercentPlusAmpersand", "100%/c++&x.c.html", "100%25/c%2B%2B%26x.c.html"},
-                    TextCase{"QuotesAndAngles", "\"<'>\".c", "%22%3C%27%3E%22.c"},
-                    TextCase{"Backslash", "a\\b.c", "a%5Cb.c"}, TextCase{"Utf8", "caf\xC3\xA9.c", "caf%C3%A9.c"},
-                    TextCase{"BadBytes", "\xFF\x80\x01.c", "%FF%80%01.c"}),
-    [](const auto& row) { return row.param.name; });
-
-class HtmlText : public testing::TestWithParam<TextCase> {};
-
-TEST_P(HtmlText, IsValidUtf8WithReferences) { EXPECT_EQ(htmlText(GetParam().in), GetParam().out); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, HtmlText,
-    testing::Values(TextCase{"Plain", "main.c", "main.c"}, TextCase{"Special", "a<b>&\"c'", "a&lt;b&gt;&amp;&quot;c'"},
-                    TextCase{"Utf8Kept", "caf\xC3\xA9 \xED\x95\x9C \xF0\x9F\x98\x80",
-                             "caf\xC3\xA9 \xED\x95\x9C \xF0\x9F\x98\x80"},
-                    TextCase{"LoneByte",
-                             "a\xFF"
-                             "b",
-                             "a" + Replacement + "b"},
-                    TextCase{"Cp949Hangul", "\xC7\xD1.c", Replacement + Replacement + ".c"},
-                    TextCase{"CutShort", "a\xE2\x82", "a" + Replacement + Replacement},
-                    TextCase{"Overlong", "\xC0\xAF", Replacement + Replacement},
-                    TextCase{"Surrogate", "\xED\xA0\x80", Replacement + Replacement + Replacement},
-                    TextCase{"PastUnicode", "\xF4\x90\x80\x80", Replacement + Replacement + Replacement + Replacement},
-                    TextCase{"Controls", std::string("a\x01\t\n\x7F", 5) + std::string(1, '\0'),
-                             "a" + Replacement + Replacement + Replacement + Replacement + Replacement},
-                    TextCase{"C1Control", "\xC2\x85", Replacement},
-                    TextCase{"Noncharacters", "\xEF\xBF\xBE\xEF\xB7\x90", Replacement + Replacement}),
-    [](const auto& row) { return row.param.name; });
-
 TEST(IndexNumbers, ThousandsAndSizes) {
   EXPECT_EQ(withThousands(0), "0");
   EXPECT_EQ(withThousands(999), "999");
@@ -150,14 +101,16 @@ TEST(IndexPage, NestsFoldersWithTheirTotalsAndLinksEveryPage) {
 }
 
 TEST(IndexPage, EscapesNamesInLinksAndText) {
-  std::vector<IndexEntry> entries = {entry("a b/#1 <x>&\"?.c.html"), entry("caf\xC3\xA9/\xFF.c.html")};
+  // A name shows as a page's title shows it: a byte that is no UTF-8 and a
+  // C1 control as U+FFFD, another control by its picture.
+  std::vector<IndexEntry> entries = {entry("a b/#1 <x>&\"?.c.html"), entry("caf\xC3\xA9/\xFF\xC2\x85\x01.c.html")};
   const std::string page = indexPage("a<b", entries);
   EXPECT_EQ(outline(page),
             "a b/ (1 file, 1, 1 B) {\n"
             "#1 &lt;x&gt;&amp;&quot;?.c -> a%20b/%231%20%3Cx%3E%26%22%3F.c.html [C/C++, 1, 1 B]\n"
             "}\n"
             "caf\xC3\xA9/ (1 file, 1, 1 B) {\n" +
-                Replacement + ".c -> caf%C3%A9/%FF.c.html [C/C++, 1, 1 B]\n" + "}\n");
+                Replacement + Replacement + "\xE2\x90\x81.c -> caf%C3%A9/%FF%C2%85%01.c.html [C/C++, 1, 1 B]\n" + "}\n");
   EXPECT_NE(page.find("<title>Index of a&lt;b</title>"), std::string::npos);
 }
 

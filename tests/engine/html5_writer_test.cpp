@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/html5_markup.h"
+#include "engine/html_text.h"
 #include "engine/utf8_check.h"
 #include "resources/keyword_data.h"
 #include "tests/engine/generated_corpus.h"
@@ -227,11 +228,17 @@ TEST(Html5Page, LinkedStylesheetAndIndexLine) {
             std::string::npos);
 }
 
-TEST(Html5Page, TitleThatIsNoUtf8StaysWellFormed) {
+// The title and the folder's name are shown as the code shows the same
+// bytes: what is no UTF-8, a C1 control and a noncharacter as U+FFFD, other
+// controls by their pictures.
+TEST(Html5Page, FrameTextsWhateverTheNameHolds) {
   Html5Options options;
-  options.title = "caf\xE9\x01.c";
+  options.title = "caf\xE9\x01\xC2\x85\xEF\xBF\xBE.c";
+  options.indexHref = "index.html";
+  options.folderName = "out/\xC2\x9F\x7F";
   const std::string page = html5Page("", Language::C, options);
-  EXPECT_NE(page.find("<title>caf\xEF\xBF\xBD\xEF\xBF\xBD.c</title>"), std::string::npos);
+  EXPECT_NE(page.find("<title>caf\xEF\xBF\xBD\xE2\x90\x81\xEF\xBF\xBD\xEF\xBF\xBD.c</title>"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"dir\">out/\xEF\xBF\xBD\xE2\x90\xA1</span>"), std::string::npos);
 }
 
 // The code's text as a browser gives it: the tags gone, the references
@@ -311,6 +318,45 @@ TEST(Html5Code, TextIsTheSourceOverTheGeneratedCorpus) {
   }
 }
 
+// Every code point, each on a line of its own in a UTF-8 source, is shown in
+// the code as htmlText shows it in a title or a name (which also writes '"'
+// as a reference). The line breaks, and the Ctrl-Z that ends the text, are
+// the code's own.
+TEST(Html5Code, EveryCharacterShownAsTheFrameShowsIt) {
+  std::string source;
+  std::vector<char32_t> codes;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c == '\n' || c == '\r' || c == 0x1A || (c >= 0xD800 && c <= 0xDFFF)) continue;
+    codes.push_back(c);
+    unsigned char bytes[4];
+    source.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(putUtf8(bytes, c) - bytes));
+    source += '\n';
+  }
+  Html5Options options;
+  options.fragment = true;
+  const std::string code = codeOf(html5Page(source, Language::C, options));
+  // The lines' text with the markup of the code's tokens taken out: nothing
+  // the source holds is written as a "<".
+  std::size_t at = 0, mismatches = 0, from = 0;
+  for (const char32_t c : codes) {
+    const std::size_t length = source.find('\n', from) - from;
+    const std::string character = source.substr(from, length);
+    from += length + 1;
+    std::string shown;
+    for (; at < code.size() && code.compare(at, 2, "\r\n") != 0; ++at) {
+      if (code[at] == '<')
+        at = code.find('>', at);
+      else
+        shown += code[at];
+    }
+    at += 2;
+    const std::string expected = character == "\"" ? character : htmlText(character);
+    if (shown != expected && ++mismatches <= 10)
+      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": the code shows \"" << shown << "\", the frame \"" << expected << "\"";
+  }
+  EXPECT_EQ(mismatches, 0u);
+}
+
 // Raw bytes of every value, read as whatever charset they turn out to be:
 // the code is UTF-8, every span is closed, and nothing the source holds
 // comes out as markup.
@@ -349,6 +395,9 @@ const CharsetCase charsetCases[] = {
     {"UTF-8 stays", "\xED\x95\x9C", "", "\xED\x95\x9C"},
     {"UTF-8 but for its C1 controls, which no page may hold", "\xED\x95\x9C\xC2\x85\xC2\xA0\xC2\x9F", "",
      "\xED\x95\x9C\xEF\xBF\xBD\xC2\xA0\xEF\xBF\xBD"},
+    {"UTF-8 but for its noncharacters, which no page may hold",
+     "\xED\x95\x9C\xEF\xBF\xBE\xEF\xB7\x90\xF0\x9F\xBF\xBF\xF4\x8F\xBF\xBF\xEF\xBF\xBD", "",
+     "\xED\x95\x9C\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
     {"a name overrides the rule", "\xC7\xD1", "ISO-8859-1", "\xC3\x87\xC3\x91"},
     {"bytes the named charset lacks become U+FFFD",
      "a\xFF"
