@@ -212,4 +212,3 @@ void Html5Writer::closeCode(bool spanOpen) {
 void Html5Writer::writeDocumentTail() {
   if (!page_.options_.fragment) write(html5::DocumentEnd);
 }
-

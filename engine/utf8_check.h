@@ -51,8 +51,7 @@ constexpr Utf8Sequence utf8Sequence(const unsigned char* at, const unsigned char
                         static_cast<char32_t>(*at & (0x7F >> expected.length))};
   while (sequence.good < sequence.length && at + sequence.good != end) {
     const unsigned char next = at[sequence.good];
-    if (next < (sequence.good == 1 ? expected.low : 0x80) || next > (sequence.good == 1 ? expected.high : 0xBF))
-      break;
+    if (next < (sequence.good == 1 ? expected.low : 0x80) || next > (sequence.good == 1 ? expected.high : 0xBF)) break;
     sequence.code = (sequence.code << 6) | (next & 0x3F);
     ++sequence.good;
   }

@@ -110,7 +110,8 @@ TEST(IndexPage, EscapesNamesInLinksAndText) {
             "#1 &lt;x&gt;&amp;&quot;?.c -> a%20b/%231%20%3Cx%3E%26%22%3F.c.html [C/C++, 1, 1 B]\n"
             "}\n"
             "caf\xC3\xA9/ (1 file, 1, 1 B) {\n" +
-                Replacement + Replacement + "\xE2\x90\x81.c -> caf%C3%A9/%FF%C2%85%01.c.html [C/C++, 1, 1 B]\n" + "}\n");
+                Replacement + Replacement + "\xE2\x90\x81.c -> caf%C3%A9/%FF%C2%85%01.c.html [C/C++, 1, 1 B]\n" +
+                "}\n");
   EXPECT_NE(page.find("<title>Index of a&lt;b</title>"), std::string::npos);
 }
 

@@ -352,7 +352,8 @@ TEST(Html5Code, EveryCharacterShownAsTheFrameShowsIt) {
     at += 2;
     const std::string expected = character == "\"" ? character : htmlText(character);
     if (shown != expected && ++mismatches <= 10)
-      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": the code shows \"" << shown << "\", the frame \"" << expected << "\"";
+      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": the code shows \"" << shown
+                    << "\", the frame \"" << expected << "\"";
   }
   EXPECT_EQ(mismatches, 0u);
 }

@@ -79,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "a" + R + "b"},
         TextCase{"Cp949Hangul", "\xC7\xD1.c", R + R + ".c"}, TextCase{"CutShort", "a\xE2\x82", "a" + R},
         TextCase{"CutShortBeforeMore", "\xF0\x9F\x98z", R + "z"}, TextCase{"Overlong", "\xC0\xAF", R + R},
-        TextCase{"Surrogate", "\xED\xA0\x80", R + R + R},
-        TextCase{"PastUnicode", "\xF4\x90\x80\x80", R + R + R + R}),
+        TextCase{"Surrogate", "\xED\xA0\x80", R + R + R}, TextCase{"PastUnicode", "\xF4\x90\x80\x80", R + R + R + R}),
     [](const auto& row) { return row.param.name; });
 
 }  // namespace
