@@ -67,6 +67,36 @@ class LenientUtf8Decoder : public TextDecoder {
   }
 };
 
+// A charset's decoder, its UTF-8 passed on through the lenient UTF-8 decoder.
+// Its UTF-8 is made in a scratch block small enough that all of it fits at
+// out however the filter makes it grow (at most three bytes for one: U+FFFD
+// for a byte that is no character), so nothing is held back between calls.
+class PageTextDecoder : public TextDecoder {
+ public:
+  explicit PageTextDecoder(std::unique_ptr<TextDecoder> charset) : charset_(std::move(charset)) {}
+
+  Progress decode(const unsigned char* in, const unsigned char* inEnd, unsigned char* out, unsigned char* outEnd,
+                  bool last) override {
+    while (in != inEnd && !failed_) {
+      const std::ptrdiff_t room = (outEnd - out - static_cast<std::ptrdiff_t>(MaxStep)) / 3;
+      const std::ptrdiff_t scratchRoom = room < static_cast<std::ptrdiff_t>(sizeof scratch_) ? room : sizeof scratch_;
+      if (scratchRoom < static_cast<std::ptrdiff_t>(MaxStep)) break;
+      const Progress decoded = charset_->decode(in, inEnd, scratch_, scratch_ + scratchRoom, last);
+      failed_ = charset_->failed();
+      // The charset writes whole characters only.
+      out = filter_.decode(scratch_, decoded.out, out, outEnd, true).out;
+      if (decoded.in == in) break;  // a character cut short: the next piece finishes it
+      in = decoded.in;
+    }
+    return {in, out};
+  }
+
+ private:
+  std::unique_ptr<TextDecoder> charset_;
+  LenientUtf8Decoder filter_;
+  unsigned char scratch_[4096];
+};
+
 }  // namespace
 
 void Cp949Check::feed(const unsigned char* bytes, std::size_t size) {
@@ -113,3 +143,6 @@ unsigned char* putUtf8(unsigned char* out, unsigned long code) {
 
 std::unique_ptr<TextDecoder> makeWindows1252Decoder() { return std::make_unique<Windows1252Decoder>(); }
 std::unique_ptr<TextDecoder> makeLenientUtf8Decoder() { return std::make_unique<LenientUtf8Decoder>(); }
+std::unique_ptr<TextDecoder> makePageTextDecoder(std::unique_ptr<TextDecoder> charset) {
+  return std::make_unique<PageTextDecoder>(std::move(charset));
+}

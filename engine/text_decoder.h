@@ -57,6 +57,10 @@ std::unique_ptr<TextDecoder> makeWindows1252Decoder();
 // begins well), and so does each code point that no page may hold (a C1
 // control or a noncharacter: pageMayHold in utf8_check.h).
 std::unique_ptr<TextDecoder> makeLenientUtf8Decoder();
+// A charset's decoder whose text a page may hold whatever the bytes: a code
+// point that no page may hold (ISO-8859-1's C1 controls, UTF-16's U+FFFE...)
+// becomes U+FFFD, as in makeLenientUtf8Decoder.
+std::unique_ptr<TextDecoder> makePageTextDecoder(std::unique_ptr<TextDecoder> charset);
 // Any charset the system's converter knows by name ("CP949", "ISO-8859-1",
 // "windows-1252", "Shift_JIS"...); null when it knows none of that name.
 std::unique_ptr<TextDecoder> makeCharsetDecoder(std::string_view name, bool strict);

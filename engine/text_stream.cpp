@@ -239,9 +239,11 @@ bool TextReader::rewind() {
 
 bool TextReader::decodeToUtf8(std::string_view charset) {
   if (!charset.empty()) {
+    // A charset named may hold what no page may (ISO-8859-1's C1 controls);
+    // code page 949 and windows-1252, chosen below, hold nothing of the kind.
     std::unique_ptr<TextDecoder> decoder = makeCharsetDecoder(charset, false);
     if (!decoder) return false;
-    decodeWith(std::move(decoder));
+    decodeWith(makePageTextDecoder(std::move(decoder)));
     return true;
   }
   Utf8Check utf8;

@@ -400,6 +400,13 @@ const CharsetCase charsetCases[] = {
      "\xED\x95\x9C\xEF\xBF\xBE\xEF\xB7\x90\xF0\x9F\xBF\xBF\xF4\x8F\xBF\xBF\xEF\xBF\xBD", "",
      "\xED\x95\x9C\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
     {"a name overrides the rule", "\xC7\xD1", "ISO-8859-1", "\xC3\x87\xC3\x91"},
+    {"a named charset's C1 controls become U+FFFD", "a\x85\x9F\xA0", "ISO-8859-1", "a\xEF\xBF\xBD\xEF\xBF\xBD\xC2\xA0"},
+    {"so do the noncharacters and C1 controls of UTF-8 named",
+     "a\xEF\xBF\xBE\xC2\x85"
+     "b",
+     "UTF-8",
+     "a\xEF\xBF\xBD\xEF\xBF\xBD"
+     "b"},
     {"bytes the named charset lacks become U+FFFD",
      "a\xFF"
      "b",
@@ -452,6 +459,52 @@ TEST(Html5Charset, DecodedFileEqualsItsUtf8Text) {
     writer.close();
   }
   EXPECT_TRUE(fromFile == html5Page(utf8, Language::C, options));
+}
+
+// A named charset's text is passed on to the page's rule a piece at a time:
+// files of many blocks, thick with C1 controls, noncharacters and characters
+// cut by the blocks' ends, give the page of their text in UTF-8 with U+FFFD
+// for each character that no page may hold.
+TEST(Html5Charset, NamedCharsetFileGivesThePageRule) {
+  const std::string R = "\xEF\xBF\xBD";
+  for (const std::string charset : {"ISO-8859-1", "UTF-8"}) {
+    std::string source, utf8;
+    generated::Random random(5);
+    while (source.size() < 300000) {
+      const unsigned c = random.chance(30) ? 0x80 + random.below(128) : 'a' + random.below(26);
+      const bool c1 = c >= 0x80 && c <= 0x9F;
+      const std::string asUtf8 =
+          c >= 0x80 ? std::string{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))}
+                    : std::string(1, static_cast<char>(c));
+      source += charset == "UTF-8" ? asUtf8 : std::string(1, static_cast<char>(c));
+      utf8 += c1 ? R : asUtf8;
+      if (charset == "UTF-8" && random.chance(10)) {
+        // U+D55C and U+FFFE.
+        source += "\xED\x95\x9C\xEF\xBF\xBE";
+        utf8 += "\xED\x95\x9C" + R;
+      }
+      if (random.chance(2)) {
+        source += '\n';
+        utf8 += '\n';
+      }
+    }
+    testfiles::ScratchFolder folder;
+    const std::string path = folder.file("named.c");
+    testfiles::writeBytes(path, source);
+    const Lists lists = currentLists(Language::C);
+    Html5Options options;
+    std::string fromFile;
+    {
+      TextReader reader;
+      ASSERT_TRUE(reader.open(path.c_str()));
+      TextWriter writer;
+      writer.attach(&fromFile);
+      ASSERT_TRUE(HtmlConverter::writeHtml5Page(reader, Language::C, lists.keywords, lists.classNames, options, charset,
+                                                writer));
+      writer.close();
+    }
+    EXPECT_TRUE(fromFile == html5Page(utf8, Language::C, options)) << charset;
+  }
 }
 
 // A file shorter than a block, read whole when it is opened, is looked at

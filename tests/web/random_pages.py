@@ -5,7 +5,8 @@ A tree of a few hundred sources made of the bytes that pages find hardest
 (noncharacters, C0 and C1 controls, encoded surrogates, overlong forms, bytes
 that begin nothing, BOMs, every mix of CR and LF), under names and in folders
 that hold the same, is converted to HTML5 pages with their index and to
-fragments (with line numbers and without). Then:
+fragments (with line numbers and without); and a few sources more in a
+charset named (--encoding). Then:
 - every name reads the same in its page's title, in the index and in the code
   of a source made of that name, and every folder's the same in the line
   above a page's code and in the index: one rule shows them all;
@@ -29,6 +30,7 @@ import urllib.parse
 SEED = 32
 SOURCES = 240
 FOLDERS = 14
+NAMED_SOURCES = 20
 
 # --- the bytes -------------------------------------------------------------
 
@@ -120,6 +122,19 @@ def source_bytes(r, kind):
     if r.random() < 0.05:
         parts.insert(r.randrange(len(parts)), b'\x1a')
     return b''.join(parts)
+
+
+def named_charset_source(r, charset):
+    """A source for --encoding: any bytes for ISO-8859-1 and UTF-8, code
+    units for UTF-16LE (noncharacters and lone surrogates among them)."""
+    if charset == 'UTF-16LE':
+        units = [r.choice([r.randint(0x20, 0x7E), r.randint(0x80, 0x9F), r.randint(0xD800, 0xDFFF),
+                           r.randint(0xFDD0, 0xFDEF), 0xFFFE, 0xFFFF, 0xFEFF, 0x0A, 0x0D, r.randint(0, 0x1F)])
+                 for _ in range(r.randint(10, 200))]
+        return b''.join(unit.to_bytes(2, 'little') for unit in units)
+    if charset == 'ISO-8859-1':
+        return bytes(r.randint(0, 255) for _ in range(r.randint(10, 400)))
+    return source_bytes(r, r.choice(['utf8', 'bytes']))
 
 
 def name_bytes(r, well_formed):
@@ -223,6 +238,19 @@ def main():
     subprocess.run(run + ['--html5', '--index', '-d', out, tree], check=True)
     for kind, flags in (('frag', []), ('fragn', ['--line-numbers'])):
         subprocess.run(run + ['--fragment'] + flags + ['-d', os.path.join(work, kind), tree], check=True)
+    # Sources in a charset named, which may map bytes to what no page may
+    # hold (ISO-8859-1's C1 controls, UTF-16's noncharacters).
+    named_pages = []
+    for charset in ('ISO-8859-1', 'UTF-16LE', 'UTF-8'):
+        sources = []
+        for number in range(NAMED_SOURCES):
+            sources.append(os.path.join(work, 'named', charset, f'{number}.c'))
+            os.makedirs(os.path.dirname(sources[-1]), exist_ok=True)
+            with open(sources[-1], 'wb') as file:
+                file.write(named_charset_source(r, charset))
+        pages = os.path.join(work, 'named-out', charset)
+        subprocess.run(run + ['--html5', '--encoding', charset, '-d', pages] + sources, check=True)
+        named_pages += [os.path.join(pages, os.path.basename(source) + '.html') for source in sources]
 
     index_path = os.path.join(out, 'index.html')
     index = read(index_path)
@@ -264,7 +292,7 @@ def main():
 
     # The pages, the index, and each fragment in a minimal page, as it would
     # be pasted; with line numbers and without, taken in turn.
-    pages = [index_path]
+    pages = [index_path] + named_pages
     wrapped = os.path.join(work, 'fragments')
     os.makedirs(wrapped)
     for number, (href, _, _) in enumerate(index.files):
