@@ -113,8 +113,26 @@ std::string pageInMemory(std::string_view source, Language language) {
   return page;
 }
 
+// The first code point of the well-formed UTF-8 page that no HTML page may
+// hold (a control other than white space, a C1 control, a noncharacter), or
+// -1; decoded plainly, apart from the engine's own decoding.
+long forbiddenCodePoint(std::string_view page) {
+  for (std::size_t at = 0; at < page.size();) {
+    const unsigned lead = static_cast<unsigned char>(page[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    unsigned long c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (static_cast<unsigned char>(page[at + i]) & 0x3F);
+    at += length;
+    const bool whiteSpace = c == '\t' || c == '\n' || c == '\f' || c == '\r';
+    if ((c < 0x20 && !whiteSpace) || (c >= 0x7F && c <= 0x9F) || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
+      return static_cast<long>(c);
+  }
+  return -1;
+}
+
 // The HTML5 page of the same source, with today's lists, decoded by the
-// reader's rule: UTF-8 throughout, and every span it opens closed.
+// reader's rule: UTF-8 throughout, no character that a page may not hold, and
+// every span it opens closed.
 void checkHtml5Page(std::string_view source, Language language) {
   static const KeywordSet cpp(Language::C, currentKeywords);
   static const KeywordSet java(Language::Java, currentKeywords);
@@ -129,6 +147,7 @@ void checkHtml5Page(std::string_view source, Language language) {
   HtmlConverter::writeHtml5Page(reader, language, set.keywords, set.classNames, options, {}, writer);
   writer.close();
   if (!Utf8Check::wellFormed(page)) finding("HTML5 page", "the page is not UTF-8");
+  if (forbiddenCodePoint(page) >= 0) finding("HTML5 page", "the page holds a character that no page may hold");
   std::size_t opened = 0, closed = 0;
   for (std::size_t at = 0; (at = page.find("<span", at)) != std::string::npos; ++at) ++opened;
   for (std::size_t at = 0; (at = page.find("</span>", at)) != std::string::npos; ++at) ++closed;
