@@ -22,6 +22,7 @@
 #include <string>
 
 #include "engine/html_converter.h"
+#include "resources/keyword_data.h"
 #include "tests/engine/generated_corpus.h"
 
 namespace {
@@ -247,6 +248,70 @@ TEST_F(PageChecksumTest, LiteralFixturesGiveTheRecordedPages) {
     std::fclose(file);
     EXPECT_EQ(pageChecksum(c.name, bytes, c.language), c.sha256) << c.name;
   }
+}
+
+// The HTML5 page of the same corpus and fixtures, with the lists it
+// carries: any change to its markup, its stylesheet or its reading of the
+// code shows here, apart from the classic page's.
+std::string html5PageChecksum(const std::string& bytes, Language language) {
+  KeywordList keywords;
+  KeywordList classNames;
+  const KeywordData data = currentKeywords(language);
+  TextReader lists;
+  lists.openBytes(data.bytes, data.size);
+  readKeywordText(keywords, classNames, lists, language);
+  TextReader reader;
+  reader.openBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  std::string page;
+  TextWriter writer;
+  writer.attach(&page);
+  Html5Options options;
+  options.title = "checksum";
+  HtmlConverter::writeHtml5Page(reader, language, keywords, classNames, options, {}, writer);
+  writer.close();
+  Sha256 hash;
+  hash.add(reinterpret_cast<const unsigned char*>(page.data()), page.size());
+  return hash.hex();
+}
+
+std::string fixtureBytes(const std::string& name) {
+  const std::string fixture = std::string(CHROMARK_SOURCE_DIR) + "/tests/engine/fixtures/" + name;
+  std::FILE* file = std::fopen(fixture.c_str(), "rb");
+  if (file == nullptr) return "<no fixture " + name + ">";
+  std::string bytes;
+  char block[4096];
+  std::size_t count;
+  while ((count = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, count);
+  std::fclose(file);
+  return bytes;
+}
+
+TEST(Html5PageChecksum, GeneratedSourcesAndFixturesGiveTheRecordedPages) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Language language;
+    const char* sha256;
+  };
+  const Case cases[] = {
+      {"small.c", codeCorpus(1, 4000, CWords), Language::C, "af6c5cc990ffaae287cdd4b32fcb970fdc091b3541a88291757261622d59190f"},
+      {"large.c", codeCorpus(2, 600000, CWords), Language::C, "12fe0088de9424d0e232eddac53025f9e9d15502943f62d757a77a8a034a711c"},
+      {"Generated.java", codeCorpus(3, 300000, JavaWords), Language::Java, "a86852b07874a33911fb88a1575d39ed7f439853ccea73af515411ab26e2ae08"},
+      {"noise.h", noiseCorpus(4, 300000), Language::C, "acb3eea9b0d573ac520bd4856b7a307bbd996b7a6e90d2b7fe94caadf8b90306"},
+      {"raw_regex.cpp", fixtureBytes("raw_regex.cpp"), Language::C, "c5889d5a02da04eca3b597e6c4cbdadf2800a1862cf30f7587e05716c5c0838c"},
+      {"raw_json.cpp", fixtureBytes("raw_json.cpp"), Language::C, "c2996bdc03f2da65628d5903ae4aab95e93eb1fe9029e2c3b1d6cb822cb61d62"},
+      {"literal_operator.cpp", fixtureBytes("literal_operator.cpp"), Language::C, "f736d8ec119161eea739cafdafc27c51e6ed13dbbd876519002a11653e27a66e"},
+      {"TextBlocks.java", fixtureBytes("TextBlocks.java"), Language::Java, "27f3a03df75bfaf48daaffedab1c3a91549e2b383b7c8ff201bd59582fad5360"},
+      {"QuoteAfterKeyword.java", fixtureBytes("QuoteAfterKeyword.java"), Language::Java, "9decab76391ee0537b7a8d92712345911ffa888cbc5e7211ffbda6db23424e77"},
+      {"quote_after_keyword.c", fixtureBytes("quote_after_keyword.c"), Language::C, "83cea3078174ecfc7ff5d9bce3b0214b9082bdb235ad6b764b707578236a24d7"},
+      {"digit_separators.h", fixtureBytes("digit_separators.h"), Language::C, "2a151d61c86535185b79960ed946a4ee391aa3e40d4ac7081e0b1cfbdc45451e"},
+      {"directive_prose.c", fixtureBytes("directive_prose.c"), Language::C, "68c8beb8b0e6992a9b0ff125aafd5d0f8ba60865af00dd6b5d854ead13266c45"},
+      {"directives.c", fixtureBytes("directives.c"), Language::C, "41e03abf6472553d2c12540b055163653bdc755ab01f8c80c30464c219213179"},
+      {"utf8_korean.java", fixtureBytes("utf8_korean.java"), Language::Java, "af27577c4e79efd7fc26a689ac122e449ecf311ba39b210f8714c4e213ae221d"},
+      {"korean.cpp", fixtureBytes("korean.cpp"), Language::C, "ec2d579354dd1570456aa27b93cf9ed91035c32f40cd2ee7844fbaeb3b127983"},
+      {"crlf.c", fixtureBytes("crlf.c"), Language::C, "49d68e7653cc0f78e996a2d114918662554a60917539ff3d276ae5a3e561ffd0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(html5PageChecksum(c.bytes, c.language), c.sha256) << c.name;
 }
 
 TEST_F(PageChecksumTest, EmptySourceGivesTheRecordedPage) {
