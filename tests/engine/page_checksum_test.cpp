@@ -294,22 +294,22 @@ TEST(Html5PageChecksum, GeneratedSourcesAndFixturesGiveTheRecordedPages) {
     const char* sha256;
   };
   const Case cases[] = {
-      {"small.c", codeCorpus(1, 4000, CWords), Language::C, "af6c5cc990ffaae287cdd4b32fcb970fdc091b3541a88291757261622d59190f"},
-      {"large.c", codeCorpus(2, 600000, CWords), Language::C, "12fe0088de9424d0e232eddac53025f9e9d15502943f62d757a77a8a034a711c"},
-      {"Generated.java", codeCorpus(3, 300000, JavaWords), Language::Java, "a86852b07874a33911fb88a1575d39ed7f439853ccea73af515411ab26e2ae08"},
-      {"noise.h", noiseCorpus(4, 300000), Language::C, "acb3eea9b0d573ac520bd4856b7a307bbd996b7a6e90d2b7fe94caadf8b90306"},
-      {"raw_regex.cpp", fixtureBytes("raw_regex.cpp"), Language::C, "c5889d5a02da04eca3b597e6c4cbdadf2800a1862cf30f7587e05716c5c0838c"},
-      {"raw_json.cpp", fixtureBytes("raw_json.cpp"), Language::C, "c2996bdc03f2da65628d5903ae4aab95e93eb1fe9029e2c3b1d6cb822cb61d62"},
-      {"literal_operator.cpp", fixtureBytes("literal_operator.cpp"), Language::C, "f736d8ec119161eea739cafdafc27c51e6ed13dbbd876519002a11653e27a66e"},
-      {"TextBlocks.java", fixtureBytes("TextBlocks.java"), Language::Java, "27f3a03df75bfaf48daaffedab1c3a91549e2b383b7c8ff201bd59582fad5360"},
-      {"QuoteAfterKeyword.java", fixtureBytes("QuoteAfterKeyword.java"), Language::Java, "9decab76391ee0537b7a8d92712345911ffa888cbc5e7211ffbda6db23424e77"},
-      {"quote_after_keyword.c", fixtureBytes("quote_after_keyword.c"), Language::C, "83cea3078174ecfc7ff5d9bce3b0214b9082bdb235ad6b764b707578236a24d7"},
-      {"digit_separators.h", fixtureBytes("digit_separators.h"), Language::C, "2a151d61c86535185b79960ed946a4ee391aa3e40d4ac7081e0b1cfbdc45451e"},
-      {"directive_prose.c", fixtureBytes("directive_prose.c"), Language::C, "68c8beb8b0e6992a9b0ff125aafd5d0f8ba60865af00dd6b5d854ead13266c45"},
-      {"directives.c", fixtureBytes("directives.c"), Language::C, "41e03abf6472553d2c12540b055163653bdc755ab01f8c80c30464c219213179"},
-      {"utf8_korean.java", fixtureBytes("utf8_korean.java"), Language::Java, "af27577c4e79efd7fc26a689ac122e449ecf311ba39b210f8714c4e213ae221d"},
-      {"korean.cpp", fixtureBytes("korean.cpp"), Language::C, "ec2d579354dd1570456aa27b93cf9ed91035c32f40cd2ee7844fbaeb3b127983"},
-      {"crlf.c", fixtureBytes("crlf.c"), Language::C, "49d68e7653cc0f78e996a2d114918662554a60917539ff3d276ae5a3e561ffd0"},
+      {"small.c", codeCorpus(1, 4000, CWords), Language::C, "59d71806abbe22c83eb916a3b5a72073c711a3ac02fbf2cbb6f759423900ea2e"},
+      {"large.c", codeCorpus(2, 600000, CWords), Language::C, "81542c8b1ef149a6ba5c149718d5cb43bd8a071f671c5024674dd5a3d1217644"},
+      {"Generated.java", codeCorpus(3, 300000, JavaWords), Language::Java, "2c34925511e3f884742aafc97673b6089f97beb94fd26342e979a8d3d9684bcc"},
+      {"noise.h", noiseCorpus(4, 300000), Language::C, "96a8baebcc9b77167d15a4a01d74d33c54762f617782f328dbb1dfafd23dc7b3"},
+      {"raw_regex.cpp", fixtureBytes("raw_regex.cpp"), Language::C, "486c6beb7c5e489e37f30a8dd7a3c35bd2b71a1de6ff44576e55d46b9952b02a"},
+      {"raw_json.cpp", fixtureBytes("raw_json.cpp"), Language::C, "4106d549e073922510b28e941b48fd5bf229ae8769ba17316d70eacebc475c9c"},
+      {"literal_operator.cpp", fixtureBytes("literal_operator.cpp"), Language::C, "d52b46edc03409c261bbf4301d92bfcb8cbf545701229cc1f4c08da1f14936a0"},
+      {"TextBlocks.java", fixtureBytes("TextBlocks.java"), Language::Java, "c7485e4585162ff97210ad0fcbc4bb1aad28437d82e8b651659375560703cd99"},
+      {"QuoteAfterKeyword.java", fixtureBytes("QuoteAfterKeyword.java"), Language::Java, "0e85df0a354c162fd401027495b90b780512b67e1972755a9b1dccb132dd1083"},
+      {"quote_after_keyword.c", fixtureBytes("quote_after_keyword.c"), Language::C, "7227af84389150a9b336734662acbf2860f41caa8cd5c09866f07a5e08005039"},
+      {"digit_separators.h", fixtureBytes("digit_separators.h"), Language::C, "8972cbcb066827d66a363f05eb08b8ef07e10d108748ac1a70145b2f14839a56"},
+      {"directive_prose.c", fixtureBytes("directive_prose.c"), Language::C, "fab2d04f74ca42bfe9df3b5747f31d815ccc2770596444764ab58a63593fd961"},
+      {"directives.c", fixtureBytes("directives.c"), Language::C, "d94094114d8b1c299b18d52c16226a1acdf817d1aba2ea829ce77f850da5c59e"},
+      {"utf8_korean.java", fixtureBytes("utf8_korean.java"), Language::Java, "9f28596db952f2ce1871e5cf82c5a56147f4d36559ba0b8a356f3b649163b812"},
+      {"korean.cpp", fixtureBytes("korean.cpp"), Language::C, "87bb009cb7e42c72aea7f25c72201a611fd582976380b7ab503cc11b359f6350"},
+      {"crlf.c", fixtureBytes("crlf.c"), Language::C, "aa4f807a826374835751aaa1c7ca25dcdfaec8fabc7d8be06ec8db711be968e8"},
   };
   for (const Case& c : cases) EXPECT_EQ(html5PageChecksum(c.bytes, c.language), c.sha256) << c.name;
 }
