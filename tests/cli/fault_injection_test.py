@@ -87,10 +87,11 @@ READS_AFTER, WRITES_AFTER = 1, 2
 
 
 def make_large(path):
-    """150 MiB of source: 4 MiB of C, then a sparse rest (NUL bytes, which
-    the pages hold as they are) that takes no room. Its first byte is no
-    UTF-8, so that no page looks at the whole text first to decide its
-    charset: every block is read as the page needs it."""
+    """150 MiB of source: 4 MiB of C, where every fault is met, then a
+    sparse rest (NUL bytes) that takes no room and is read only by a
+    converter that goes on. Its first byte is no UTF-8, so that no page
+    looks at the whole text first to decide its charset: every block is read
+    as the page needs it."""
     with open(path, "wb") as f:
         f.write(b"\xff\n")
         line = b"int f(char *s) { return s[1] == '\\n'; } /* a comment */ // and one more\n"
