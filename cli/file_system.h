@@ -125,8 +125,17 @@ struct TemporaryPage {
   std::FILE* file = nullptr;
   std::string name;
   int errorCode = 0;
+  // The replaced page's set-ID bits, which a write by an unprivileged
+  // process clears on POSIX systems: given back once the page is written.
+  // 0 where there are none (nearly always).
+  unsigned setIdMode = 0;
 };
 TemporaryPage createTemporaryPage(const std::string& page);
+
+// Closes the temporary page once it is written, its set-ID bits given back
+// first. Returns 0 or the errno value of a close that failed (the last
+// writes may have been lost).
+int closeTemporaryPage(TemporaryPage& page);
 
 // Moves from over to, replacing a file that is there (a link in its place
 // is itself replaced). Returns 0 or an errno value.

@@ -248,6 +248,7 @@ TemporaryPage createTemporaryPage(const std::string& page) {
   // What the mask took away, and the set-ID and sticky bits, which creating
   // never gives; nearly every page needs neither.
   if (chmodNeeded) (void)!fchmod(descriptor, mode);
+  if ((mode & (S_ISUID | S_ISGID)) != 0) made.setIdMode = mode;
   errno = 0;
   made.file = fdopen(descriptor, "wb");
   if (made.file == nullptr) {
@@ -256,6 +257,15 @@ TemporaryPage createTemporaryPage(const std::string& page) {
     unlink(made.name.c_str());
   }
   return made;
+}
+
+int closeTemporaryPage(TemporaryPage& page) {
+  if (page.file == nullptr) return 0;
+  if (page.setIdMode != 0) (void)!fchmod(fileno(page.file), static_cast<mode_t>(page.setIdMode));
+  errno = 0;
+  const bool closed = std::fclose(page.file) == 0;
+  page.file = nullptr;
+  return closed ? 0 : lastErrorCode();
 }
 
 int replaceFile(const std::string& from, const std::string& to) {

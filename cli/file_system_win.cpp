@@ -329,6 +329,14 @@ TemporaryPage createTemporaryPage(const std::string& page) {
   return made;
 }
 
+int closeTemporaryPage(TemporaryPage& page) {
+  if (page.file == nullptr) return 0;
+  errno = 0;
+  const bool closed = std::fclose(page.file) == 0;
+  page.file = nullptr;
+  return closed ? 0 : lastErrorCode();
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
   auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& information) {
     HANDLE file = CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -101,7 +101,11 @@ bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat&
       if (!stopRequested()) reporter.failed("write", source.page, errorCode);
       return false;
     }
-    writer.adoptFile(file);
+    // The temporary page is closed below, once its last bytes are written.
+    if (toFile)
+      writer.attach(file);
+    else
+      writer.adoptFile(file);
   }
 
   const KeywordSet& set = sets.of(source.language);
@@ -114,7 +118,15 @@ bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat&
     HtmlConverter::writeHtml5Page(reader, source.language, set.keywords, set.classNames, options, format.encoding,
                                   writer);
   }
-  const bool written = writer.close();
+  bool written = writer.close();
+  int writeError = writer.errorCode();
+  if (toFile) {
+    const int closeError = closeTemporaryPage(temporary);
+    if (written && closeError != 0) {
+      written = false;
+      writeError = closeError;
+    }
+  }
   // A page finished after a request to stop is not put in place either:
   // the run ends with the pages it had replaced before, each whole.
   const bool stopped = stopRequested();
@@ -122,9 +134,9 @@ bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat&
   if (stopped) return false;
   if (!written) {
     if (toStandardOutput)
-      reporter.standardOutputFailed(writer.errorCode());
+      reporter.standardOutputFailed(writeError);
     else
-      reporter.failed("write", source.page, writer.errorCode());
+      reporter.failed("write", source.page, writeError);
     return false;
   }
   if (reader.failed()) {

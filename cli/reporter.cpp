@@ -16,6 +16,7 @@ Reporter::Reporter(std::FILE* out, std::FILE* err, bool quiet)
     : out_(out), err_(err), quiet_(quiet), outIsTerminal_(!quiet && isTerminal(out)) {}
 
 void Reporter::showProgress(std::size_t files, std::uint64_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
   progress_ = std::make_unique<ProgressLine>(err_, files, bytes);
 }
 
@@ -25,10 +26,15 @@ void Reporter::written(const std::string& page) {
   if (progress_ && outIsTerminal_) progress_->hide();
   errno = 0;
   bool failed = !writeText(out_, page + "\n");
-  if (std::fflush(out_) != 0 || failed) standardOutputFailed(lastErrorCode());
+  if (std::fflush(out_) != 0 || failed) outputFailed(lastErrorCode());
 }
 
 void Reporter::standardOutputFailed(int errorCode) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  outputFailed(errorCode);
+}
+
+void Reporter::outputFailed(int errorCode) {
   outFailed_ = true;
   if (StopSignals::received() != 0) return;
   say("cannot write standard output: " + std::string(std::strerror(errorCode)));
@@ -64,7 +70,13 @@ void Reporter::handled(std::uint64_t bytes, bool ok) {
 }
 
 void Reporter::finish() {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (progress_) progress_->finish();
+}
+
+bool Reporter::anyFailed() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failures_;
 }
 
 void Reporter::say(const std::string& text) {

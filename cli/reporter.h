@@ -19,6 +19,8 @@ inline const std::string StandardStream = "-";
 // How a path appears in a message: quoted, or the stream it stands for.
 std::string shown(const std::string& path, const char* what);
 
+// Every public call takes the lock, whichever thread makes it; the private
+// ones are made with it held.
 class Reporter {
  public:
   Reporter(std::FILE* out, std::FILE* err, bool quiet);
@@ -47,13 +49,14 @@ class Reporter {
 
   void finish();
 
-  bool anyFailed() const { return failures_; }
+  bool anyFailed() const;
 
  private:
+  void outputFailed(int errorCode);
   void say(const std::string& text);
   void line(const std::string& text);
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::FILE* out_;
   std::FILE* err_;
   bool quiet_;

@@ -95,7 +95,9 @@ static_assert(Keyword.open.size() <= WordOpenRoom && Keyword.openFragment.size()
 
 // The default stylesheet: light, the classic page's colours, and dark where
 // the reader's system asks for it. Line numbers are drawn from a counter
-// into the left padding, and the line a link points at is marked.
+// into the left padding, and the line a link points at is marked. A line's
+// anchor is the link in the code that has an id; any other link there (a
+// name leading to its declaration) looks like the code it stands on.
 inline constexpr std::string_view Stylesheet = R"(:root { color-scheme: light dark; }
 body { margin: 0; background: #ffffff; color: #000000; font-family: system-ui, sans-serif; }
 nav.up { padding: 6px 12px; border-bottom: 1px solid #d0d0d0; font-size: 90%; }
@@ -103,12 +105,14 @@ nav.up .dir { font-family: "Courier New", Courier, monospace; }
 pre.code { margin: 0; padding: 6px 12px 6px 7ch; position: relative; z-index: 0; overflow-x: auto;
   font-family: "Courier New", Courier, monospace; font-size: 10pt; line-height: 1.4; tab-size: 4;
   counter-reset: line; }
-pre.code a { counter-increment: line; color: #8c8c8c; text-decoration: none;
+pre.code a[id] { counter-increment: line; color: #8c8c8c; text-decoration: none;
   font-style: normal; font-weight: normal; scroll-margin-top: 30vh; }
-pre.code a::before { content: counter(line); position: absolute; left: 0; width: 5ch; text-align: right; }
-pre.code a:target::after { content: ""; position: absolute; left: 0; right: 0; height: 1.4em;
+pre.code a[id]::before { content: counter(line); position: absolute; left: 0; width: 5ch; text-align: right; }
+pre.code a[id]:target::after { content: ""; position: absolute; left: 0; right: 0; height: 1.4em;
   background: #fff4b8; z-index: -1; }
-pre.code a:target, pre.code a:hover { color: #000000; }
+pre.code a[id]:target, pre.code a[id]:hover { color: #000000; }
+pre.code a:not([id]) { color: inherit; text-decoration: none; }
+pre.code a:not([id]):hover { text-decoration: underline; }
 .com { color: #3f7f5f; font-style: italic; }
 .pp { color: #007f00; font-weight: bold; }
 .kw { color: #0000ff; font-weight: bold; }
@@ -121,9 +125,10 @@ pre.code a:target, pre.code a:hover { color: #000000; }
   body { background: #1e1e1e; color: #d4d4d4; }
   nav.up { border-bottom-color: #3c3c3c; }
   a { color: #8ab4f8; }
-  pre.code a { color: #6e7681; }
-  pre.code a:target::after { background: #4b4620; }
-  pre.code a:target, pre.code a:hover { color: #d4d4d4; }
+  pre.code a[id] { color: #6e7681; }
+  pre.code a[id]:target::after { background: #4b4620; }
+  pre.code a[id]:target, pre.code a[id]:hover { color: #d4d4d4; }
+  pre.code a:not([id]) { color: inherit; }
   .com { color: #7fb08f; }
   .pp { color: #6ccf6c; }
   .kw { color: #7aa2ff; }

@@ -77,7 +77,7 @@ const Html5Writer::EscapeTable& Html5Writer::escapeTable() {
   static const EscapeTable table = [] {
     EscapeTable made{};
     for (int c = 0; c < 256; ++c) {
-      PageRun::Entry& entry = made.anyByte.entries_[c];
+      PageRun::Entry& entry = made.anyByte.entries[c];
       // Line breaks number the next line, and the marked characters take
       // the markup of the page's kind: both go to putSpecial.
       const bool special = c == chars::LineFeed || c == chars::CarriageReturn || c == chars::Ampersand ||
@@ -100,7 +100,7 @@ const Html5Writer::EscapeTable& Html5Writer::escapeTable() {
 PageRun Html5Writer::makeRun(const RunStops& stops) {
   PageRun run = escapeTable().anyByte;
   for (int c = 0; c < 256; ++c) {
-    if (stops[c]) run.entries_[c].length = PageRun::Stop;
+    if (stops[c]) run.entries[c].length = PageRun::Stop;
   }
   return run;
 }

@@ -171,7 +171,7 @@ class Html5Writer {
 };
 
 inline void Html5Writer::putChar(int c) {
-  const PageRun::Entry& entry = escapes_.anyByte.entries_[c];
+  const PageRun::Entry& entry = escapes_.anyByte.entries[c];
   if (entry.length == PageRun::Long) [[unlikely]] {
     putSpecial(c);
     return;
@@ -206,7 +206,7 @@ inline const unsigned char* Html5Writer::putRun(const unsigned char* from, const
     const unsigned char* chunkEnd = from + count;
     unsigned char* to = out_.reserve(0);
     for (; from != chunkEnd; ++from) {
-      const PageRun::Entry& entry = run.entries_[*from];
+      const PageRun::Entry& entry = run.entries[*from];
       std::memcpy(to, &entry, sizeof entry);
       const unsigned length = entry.length;
       if (length - 1 >= sizeof entry.bytes) [[unlikely]] {
@@ -221,7 +221,7 @@ inline const unsigned char* Html5Writer::putRun(const unsigned char* from, const
     }
     out_.commit(to);
     if (from == chunkEnd) continue;
-    if (run.entries_[*from].length == PageRun::Stop) break;
+    if (run.entries[*from].length == PageRun::Stop) break;
     lineBreak();
     ++from;
   }

@@ -109,7 +109,7 @@ PageRun PageWriter::makeRun(const RunStops& stops) { return runOf(escapeTable(),
 PageRun PageWriter::runOf(const EscapeTable& escapes, const RunStops& stops) {
   PageRun run{};
   for (int c = 0; c < 256; ++c) {
-    PageRun::Entry& entry = run.entries_[c];
+    PageRun::Entry& entry = run.entries[c];
     const Escape& escape = escapes.escapes[escapes.indexOf[c]];
     if (stops[c]) {
       entry.length = PageRun::Stop;

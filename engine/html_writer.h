@@ -14,35 +14,13 @@
 #include "engine/char_classes.h"
 #include "engine/html_markup.h"
 #include "engine/keyword_list.h"
+#include "engine/page_run.h"
 #include "engine/short_bytes.h"
 #include "engine/text_stream.h"
-
-// Which bytes end a run given to PageWriter::putRun: true for each.
-using RunStops = std::array<bool, 256>;
 
 // How many kinds of word there are, for the tables with one entry for each
 // kind: ClassName is WordKind's last.
 inline constexpr std::size_t WordKinds = static_cast<std::size_t>(WordKind::ClassName) + 1;
-
-// A run's stops joined with the page writer's escapes: for each byte, the
-// text it becomes, so that putRun copies every byte the same way, with no
-// branch on whether it is escaped (in a comment, every space is). Made once
-// by PageWriter::makeRun.
-class PageRun {
-  friend class PageWriter;
-  friend class Html5Writer;
-  // The byte's text in the first `length` bytes, copied 16 bytes at a time.
-  // An escape longer than this is no fault: it goes out of line instead.
-  struct Entry {
-    char bytes[15];
-    unsigned char length;
-  };
-  // Lengths that are not a text: the end of the run, and an escape longer
-  // than an entry holds (the marked characters).
-  static constexpr unsigned char Stop = 0;
-  static constexpr unsigned char Long = 255;
-  Entry entries_[256];
-};
 
 class PageWriter {
  public:
@@ -90,6 +68,9 @@ class PageWriter {
   void closeStringLiteral() { write(markup::CloseStringLiteral); }
   void openNumber() { write(markup::OpenNumber); }
   void closeNumber() { write(markup::CloseNumber); }
+
+  // Java's non-sealed stays two words and a "-" on the classic page.
+  static constexpr bool JoinsHyphenatedWords = false;
 
  private:
   // What putChar writes for each byte, as it reaches the file: plain bytes
@@ -139,7 +120,7 @@ class PageWriter {
 // putChar runs for every character that no run takes, so it lives here where
 // the lexer can inline it.
 inline void PageWriter::putChar(int c) {
-  const PageRun::Entry& entry = escapes_.anyByte.entries_[c];
+  const PageRun::Entry& entry = escapes_.anyByte.entries[c];
   if (entry.length == PageRun::Long) [[unlikely]] {
     putEscape(escapes_.indexOf[c]);
     return;
@@ -170,7 +151,7 @@ inline void PageWriter::putEscape(unsigned char index) {
 inline const unsigned char* PageWriter::putRun(const unsigned char* from, const unsigned char* end,
                                                const PageRun& run) {
   constexpr std::size_t Widest = sizeof(Escape::bytes);
-  while (from != end && run.entries_[*from].length != PageRun::Stop) {
+  while (from != end && run.entries[*from].length != PageRun::Stop) {
     // A chunk that fits the room even if every byte is escaped: inside it
     // no byte needs a check of the buffer's end.
     if (out_.room() < 64 * Widest) out_.reserve(TextWriter::MaxReserve);
@@ -180,7 +161,7 @@ inline const unsigned char* PageWriter::putRun(const unsigned char* from, const 
     const unsigned char* chunkEnd = from + count;
     unsigned char* to = out_.reserve(0);
     for (; from != chunkEnd; ++from) {
-      const PageRun::Entry& entry = run.entries_[*from];
+      const PageRun::Entry& entry = run.entries[*from];
       std::memcpy(to, &entry, sizeof entry);
       const unsigned length = entry.length;
       if (length - 1 >= sizeof entry.bytes) [[unlikely]] {

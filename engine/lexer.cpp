@@ -162,21 +162,20 @@ Runs makeRuns() {
   };
 }
 
+// Made when the first page of its kind is written: a run of classic pages
+// never makes the others.
 template <class Page>
-const Runs& runsOf();
+const Runs& runsOf() {
+  static const Runs runs = makeRuns<Page>();
+  return runs;
+}
 
+// The classic page's, made when the program starts: its runs are asked for
+// on every block, and need no guard.
 const Runs ClassicRuns = makeRuns<PageWriter>();
 template <>
 const Runs& runsOf<PageWriter>() {
   return ClassicRuns;
-}
-
-// Made when the first HTML5 page is written: a run of classic pages never
-// makes them.
-template <>
-const Runs& runsOf<Html5Writer>() {
-  static const Runs runs = makeRuns<Html5Writer>();
-  return runs;
 }
 
 template <class Page>
@@ -337,16 +336,11 @@ struct TakenWord {
 };
 
 // Java's non-sealed: a keyword with a hyphen in it. Where a page marks it as
-// one (not the classic page, which never did), a word followed by a "-" in
-// Java is left to Word, and the "-" that ends it looks further.
-template <class Page>
-constexpr bool JoinsHyphenatedWords = false;
-template <>
-constexpr bool JoinsHyphenatedWords<Html5Writer> = true;
-
+// one (the writer says so; not the classic page), a word followed by a "-"
+// in Java is left to Word, and the "-" that ends it looks further.
 template <class Page>
 bool mayJoin(int c, Language language) {
-  return JoinsHyphenatedWords<Page> && c == Hyphen && language == Language::Java;
+  return Page::JoinsHyphenatedWords && c == Hyphen && language == Language::Java;
 }
 
 // After a word and its "-": the word, the "-" and the word after it, when
@@ -878,13 +872,13 @@ template <class Page>
 
 }  // namespace
 
-// Each flattened, with the whole lexer inlined into it.
-[[gnu::flatten]] void runLexer(TextReader& source, Language language, const KeywordList& keywords,
-                               const KeywordList& classNames, PageWriter page) {
-  lex(source, language, keywords, classNames, page);
-}
-
+template <class Page>
 [[gnu::flatten]] bool runLexer(TextReader& source, Language language, const KeywordList& keywords,
-                               const KeywordList& classNames, Html5Writer page) {
+                               const KeywordList& classNames, Page page) {
   return lex(source, language, keywords, classNames, page);
 }
+
+// One for each kind of page, each flattened with the whole lexer inlined
+// into it.
+template bool runLexer(TextReader&, Language, const KeywordList&, const KeywordList&, PageWriter);
+template bool runLexer(TextReader&, Language, const KeywordList&, const KeywordList&, Html5Writer);

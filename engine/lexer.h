@@ -10,11 +10,10 @@
 #include "engine/text_stream.h"
 
 // Reads the source to its end and writes the body between openCode and
-// closeCode; a span still open at the end stays open. The language decides
-// which literals there are.
-void runLexer(TextReader& source, Language language, const KeywordList& keywords, const KeywordList& classNames,
-              PageWriter page);
-// The same for the HTML5 page and the fragment; true when a token's span is
-// left open at the end, for the writer to close.
+// closeCode through the page (any writer with PageWriter's operations,
+// instantiated in lexer.cpp); a span still open at the end stays open, and
+// true says so, for a writer that closes it. The language decides which
+// literals there are.
+template <class Page>
 bool runLexer(TextReader& source, Language language, const KeywordList& keywords, const KeywordList& classNames,
-              Html5Writer page);
+              Page page);

@@ -111,6 +111,37 @@ def index_links(folder, out, pages):
     return None if links == pages else "the index links %r" % sorted(links)
 
 
+def base36(number):
+    digits = ""
+    while True:
+        number, digit = divmod(number, 36)
+        digits = "0123456789abcdefghijklmnopqrstuvwxyz"[digit] + digits
+        if number == 0:
+            return digits
+
+
+def links_at_temporary_names(target, names):
+    """plant: links to target (relative to the folder) at the first names
+    the converter's temporary pages take in the folder it runs in (".cm",
+    its process id and a count, in base 36), as someone who can guess them
+    would plant them."""
+    def plant(folder, pid):
+        for count in range(names):
+            os.symlink(target, os.path.join(folder, ".cm%s-%s.tmp" % (base36(pid), base36(count))))
+    return plant
+
+
+def untouched(path, text):
+    """verify: path still holds text, or is still missing (text None)."""
+    def verify(folder):
+        full = os.path.join(folder, path)
+        if text is None:
+            return "%s was made" % path if os.path.lexists(full) else None
+        with open(full) as f:
+            return None if f.read() == text else "%s was written" % path
+    return verify
+
+
 def usage(reason):
     return "^chromark-convert: " + re.escape(reason + SEE_HELP) + "$"
 
@@ -125,23 +156,28 @@ def make(folder, files, links=()):
         os.symlink(target, os.path.join(folder, link))
 
 
-def limits(size, mask, open_files):
+def limits(size, mask, open_files, plant=None):
     """A file-size limit for the converter, so that no row can ever fill the
     disk, whatever the converter does with a source that never ends; the
-    mask of new files' modes; and, where a row asks, a limit of open files."""
+    mask of new files' modes; where a row asks, a limit of open files; and
+    what a row plants once the converter's process id is known (the child's
+    own, just before it becomes the converter)."""
     def limit():
         resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
         os.umask(mask)
         if open_files:
             resource.setrlimit(resource.RLIMIT_NOFILE, (open_files, open_files))
+        if plant:
+            plant(os.getpid())
     return limit
 
 
-def run(folder, args, stdin=b"", env=None, stdout=subprocess.PIPE, limit=64 << 20, mask=0o022, open_files=None):
+def run(folder, args, stdin=b"", env=None, stdout=subprocess.PIPE, limit=64 << 20, mask=0o022, open_files=None,
+        plant=None):
     feed = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
     process = subprocess.run(EMULATOR + [CONVERTER] + args, cwd=folder, stdout=stdout, stderr=subprocess.PIPE,
-                             env=env, timeout=120, preexec_fn=limits(limit, mask, open_files) if POSIX else None,
-                             **feed)
+                             env=env, timeout=120,
+                             preexec_fn=limits(limit, mask, open_files, plant) if POSIX else None, **feed)
     return process.returncode, process.stdout or b"", process.stderr
 
 
@@ -182,6 +218,8 @@ def text(data):
 #   posix             True when the row needs a POSIX system
 #   windows           True when the row needs Windows (the emulated .exe)
 #   prepare           a function given the scratch folder, run before
+#   plant             a function given the folder and the converter's process
+#                     id, run in the converter's process just before it starts
 #   verify            a function given the folder, checks more, returns a
 #                     failure text or None
 CASES = [
@@ -400,6 +438,18 @@ CASES = [
          prepare=lambda d: os.link(os.path.join(d, "a.c.html"), os.path.join(d, "other.html")),
          verify=lambda d: None if open(os.path.join(d, "other.html")).read() == "old\n" else "written through the link",
          pages={"a.c.html": "a.c"}),
+    # Temporary pages are made only where nothing stands: a link planted at
+    # a temporary page's name is never followed. When a link stands at every
+    # name the converter tries, the page fails (which also shows that these
+    # are its names); at the first name only, the next one is taken.
+    dict(name="a link at every temporary name is not followed: the page fails, the link's file untouched", posix=True,
+         files={"a.c": "int a;\n", "a.c.html": "old\n", "mine": "someone's file\n"}, args=["-q", "a.c"],
+         plant=links_at_temporary_names("mine", 100), status=1, out=set(),
+         err=r"^chromark-convert: cannot write 'a\.c\.html': File exists\n$",
+         verify=lambda d: untouched("mine", "someone's file\n")(d) or untouched("a.c.html", "old\n")(d)),
+    dict(name="a link to nothing at the first temporary name is passed by: the page is made, nothing at the link's end",
+         posix=True, files={"a.c": "int a;\n"}, args=["-q", "a.c"], plant=links_at_temporary_names("made", 1),
+         out=set(), err="", pages={"a.c.html": "a.c"}, verify=untouched("made", None)),
     dict(name="-j is lowered to what the open-file limit allows, with a word", posix=True, open_files=64,
          files={"many/%03d.c" % i: "int x%d;\n" % i for i in range(300)}, args=["-q", "-j", "1000", "-d", "out", "many"],
          out=set(), err=r"^chromark-convert: -j 1000 lowered to 18: the process may open 64 files at most\n$",
@@ -527,8 +577,10 @@ def check_case(case):
         if isinstance(stdin, str):
             stdin = open(stdin, "rb")
         for _ in range(case.get("repeat", 1)):
+            plant = case.get("plant")
             status, out, err = run(folder, case["args"], stdin, env, stdout_target, case.get("file_limit", 64 << 20),
-                                   case.get("umask", 0o022), case.get("open_files"))
+                                   case.get("umask", 0o022), case.get("open_files"),
+                                   plant and (lambda pid: plant(folder, pid)))
         if stdout_target is not subprocess.PIPE:
             stdout_target.close()
         if not isinstance(stdin, bytes):
@@ -557,8 +609,10 @@ def check_case(case):
         for path in case.get("absent", []):
             if os.path.lexists(os.path.join(folder, path)):
                 failures.append("%s exists" % path)
+        # A planted link is someone else's, and stays.
         for root, _, names in os.walk(folder):
-            failures += ["left behind: %s" % name for name in names if name.endswith(".tmp")]
+            failures += ["left behind: %s" % name for name in names
+                         if name.endswith(".tmp") and not os.path.islink(os.path.join(root, name))]
         if "verify" in case:
             problem = case["verify"](folder)
             if problem:

@@ -16,6 +16,11 @@ N = 1, 2, ... until N passes the last such call of the run. After each run:
 and always: no temporary file left, and every page either the old page,
 untouched (its bytes and its mode), or the whole new page.
 
+Then each row of LARGE_PAGE meets its fault once, in the middle of a large
+page, and the shim counts the calls the converter made after it: a signal,
+or a write that failed, ends the page where it is, so at most the block in
+progress is read and written after it (and one message written).
+
     fault_injection_test.py SHIM CONVERTER [ROW-PATTERN]
 
 ROW-PATTERN (a regular expression over "RUN CALL WHAT") runs only the rows it
@@ -67,6 +72,33 @@ FAULTS = [
 ]
 
 
+# A fault met in the middle of a page of 150 MiB of source: page kind,
+# call, N, what. Each block is 64 KiB of source read and 256 KiB of page
+# written, so each fault comes a few MiB into the page. The run finishes at
+# once (the rest of the page is never made), so that its size costs nothing.
+LARGE_PAGE = [
+    ("classic", "read", 40, "SIGTERM"), ("classic", "write", 10, "SIGINT"), ("classic", "write", 3, "ENOSPC"),
+    ("html5", "read", 40, "SIGHUP"), ("html5", "write", 10, "SIGTERM"), ("html5", "write", 3, "EIO"),
+]
+LARGE_SIZE = 150 << 20
+# After the call that met the fault: the other side's block in progress, and
+# a failure's one message.
+READS_AFTER, WRITES_AFTER = 1, 2
+
+
+def make_large(path):
+    """150 MiB of source: 4 MiB of C, where every fault is met, then a
+    sparse rest (NUL bytes) that takes no room and is read only by a
+    converter that goes on. Its first byte is no UTF-8, so that no page
+    looks at the whole text first to decide its charset: every block is read
+    as the page needs it."""
+    with open(path, "wb") as f:
+        f.write(b"\xff\n")
+        line = b"int f(char *s) { return s[1] == '\\n'; } /* a comment */ // and one more\n"
+        f.write(line * ((4 << 20) // len(line)))
+    os.truncate(path, LARGE_SIZE)
+
+
 def make(folder):
     for path, text in TREE.items():
         full = os.path.join(folder, path)
@@ -85,6 +117,45 @@ def default_signals():
         signal.signal(number, signal.SIG_DFL)
     # No row may fill the disk, whatever the converter does.
     resource.setrlimit(resource.RLIMIT_FSIZE, (64 << 20, 64 << 20))
+
+
+def calls_after(log):
+    """{call: count} from the shim's line of the calls made after the fault."""
+    with open(log) as f:
+        words = [line.split()[1:] for line in f if line.startswith("after ")]
+    if not words:
+        return None
+    return {words[0][i]: int(words[0][i + 1]) for i in range(0, len(words[0]), 2)}
+
+
+def check_large_page(scratch, kind, call, n, what):
+    """The problems of one LARGE_PAGE row."""
+    folder = os.path.join(scratch, "large")
+    os.makedirs(folder, exist_ok=True)
+    source = os.path.join(folder, "big.c")
+    if not os.path.exists(source):
+        make_large(source)
+    log = os.path.join(scratch, "log")
+    if os.path.exists(log):
+        os.remove(log)
+    args = ["-q", "big.c"] + (["--html5"] if kind == "html5" else [])
+    status, err = run(folder, dict(args=args), "%s %d %s" % (call, n, what), log)
+    if not os.path.exists(log):
+        return ["the fault was never met (exit status %d, %r)" % (status, err)]
+    problems = []
+    expected = 128 + getattr(signal, what) if what.startswith("SIG") else 1
+    if status != expected:
+        problems.append("exit status %d, not %d (%r)" % (status, expected, err))
+    after = calls_after(log)
+    if after is None:
+        problems.append("the shim counted nothing after the fault")
+    elif after["read"] > READS_AFTER or after["write"] > WRITES_AFTER:
+        problems.append("%d reads and %d writes after the fault (at most %d and %d)"
+                        % (after["read"], after["write"], READS_AFTER, WRITES_AFTER))
+    if os.path.exists(source + ".html"):
+        problems.append("a page was put in place")
+    problems += ["left behind: %s" % name for name in os.listdir(folder) if name.endswith(".tmp")]
+    return problems
 
 
 def run(folder, how, fault=None, log=None):
@@ -186,6 +257,13 @@ def main():
                 if hits == 0:
                     failures.append("%s: the run makes no such call" % row)
                 print("%-30s %2d calls failed in turn" % (row, hits))
+        for kind, call, n, what in LARGE_PAGE:
+            row = "large %s page %s %d %s" % (kind, call, n, what)
+            if not ROWS.search(row):
+                continue
+            problems = check_large_page(scratch, kind, call, n, what)
+            failures += ["%s: %s" % (row, problem) for problem in problems]
+            print("%-30s %s" % (row, "ended where it was" if not problems else "went on"))
     for failure in failures:
         print("FAIL: " + failure)
     print("fault injection: %d failures" % len(failures))

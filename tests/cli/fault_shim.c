@@ -14,7 +14,12 @@
  * file system's close does when it could not make the last writes. When
  * the N-th call is reached, the line "hit" is appended to the file named by
  * CHROMARK_FAULT_LOG, so that the test knows when N has passed the last
- * call of a run. */
+ * call of a run; and when the process exits, the line
+ *
+ *   after read R write W open O rename M close C
+ *
+ * with the calls of each kind made after that one, so that the test knows
+ * how far the converter went on once it had met the fault. */
 
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -33,6 +38,11 @@ static long faultAt;
 static int faultErrno;
 static int faultSignal;
 static atomic_long counted;
+static atomic_int hit;
+
+enum { Read, Write, Open, Rename, Close, Calls };
+static const char* const CallNames[Calls] = {"read", "write", "open", "rename", "close"};
+static atomic_long after[Calls];
 
 static const struct {
   const char* name;
@@ -76,11 +86,34 @@ static void noteHit(void) {
   close(file);
 }
 
+__attribute__((destructor)) static void noteCallsAfter(void) {
+  const char* log = getenv("CHROMARK_FAULT_LOG");
+  if (log == NULL || !atomic_load(&hit)) return;
+  char line[160] = "after";
+  for (int call = 0; call < Calls; ++call) {
+    size_t used = strlen(line);
+    snprintf(line + used, sizeof line - used, " %s %ld", CallNames[call], atomic_load(&after[call]));
+  }
+  strcat(line, "\n");
+  REAL(open);
+  int file = real_open(log, O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (file < 0) return;
+  ssize_t ignored = write(file, line, strlen(line));
+  (void)ignored;
+  close(file);
+}
+
 /* True when this call is to fail (errno set); a signal is sent and the call
  * goes ahead. */
-static int failsNow(const char* call) {
-  if (faultAt == 0 || strcmp(call, faultCall) != 0) return 0;
+static int failsNow(int call) {
+  if (faultAt == 0) return 0;
+  if (atomic_load(&hit)) {
+    atomic_fetch_add(&after[call], 1);
+    return 0;
+  }
+  if (strcmp(CallNames[call], faultCall) != 0) return 0;
   if (atomic_fetch_add(&counted, 1) + 1 != faultAt) return 0;
+  atomic_store(&hit, 1);
   noteHit();
   if (faultSignal != 0) {
     kill(getpid(), faultSignal);
@@ -96,7 +129,7 @@ static void markError(FILE* stream) { stream->_flags |= _IO_ERR_SEEN; }
 
 size_t fread(void* to, size_t size, size_t count, FILE* stream) {
   REAL(fread);
-  if (failsNow("read")) {
+  if (failsNow(Read)) {
     markError(stream);
     return 0;
   }
@@ -105,7 +138,7 @@ size_t fread(void* to, size_t size, size_t count, FILE* stream) {
 
 size_t fwrite(const void* from, size_t size, size_t count, FILE* stream) {
   REAL(fwrite);
-  if (failsNow("write")) {
+  if (failsNow(Write)) {
     markError(stream);
     return 0;
   }
@@ -114,7 +147,7 @@ size_t fwrite(const void* from, size_t size, size_t count, FILE* stream) {
 
 int fclose(FILE* stream) {
   REAL(fclose);
-  if (failsNow("close")) {
+  if (failsNow(Close)) {
     /* As a network file system's close that reports a write it could not
      * make: what was written is lost. The stream is closed all the same. */
     int error = errno;
@@ -129,13 +162,13 @@ int fclose(FILE* stream) {
 
 FILE* fopen(const char* path, const char* mode) {
   REAL(fopen);
-  if (failsNow("open")) return NULL;
+  if (failsNow(Open)) return NULL;
   return real_fopen(path, mode);
 }
 
 FILE* fopen64(const char* path, const char* mode) {
   REAL(fopen64);
-  if (failsNow("open")) return NULL;
+  if (failsNow(Open)) return NULL;
   return real_fopen64(path, mode);
 }
 
@@ -149,7 +182,7 @@ int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   mode_t mode = modeOf(flags, arguments);
   va_end(arguments);
-  if (failsNow("open")) return -1;
+  if (failsNow(Open)) return -1;
   return real_open(path, flags, mode);
 }
 
@@ -159,18 +192,18 @@ int open64(const char* path, int flags, ...) {
   va_start(arguments, flags);
   mode_t mode = modeOf(flags, arguments);
   va_end(arguments);
-  if (failsNow("open")) return -1;
+  if (failsNow(Open)) return -1;
   return real_open64(path, flags, mode);
 }
 
 int rename(const char* from, const char* to) {
   REAL(rename);
-  if (failsNow("rename")) return -1;
+  if (failsNow(Rename)) return -1;
   return real_rename(from, to);
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
   REAL(renameat2);
-  if (failsNow("rename")) return -1;
+  if (failsNow(Rename)) return -1;
   return real_renameat2(fromFolder, from, toFolder, to, flags);
 }

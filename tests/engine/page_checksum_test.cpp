@@ -22,6 +22,7 @@
 #include <string>
 
 #include "engine/html_converter.h"
+#include "resources/keyword_data.h"
 #include "tests/engine/generated_corpus.h"
 
 namespace {
@@ -247,6 +248,70 @@ TEST_F(PageChecksumTest, LiteralFixturesGiveTheRecordedPages) {
     std::fclose(file);
     EXPECT_EQ(pageChecksum(c.name, bytes, c.language), c.sha256) << c.name;
   }
+}
+
+// The HTML5 page of the same corpus and fixtures, with the lists it
+// carries: any change to its markup, its stylesheet or its reading of the
+// code shows here, apart from the classic page's.
+std::string html5PageChecksum(const std::string& bytes, Language language) {
+  KeywordList keywords;
+  KeywordList classNames;
+  const KeywordData data = currentKeywords(language);
+  TextReader lists;
+  lists.openBytes(data.bytes, data.size);
+  readKeywordText(keywords, classNames, lists, language);
+  TextReader reader;
+  reader.openBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  std::string page;
+  TextWriter writer;
+  writer.attach(&page);
+  Html5Options options;
+  options.title = "checksum";
+  HtmlConverter::writeHtml5Page(reader, language, keywords, classNames, options, {}, writer);
+  writer.close();
+  Sha256 hash;
+  hash.add(reinterpret_cast<const unsigned char*>(page.data()), page.size());
+  return hash.hex();
+}
+
+std::string fixtureBytes(const std::string& name) {
+  const std::string fixture = std::string(CHROMARK_SOURCE_DIR) + "/tests/engine/fixtures/" + name;
+  std::FILE* file = std::fopen(fixture.c_str(), "rb");
+  if (file == nullptr) return "<no fixture " + name + ">";
+  std::string bytes;
+  char block[4096];
+  std::size_t count;
+  while ((count = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, count);
+  std::fclose(file);
+  return bytes;
+}
+
+TEST(Html5PageChecksum, GeneratedSourcesAndFixturesGiveTheRecordedPages) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Language language;
+    const char* sha256;
+  };
+  const Case cases[] = {
+      {"small.c", codeCorpus(1, 4000, CWords), Language::C, "59d71806abbe22c83eb916a3b5a72073c711a3ac02fbf2cbb6f759423900ea2e"},
+      {"large.c", codeCorpus(2, 600000, CWords), Language::C, "81542c8b1ef149a6ba5c149718d5cb43bd8a071f671c5024674dd5a3d1217644"},
+      {"Generated.java", codeCorpus(3, 300000, JavaWords), Language::Java, "2c34925511e3f884742aafc97673b6089f97beb94fd26342e979a8d3d9684bcc"},
+      {"noise.h", noiseCorpus(4, 300000), Language::C, "96a8baebcc9b77167d15a4a01d74d33c54762f617782f328dbb1dfafd23dc7b3"},
+      {"raw_regex.cpp", fixtureBytes("raw_regex.cpp"), Language::C, "486c6beb7c5e489e37f30a8dd7a3c35bd2b71a1de6ff44576e55d46b9952b02a"},
+      {"raw_json.cpp", fixtureBytes("raw_json.cpp"), Language::C, "4106d549e073922510b28e941b48fd5bf229ae8769ba17316d70eacebc475c9c"},
+      {"literal_operator.cpp", fixtureBytes("literal_operator.cpp"), Language::C, "d52b46edc03409c261bbf4301d92bfcb8cbf545701229cc1f4c08da1f14936a0"},
+      {"TextBlocks.java", fixtureBytes("TextBlocks.java"), Language::Java, "c7485e4585162ff97210ad0fcbc4bb1aad28437d82e8b651659375560703cd99"},
+      {"QuoteAfterKeyword.java", fixtureBytes("QuoteAfterKeyword.java"), Language::Java, "0e85df0a354c162fd401027495b90b780512b67e1972755a9b1dccb132dd1083"},
+      {"quote_after_keyword.c", fixtureBytes("quote_after_keyword.c"), Language::C, "7227af84389150a9b336734662acbf2860f41caa8cd5c09866f07a5e08005039"},
+      {"digit_separators.h", fixtureBytes("digit_separators.h"), Language::C, "8972cbcb066827d66a363f05eb08b8ef07e10d108748ac1a70145b2f14839a56"},
+      {"directive_prose.c", fixtureBytes("directive_prose.c"), Language::C, "fab2d04f74ca42bfe9df3b5747f31d815ccc2770596444764ab58a63593fd961"},
+      {"directives.c", fixtureBytes("directives.c"), Language::C, "d94094114d8b1c299b18d52c16226a1acdf817d1aba2ea829ce77f850da5c59e"},
+      {"utf8_korean.java", fixtureBytes("utf8_korean.java"), Language::Java, "9f28596db952f2ce1871e5cf82c5a56147f4d36559ba0b8a356f3b649163b812"},
+      {"korean.cpp", fixtureBytes("korean.cpp"), Language::C, "87bb009cb7e42c72aea7f25c72201a611fd582976380b7ab503cc11b359f6350"},
+      {"crlf.c", fixtureBytes("crlf.c"), Language::C, "aa4f807a826374835751aaa1c7ca25dcdfaec8fabc7d8be06ec8db711be968e8"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(html5PageChecksum(c.bytes, c.language), c.sha256) << c.name;
 }
 
 TEST_F(PageChecksumTest, EmptySourceGivesTheRecordedPage) {
