@@ -4,11 +4,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cli/cross_reference.h"
 #include "cli/file_system.h"
 #include "cli/options.h"
 #include "cli/page_conversion.h"
@@ -70,41 +72,65 @@ unsigned threadsFor(unsigned jobs, std::size_t sources, Reporter& reporter) {
   return static_cast<unsigned>(fitting);
 }
 
-// With an index, each page written leaves its entry there (one slot for each
-// source, so the threads need no lock), and each HTML5 page leads back to it.
-void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, const PageFormat& format, unsigned jobs,
-                Reporter& reporter, std::FILE* in, std::FILE* out, const RunIndex* index,
-                std::vector<IndexEntry>& entries) {
+// Calls work(source, thread) for every source, on as many threads, each
+// source once, until a stop is asked for.
+template <class Work>
+void forEachSource(std::size_t count, unsigned threads, Work work) {
   std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < sources.size() && StopSignals::received() == 0; i = next++) {
-      const Source& source = sources[i];
-      std::uint64_t lines = 0;
-      bool ok;
-      if (index != nullptr && format.kind != Options::PageKind::Classic) {
-        PageFormat own = format;
-        RunIndex::WayBack way = index->wayBackFrom(source.page);
-        own.html5.indexHref = std::move(way.href);
-        own.html5.folderName = std::move(way.folder);
-        ok = convertOne(source, sets, own, reporter, in, out, &lines);
-      } else {
-        ok = convertOne(source, sets, format, reporter, in, out, index != nullptr ? &lines : nullptr);
-      }
-      if (ok && index != nullptr) {
-        const std::uint64_t size = source.size != 0 ? source.size : fileSize(source.path);
-        entries[i] = index->entryFor(source.page, source.language, lines, size);
-      }
-      if (StopSignals::received() == 0) reporter.handled(source.size, ok);
-    }
+  auto run = [&](unsigned thread) {
+    for (std::size_t i = next++; i < count && StopSignals::received() == 0; i = next++) work(i, thread);
   };
-  const unsigned threads = threadsFor(jobs, sources.size(), reporter);
   if (threads <= 1) {
-    work();
+    run(0);
     return;
   }
   std::vector<std::thread> pool;
-  for (unsigned i = 0; i < threads; ++i) pool.emplace_back(work);
+  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(run, t);
   for (std::thread& thread : pool) thread.join();
+}
+
+// With an index, each page written leaves its entry there (one slot for each
+// source, so the threads need no lock), and each HTML5 page leads back to it.
+// A code browser first finds every source's declarations, then writes the
+// pages with their links, each thread's uses into a spool of its own, then
+// the names' pages.
+void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, const PageFormat& format, unsigned jobs,
+                Reporter& reporter, std::FILE* in, std::FILE* out, const RunIndex* index,
+                std::vector<IndexEntry>& entries, CrossReference* xref) {
+  const unsigned threads = threadsFor(jobs, sources.size(), reporter);
+  std::vector<std::unique_ptr<UseSpool>> spools;
+  if (xref != nullptr) {
+    forEachSource(sources.size(), threads,
+                  [&](std::size_t i, unsigned) { xref->find(i, sets, format.encoding); });
+    if (StopSignals::received() != 0) return;
+    xref->link();
+    for (unsigned t = 0; t < std::max(threads, 1u); ++t) spools.push_back(std::make_unique<UseSpool>());
+  }
+  forEachSource(sources.size(), threads, [&](std::size_t i, unsigned thread) {
+    const Source& source = sources[i];
+    std::uint64_t lines = 0;
+    bool ok;
+    if (index != nullptr && format.kind != Options::PageKind::Classic) {
+      PageFormat own = format;
+      RunIndex::WayBack way = index->wayBackFrom(source.page);
+      own.html5.indexHref = std::move(way.href);
+      own.html5.folderName = std::move(way.folder);
+      PageLinks links;
+      if (xref != nullptr) {
+        links = xref->linksFor(i, spools[thread].get());
+        own.links = &links;
+      }
+      ok = convertOne(source, sets, own, reporter, in, out, &lines);
+    } else {
+      ok = convertOne(source, sets, format, reporter, in, out, index != nullptr ? &lines : nullptr);
+    }
+    if (ok && index != nullptr) {
+      const std::uint64_t size = source.size != 0 ? source.size : fileSize(source.path);
+      entries[i] = index->entryFor(source.page, source.language, lines, size);
+    }
+    if (StopSignals::received() == 0) reporter.handled(source.size, ok);
+  });
+  if (xref != nullptr && StopSignals::received() == 0) xref->writeNamePages(spools, reporter);
 }
 
 PageFormat pageFormatOf(const Options& options) {
@@ -182,7 +208,10 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
     reporter.showProgress(sources.size(), total);
   }
   std::vector<IndexEntry> entries(index ? sources.size() : 0);
-  convertAll(sources, sets, pageFormatOf(options), options.jobs, reporter, in, out, index ? &*index : nullptr, entries);
+  std::optional<CrossReference> xref;
+  if (options.xref) xref.emplace(sources, *index, options.includeFolders);
+  convertAll(sources, sets, pageFormatOf(options), options.jobs, reporter, in, out, index ? &*index : nullptr, entries,
+             xref ? &*xref : nullptr);
   reporter.finish();
   if (int signal = StopSignals::received(); signal != 0) return 128 + signal;
   // Terminal or not: a file left out unnoticed is one the user thinks has
@@ -194,12 +223,16 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
   const bool anyWritten =
       std::any_of(entries.begin(), entries.end(), [](const IndexEntry& entry) { return !entry.page.empty(); });
   if (index && (anyWritten || !reporter.anyFailed())) {
-    if (int errorCode = index->write(entries); errorCode != 0)
+    if (int errorCode = index->write(entries, xref.has_value()); errorCode != 0) {
       reporter.failed("write", index->path(), errorCode);
-    else if (int signal = StopSignals::received(); signal != 0)
+    } else if (int signal = StopSignals::received(); signal != 0) {
       return 128 + signal;
-    else
+    } else {
       reporter.written(index->path());
+      // The old names' pages go only once the index that leads to the new
+      // ones is in place.
+      if (xref) xref->sweep();
+    }
   }
   return reporter.anyFailed() ? Failure : Success;
 }

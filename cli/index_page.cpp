@@ -95,6 +95,82 @@ constexpr std::string_view Script =
     "})();\n"
     "</script>\n";
 
+// A code browser's names: as one types, the script files of the search data
+// are loaded (the first character's first, the rest a moment later, since a
+// page from the disk may load a script but not fetch a file), and the names
+// that hold what is typed are listed, case set aside: exact matches first,
+// then prefixes, then the rest, each with its kind and file, leading to its
+// one declaration or to its page.
+constexpr std::string_view NamesScript =
+    "<script>\n"
+    "(function () {\n"
+    "  var box = document.getElementById(\"filter\"), list = document.getElementById(\"names\");\n"
+    "  var kinds = [\"macro\", \"function\", \"prototype\", \"method\", \"class\", \"struct\", \"union\",\n"
+    "    \"enum\", \"enumerator\", \"typedef\", \"alias\", \"namespace\", \"field\", \"variable\",\n"
+    "    \"interface\", \"record\", \"annotation\"];\n"
+    "  var files = null, shards = {}, asked = {}, later = null, Shown = 100;\n"
+    "  window.chromarkFiles = function (f) { files = f; find(); };\n"
+    "  window.chromarkNames = function (c, rows) { shards[c] = rows; find(); };\n"
+    "  function load(name) {\n"
+    "    if (asked[name]) return;\n"
+    "    asked[name] = true;\n"
+    "    var s = document.createElement(\"script\");\n"
+    "    s.src = \"xref/search/\" + name + \".js\";\n"
+    "    document.head.appendChild(s);\n"
+    "  }\n"
+    "  function byName(a, b) { return a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : a[2] - b[2]; }\n"
+    "  function find() {\n"
+    "    var q = box.value.trim().toLowerCase();\n"
+    "    list.textContent = \"\";\n"
+    "    list.hidden = true;\n"
+    "    if (!q || /\\s/.test(q)) return;\n"
+    "    load(\"files\");\n"
+    "    load(/[a-z0-9]/.test(q[0]) ? q[0] : \"_\");\n"
+    "    if (!later) later = setTimeout(function () {\n"
+    "      \"abcdefghijklmnopqrstuvwxyz0123456789_\".split(\"\").forEach(load);\n"
+    "    }, 300);\n"
+    "    if (!files) return;\n"
+    "    var exact = [], prefix = [], rest = [];\n"
+    "    Object.keys(shards).forEach(function (c) {\n"
+    "      shards[c].forEach(function (r) {\n"
+    "        var at = r[0].toLowerCase().indexOf(q);\n"
+    "        if (at >= 0) (r[0].length === q.length ? exact : at === 0 ? prefix : rest).push(r);\n"
+    "      });\n"
+    "    });\n"
+    "    var found = exact.sort(byName).concat(prefix.sort(byName), rest.sort(byName));\n"
+    "    found.slice(0, Shown).forEach(function (r) {\n"
+    "      var li = document.createElement(\"li\"), a = document.createElement(\"a\");\n"
+    "      var code = document.createElement(\"code\"), kind = document.createElement(\"span\");\n"
+    "      var where = document.createElement(\"span\");\n"
+    "      a.href = r[4] === 1 ? files[r[2]][0] + \"#L\" + r[3] : \"xref/n\" + r[5] + \".html#\" + r[0];\n"
+    "      code.textContent = r[0];\n"
+    "      a.appendChild(code);\n"
+    "      kind.className = \"kind\";\n"
+    "      kind.textContent = kinds[r[1]];\n"
+    "      where.className = \"where\";\n"
+    "      where.innerHTML = files[r[2]][1] + \":\" + r[3] + (r[4] > 1 ? \" and \" + (r[4] - 1) + \" more\" : \"\");\n"
+    "      li.appendChild(a);\n"
+    "      li.appendChild(kind);\n"
+    "      li.appendChild(where);\n"
+    "      list.appendChild(li);\n"
+    "    });\n"
+    "    list.hidden = found.length === 0;\n"
+    "  }\n"
+    "  box.addEventListener(\"input\", find);\n"
+    "  find();\n"
+    "})();\n"
+    "</script>\n";
+
+constexpr std::string_view NamesStyle =
+    "<style>\n"
+    "#names { list-style: none; margin: 0 0 0.5em; padding: 0.2em 0; border: 1px solid var(--line);"
+    " border-radius: 6px; }\n"
+    "#names li { display: flex; gap: 1em; padding: 0.1em 0.6em; }\n"
+    "#names li:hover { background: var(--hover); }\n"
+    "#names .kind { width: 6em; flex: none; color: var(--dim); }\n"
+    "#names .where { color: var(--dim); overflow-wrap: anywhere; font-family: ui-monospace, monospace; }\n"
+    "</style>\n";
+
 constexpr std::string_view PageEnd = "</body>\n</html>\n";
 
 const char* languageName(Language language) { return language == Language::Java ? "Java" : "C/C++"; }
@@ -250,7 +326,7 @@ void sortIntoTreeOrder(std::vector<IndexEntry>& entries) {
             [](const IndexEntry& a, const IndexEntry& b) { return inTreeOrder(a.page, b.page); });
 }
 
-std::string indexPage(std::string_view title, std::vector<IndexEntry>& entries) {
+std::string indexPage(std::string_view title, std::vector<IndexEntry>& entries, bool names) {
   sortIntoTreeOrder(entries);
   IndexTotals totals;
   for (const IndexEntry& entry : entries) {
@@ -266,6 +342,12 @@ std::string indexPage(std::string_view title, std::vector<IndexEntry>& entries) 
   appendHtmlText(out, title);
   out += "</title>\n";
   out += Style;
+  if (names) {
+    // Before the body that Style ends: the head's last part.
+    out.resize(out.size() - std::string_view("</head>\n<body>\n").size());
+    out += NamesStyle;
+    out += "</head>\n<body>\n";
+  }
   out += "<header>\n<h1>Index of ";
   appendHtmlText(out, title);
   out += "</h1>\n<p class=\"totals\">";
@@ -280,9 +362,16 @@ std::string indexPage(std::string_view title, std::vector<IndexEntry>& entries) 
     out += ")";
   }
   out += "</p>\n";
+  if (names)
+    out +=
+        "<input type=\"search\" id=\"filter\" placeholder=\"Find a file or a name\" "
+        "aria-label=\"Find a file or a name\" autocomplete=\"off\" hidden>\n"
+        "<ol id=\"names\" hidden></ol>\n";
+  else
+    out +=
+        "<input type=\"search\" id=\"filter\" placeholder=\"Filter by name\" aria-label=\"Filter by name\" "
+        "autocomplete=\"off\" hidden>\n";
   out +=
-      "<input type=\"search\" id=\"filter\" placeholder=\"Filter by name\" aria-label=\"Filter by name\" "
-      "autocomplete=\"off\" hidden>\n"
       "<p id=\"count\" aria-live=\"polite\"></p>\n"
       "</header>\n<main>\n";
   if (entries.empty()) {
@@ -295,6 +384,7 @@ std::string indexPage(std::string_view title, std::vector<IndexEntry>& entries) 
   }
   out += "</main>\n";
   out += Script;
+  if (names) out += NamesScript;
   out += PageEnd;
   return out;
 }

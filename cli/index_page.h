@@ -35,7 +35,9 @@ struct IndexTotals {
 
 // The whole index page. title names the folder; entries are put in the
 // order of the tree (sortIntoTreeOrder) here.
-std::string indexPage(std::string_view title, std::vector<IndexEntry>& entries);
+// names: a box that also finds the names of a code browser, from the
+// search data below xref/.
+std::string indexPage(std::string_view title, std::vector<IndexEntry>& entries, bool names = false);
 
 // Within a folder its subfolders first, then its files, each by name with
 // case set aside (the bytes break a tie).

@@ -25,6 +25,12 @@ const char* const UsageText =
     "                         DIR/NAME.html for a file given by itself\n"
     "  --index                with -d: also write DIR/index.html, which links\n"
     "                         every page of the run as a tree of folders\n"
+    "  --xref                 with -d: make the tree a code browser: HTML5 pages\n"
+    "                         whose names lead to their declarations, each\n"
+    "                         declaration to a page of its uses, each include\n"
+    "                         or import to its file; the index finds names\n"
+    "                         (implies --html5 and --index)\n"
+    "  -I DIR                 with --xref: look for included files in DIR too\n"
     "  --include GLOB         also take the files of a folder that GLOB matches\n"
     "  --exclude GLOB         leave out what GLOB matches; an excluded folder is\n"
     "                         not entered (both may be given again)\n"
@@ -127,7 +133,7 @@ class Parser {
   static bool takesValue(const std::string& name) {
     static const char* const names[] = {
         "-o",        "--output",   "-d",           "--output-dir",       "-j",        "--jobs", "--include",
-        "--exclude", "--keywords", "--stylesheet", "--write-stylesheet", "--encoding"};
+        "--exclude", "--keywords", "--stylesheet", "--write-stylesheet", "--encoding", "-I"};
     for (const char* taking : names)
       if (name == taking) return true;
     return false;
@@ -143,7 +149,7 @@ class Parser {
 
   static bool isKnownFlag(const std::string& name) {
     for (const char* flag :
-         {"--help", "--version", "--quiet", "--java", "--c", "--html5", "--fragment", "--line-numbers", "--index"})
+         {"--help", "--version", "--quiet", "--java", "--c", "--html5", "--fragment", "--line-numbers", "--index", "--xref"})
       if (name == flag) return true;
     return false;
   }
@@ -193,6 +199,11 @@ class Parser {
       options_.outputDir = *value;
     } else if (name == "--index") {
       options_.index = true;
+    } else if (name == "--xref") {
+      options_.xref = true;
+    } else if (name == "-I") {
+      if (value->empty()) return fail("option " + name + " needs " + valueName(name));
+      options_.includeFolders.push_back(*value);
     } else if (name == "--include" || name == "--exclude") {
       if (value->empty()) return fail("option " + name + " needs " + valueName(name));
       std::string reason;
@@ -206,7 +217,7 @@ class Parser {
 
   static std::string valueName(const std::string& name) {
     if (name == "-j" || name == "--jobs") return "a number";
-    if (name == "-d" || name == "--output-dir") return "a folder";
+    if (name == "-d" || name == "--output-dir" || name == "-I") return "a folder";
     if (name == "--include" || name == "--exclude") return "a pattern";
     if (name == "--keywords" || name == "--write-stylesheet") return "a file";
     if (name == "--stylesheet") return "a URL";
@@ -218,6 +229,15 @@ class Parser {
   bool checked() {
     if (options_.help) return true;
     if (options_.version) return argc_ == 2 || fail("--version takes no other argument");
+    // A code browser is a tree of HTML5 pages with its index.
+    if (options_.xref) {
+      if (options_.pageKind == Options::PageKind::Fragment) return fail("--xref and --fragment exclude each other");
+      if (!options_.outputDir) return fail("--xref needs -d DIR");
+      options_.pageKind = Options::PageKind::Html5;
+      options_.index = true;
+    } else if (!options_.includeFolders.empty()) {
+      return fail("-I needs --xref");
+    }
     // Options of the pages of today, which the classic page has no place for.
     const Options::PageKind kind = options_.pageKind;
     if (kind == Options::PageKind::Classic) {

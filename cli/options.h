@@ -20,6 +20,13 @@ struct Options {
   std::optional<std::string> outputDir;
   // With -d: DIR/index.html links every page of the run.
   bool index = false;
+  // --xref: HTML5 pages whose names lead to their declarations and uses,
+  // with the names' pages and an index that finds names (implies --html5
+  // and --index).
+  bool xref = false;
+  // -I: where --xref looks for an included file after the including
+  // file's own folder.
+  std::vector<std::string> includeFolders;
   std::vector<std::string> includes;
   std::vector<std::string> excludes;
   // Which page a source gets: the classic one, the HTML5 page, or only its

@@ -7,7 +7,9 @@
 #include "cli/input_spool.h"
 #include "cli/reporter.h"
 #include "cli/stop_signals.h"
+#include "cli/whole_file.h"
 #include "engine/html_converter.h"
+#include "engine/link_writer.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat&
   const bool toStandardOutput = source.page == StandardStream;
   const bool toFile = !toStandardOutput && !source.pageInPlace;
   const std::string& pageFile = source.pageFile.empty() ? source.page : source.pageFile;
-  TemporaryPage temporary;
+  WholeFile temporary;
   if (toStandardOutput) {
     setBinary(out);
     writer.attach(out);
@@ -89,9 +91,8 @@ bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat&
     int errorCode = 0;
     std::FILE* file = nullptr;
     if (toFile) {
-      temporary = createTemporaryPage(pageFile);
-      file = temporary.file;
-      errorCode = temporary.errorCode;
+      errorCode = temporary.create(pageFile);
+      file = temporary.file();
     } else {
       // A pipe's opening waits for its reader, as a source's for its writer.
       do file = openInPlace(pageFile, errorCode);
@@ -115,13 +116,17 @@ bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat&
     Html5Options options = format.html5;
     options.title = source.path == StandardStream ? "standard input" : lastComponent(source.path);
     // The charset's name was checked with the command line.
-    HtmlConverter::writeHtml5Page(reader, source.language, set.keywords, set.classNames, options, format.encoding,
-                                  writer);
+    if (format.links != nullptr)
+      writeLinkedPage(reader, source.language, set.keywords, set.classNames, options, format.encoding, *format.links,
+                      writer);
+    else
+      HtmlConverter::writeHtml5Page(reader, source.language, set.keywords, set.classNames, options, format.encoding,
+                                    writer);
   }
   bool written = writer.close();
   int writeError = writer.errorCode();
   if (toFile) {
-    const int closeError = closeTemporaryPage(temporary);
+    const int closeError = temporary.close();
     if (written && closeError != 0) {
       written = false;
       writeError = closeError;
@@ -130,7 +135,7 @@ bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat&
   // A page finished after a request to stop is not put in place either:
   // the run ends with the pages it had replaced before, each whole.
   const bool stopped = stopRequested();
-  if (toFile && (stopped || !written || reader.failed())) removeFile(temporary.name);
+  if (toFile && (stopped || !written || reader.failed())) temporary.discard();
   if (stopped) return false;
   if (!written) {
     if (toStandardOutput)
@@ -144,8 +149,7 @@ bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat&
     return false;
   }
   if (!toFile) return true;
-  if (int error = replaceFile(temporary.name, pageFile); error != 0) {
-    removeFile(temporary.name);
+  if (int error = temporary.putInPlace(); error != 0) {
     reporter.failed("write", source.page, error);
     return false;
   }

@@ -12,6 +12,7 @@
 #include "engine/source_language.h"
 
 class Reporter;
+struct PageLinks;
 
 // Both lists of one language, read once and shared read-only by every thread.
 struct KeywordSet {
@@ -50,6 +51,8 @@ struct PageFormat {
   Options::PageKind kind = Options::PageKind::Classic;
   Html5Options html5;
   std::string encoding;
+  // An HTML5 page of a code browser: its names' and includes' links.
+  const PageLinks* links = nullptr;
 };
 
 // A page in a file goes through a temporary file beside it that replaces the

@@ -5,6 +5,7 @@
 
 #include "cli/file_system.h"
 #include "cli/stop_signals.h"
+#include "cli/whole_file.h"
 #include "engine/char_classes.h"
 #include "engine/text_stream.h"
 
@@ -70,26 +71,11 @@ RunIndex::WayBack RunIndex::wayBackFrom(const std::string& page) const {
   return way;
 }
 
-int RunIndex::write(std::vector<IndexEntry>& entries) const {
+int RunIndex::write(std::vector<IndexEntry>& entries, bool names) const {
   entries.erase(std::remove_if(entries.begin(), entries.end(), [](const IndexEntry& e) { return e.page.empty(); }),
                 entries.end());
-  const std::string page = indexPage(title_, entries);
-  const TemporaryPage temporary = createTemporaryPage(path_);
-  if (temporary.file == nullptr) return temporary.errorCode;
-  TextWriter writer;
-  writer.stopWhen([] { return StopSignals::received() != 0; });
-  writer.adoptFile(temporary.file);
-  writer.write(page.data(), page.size());
-  const bool written = writer.close();
+  const std::string page = indexPage(title_, entries, names);
   // A request to stop is no failure of the index's: the caller says nothing.
-  const bool stopped = StopSignals::received() != 0;
-  if (!written || stopped) {
-    removeFile(temporary.name);
-    return stopped ? 0 : writer.errorCode();
-  }
-  if (int error = replaceFile(temporary.name, path_); error != 0) {
-    removeFile(temporary.name);
-    return error;
-  }
-  return 0;
+  const int error = writeWholeFile(path_, page, [] { return StopSignals::received() != 0; });
+  return StopSignals::received() != 0 ? 0 : error;
 }

@@ -33,7 +33,8 @@ class RunIndex {
   // Writes the index of the entries (in any order; those with no page are
   // left out). Returns 0 or an errno value. Nothing replaces the old index
   // when the run is asked to stop meanwhile.
-  int write(std::vector<IndexEntry>& entries) const;
+  // names: the index also finds the names of a code browser.
+  int write(std::vector<IndexEntry>& entries, bool names = false) const;
 
  private:
   // Every page of the run starts with it: DIR and a separator.

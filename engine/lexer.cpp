@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "engine/char_classes.h"
+#include "engine/declaration_finder.h"
+#include "engine/link_writer.h"
 
 namespace {
 
@@ -882,3 +884,5 @@ template <class Page>
 // into it.
 template bool runLexer(TextReader&, Language, const KeywordList&, const KeywordList&, PageWriter);
 template bool runLexer(TextReader&, Language, const KeywordList&, const KeywordList&, Html5Writer);
+template bool runLexer(TextReader&, Language, const KeywordList&, const KeywordList&, FinderPage);
+template bool runLexer(TextReader&, Language, const KeywordList&, const KeywordList&, LinkWriter);

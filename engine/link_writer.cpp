@@ -1,0 +1,399 @@
+// The linked page: names, includes and the lines that the names' pages show.
+
+#include "engine/link_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "engine/html_text.h"
+#include "engine/lexer.h"
+
+namespace {
+
+constexpr int LineFeed = 10;
+constexpr int CarriageReturn = 13;
+
+// What a name's page shows of a line at most (the markup of its colours
+// aside, a little more): a line of a generated file may be megabytes long.
+constexpr std::size_t MaxLineText = 240;
+
+// Directives whose words are no names to follow.
+bool directiveHasNoNames(std::string_view word) {
+  static constexpr std::string_view words[] = {"include", "include_next", "import", "error", "warning",
+                                               "pragma",  "line",         "ident",  "sccs",  "assert",
+                                               "unassert", "embed"};
+  return std::find(std::begin(words), std::end(words), word) != std::end(words);
+}
+
+}  // namespace
+
+LinkState::LinkState(const PageLinks& links, TextWriter& out) : links_(links), out_(out) { startLine(); }
+
+void LinkState::startLine() {
+  include_ = nullptr;
+  const std::vector<IncludeLink>& includes = links_.includeLinks;
+  while (nextInclude_ < includes.size() && includes[nextInclude_].line < line_) ++nextInclude_;
+  if (nextInclude_ < includes.size() && includes[nextInclude_].line == line_) include_ = &includes[nextInclude_];
+  noNames_ = false;
+  firstWord_ = true;
+  awaitingDirectiveWord_ = false;
+  if (span_ != Span::None && span_ != Span::Directive) {
+    // A comment or a raw string goes on over the line break.
+    const Span span = span_;
+    span_ = Span::None;
+    open(span);
+  }
+}
+
+void LinkState::open(Span span) {
+  span_ = span;
+  if (cut_) return;
+  static constexpr std::string_view classes[] = {"", "com", "pp", "chr", "str", "num", "kw", "cls"};
+  html_ += "<span class=\"";
+  html_ += classes[static_cast<int>(span)];
+  html_ += "\">";
+  spanWritten_ = true;
+}
+
+void LinkState::close() {
+  if (spanWritten_) html_ += "</span>";
+  spanWritten_ = false;
+  span_ = Span::None;
+}
+
+void LinkState::appendText(unsigned char c) {
+  if (cut_) return;
+  if (html_.size() >= MaxLineText && (c & 0xC0) != 0x80) {
+    cut_ = true;
+    html_ += "\xE2\x80\xA6";  // an ellipsis
+    return;
+  }
+  if (c < 0x80)
+    appendAsciiText(html_, c);
+  else
+    html_ += static_cast<char>(c);
+}
+
+void LinkState::text(const unsigned char* from, const unsigned char* to) {
+  for (; from != to; ++from) {
+    const unsigned char c = *from;
+    if (c == LineFeed || c == CarriageReturn) {
+      lineBreak();
+      continue;
+    }
+    if (inDirectiveWord_ && c != '#' && c != ' ' && c != '\t' && directiveWord_.size() < 32)
+      directiveWord_ += static_cast<char>(c);
+    appendText(c);
+  }
+}
+
+void LinkState::lineBreak() {
+  const Span span = span_;
+  if (spanWritten_) html_ += "</span>";
+  spanWritten_ = false;
+  if (!uses_.empty() && links_.uses != nullptr) links_.uses->line(links_.file, line_, html_, uses_);
+  uses_.clear();
+  html_.clear();
+  cut_ = false;
+  ++line_;
+  span_ = span;
+  startLine();
+}
+
+void LinkState::finish() {
+  if (spanWritten_) html_ += "</span>";
+  spanWritten_ = false;
+  if (!uses_.empty() && links_.uses != nullptr) links_.uses->line(links_.file, line_, html_, uses_);
+  uses_.clear();
+}
+
+void LinkState::addUse(std::uint32_t id, bool declaration) {
+  for (const UseSink::Use& use : uses_)
+    if (use.name == id) return;
+  uses_.push_back({id, declaration});
+}
+
+bool LinkState::declaresHere(std::uint32_t id) const {
+  const auto places = links_.names->places(id);
+  const auto first = std::lower_bound(places.begin(), places.end(), links_.file,
+                                      [](const NameTable::Place& p, std::uint32_t file) { return p.file < file; });
+  for (auto at = first; at != places.end() && at->file == links_.file; ++at)
+    if (at->line == line_) return true;
+  return false;
+}
+
+void LinkState::writePlace(const NameTable::Place& place) {
+  if (place.file != links_.file) {
+    out_.write(links_.root.data(), links_.root.size());
+    const std::string& url = (*links_.pageUrls)[place.file];
+    out_.write(url.data(), url.size());
+  }
+  char number[24] = "#L";
+  const auto end = std::to_chars(number + 2, number + sizeof number, place.line).ptr;
+  out_.write(number, static_cast<std::size_t>(end - number));
+}
+
+void LinkState::writeNamePage(std::uint32_t id) {
+  out_.write(links_.root.data(), links_.root.size());
+  out_.write(NamePagesFolder.data(), NamePagesFolder.size());
+  char page[32] = "/n";
+  char* end = std::to_chars(page + 2, page + sizeof page, NameTable::pageOf(id)).ptr;
+  std::memcpy(end, ".html#", 6);
+  out_.write(page, static_cast<std::size_t>(end + 6 - page));
+  const std::string& name = links_.names->name(id);
+  out_.write(name.data(), name.size());
+}
+
+void LinkState::writeTarget(std::uint32_t id) {
+  // Its own declaration leads to its page; a use to the one declaration the
+  // reader would take: the only one in the tree, else the only one in this
+  // file, else the only one in a file this one includes; else to the page
+  // that lists them all.
+  const auto places = links_.names->places(id);
+  const auto inFile = std::equal_range(
+      places.begin(), places.end(), NameTable::Place{links_.file, DeclarationKind::Macro, 0},
+      [](const NameTable::Place& a, const NameTable::Place& b) { return a.file < b.file; });
+  for (auto at = inFile.first; at != inFile.second; ++at)
+    if (at->line == line_) return writeNamePage(id);
+  if (places.size() == 1) return writePlace(places[0]);
+  const auto here = inFile.second - inFile.first;
+  if (here == 1) return writePlace(*inFile.first);
+  if (here > 1) return writeNamePage(id);
+  // Beyond this many declarations the page that lists them is what helps.
+  constexpr std::size_t MaxLookedAt = 64;
+  if (places.size() <= MaxLookedAt && !links_.includes.empty()) {
+    const NameTable::Place* only = nullptr;
+    int found = 0;
+    for (const NameTable::Place& place : places) {
+      if (std::binary_search(links_.includes.begin(), links_.includes.end(), place.file)) {
+        only = &place;
+        ++found;
+      }
+    }
+    if (found == 1) return writePlace(*only);
+  }
+  writeNamePage(id);
+}
+
+void LinkWriter::putChar(int c) {
+  LinkState& s = *state_;
+  const bool angled = s.include_ != nullptr && s.include_->form == Inclusion::Form::Angled;
+  if (angled && !s.includeLinkOpen_ && c == '<' && s.span_ == LinkState::Span::None) {
+    s.openLink();
+    s.out_.write(s.links_.root.data(), s.links_.root.size());
+    const std::string& url = (*s.links_.pageUrls)[s.include_->file];
+    s.out_.write(url.data(), url.size());
+    s.endLinkOpen();
+    s.includeLinkOpen_ = true;
+  }
+  if (s.includeLinkOpen_ && (c == LineFeed || c == CarriageReturn)) {
+    // A link never holds a line's anchor.
+    s.closeLink();
+    s.includeLinkOpen_ = false;
+  }
+  page_.putChar(c);
+  if (angled && s.includeLinkOpen_ && c == '>') {
+    s.closeLink();
+    s.includeLinkOpen_ = false;
+    s.include_ = nullptr;
+  }
+  const unsigned char byte = static_cast<unsigned char>(c);
+  s.text(&byte, &byte + 1);
+}
+
+const unsigned char* LinkWriter::putRun(const unsigned char* from, const unsigned char* end, const PageRun& run) {
+  LinkState& s = *state_;
+  if (!s.includeLinkOpen_ && (s.include_ == nullptr || s.include_->form != Inclusion::Form::Angled)) {
+    const unsigned char* stop = page_.putRun(from, end, run);
+    s.text(from, stop);
+    return stop;
+  }
+  // On a line whose <...> is a link: the run in pieces, each "<", ">" and
+  // line break through putChar's rules, but written by the run itself.
+  while (from != end) {
+    const unsigned char* special = from;
+    while (special != end && *special != '<' && *special != '>' && *special != LineFeed &&
+           *special != CarriageReturn)
+      ++special;
+    const unsigned char* stop = page_.putRun(from, special, run);
+    s.text(from, stop);
+    if (stop != special || special == end) return stop;
+    if (run.entries[*special].length == PageRun::Stop) return special;
+    const bool angled = s.include_ != nullptr && s.include_->form == Inclusion::Form::Angled;
+    const int c = *special;
+    if (angled && !s.includeLinkOpen_ && c == '<') {
+      s.openLink();
+      s.out_.write(s.links_.root.data(), s.links_.root.size());
+      const std::string& url = (*s.links_.pageUrls)[s.include_->file];
+      s.out_.write(url.data(), url.size());
+      s.endLinkOpen();
+      s.includeLinkOpen_ = true;
+    }
+    if (s.includeLinkOpen_ && (c == LineFeed || c == CarriageReturn)) {
+      s.closeLink();
+      s.includeLinkOpen_ = false;
+    }
+    page_.putRun(special, special + 1, run);
+    if (angled && s.includeLinkOpen_ && c == '>') {
+      s.closeLink();
+      s.includeLinkOpen_ = false;
+      s.include_ = nullptr;
+    }
+    s.text(special, special + 1);
+    from = special + 1;
+  }
+  return from;
+}
+
+void LinkWriter::putWord(WordKind kind, const char* text, std::size_t length) {
+  LinkState& s = *state_;
+  const std::string_view word(text, length);
+  const bool first = s.firstWord_;
+  s.firstWord_ = false;
+  // The line's text for the names' pages.
+  const auto appendWord = [&] {
+    if (kind != WordKind::Plain) s.open(kind == WordKind::Keyword ? LinkState::Span::Keyword : LinkState::Span::ClassName);
+    for (std::size_t i = 0; i < length; ++i) s.appendText(static_cast<unsigned char>(text[i]));
+    if (kind != WordKind::Plain) s.close();
+  };
+  if (s.awaitingDirectiveWord_) {
+    // "# include" where the directive's word came apart from its "#".
+    s.awaitingDirectiveWord_ = false;
+    if (directiveHasNoNames(word)) s.noNames_ = true;
+    page_.putWord(kind, text, length);
+    appendWord();
+    return;
+  }
+  if (kind == WordKind::Keyword) {
+    if (first && (word == "import" || word == "package")) s.noNames_ = true;
+    page_.putWord(kind, text, length);
+    appendWord();
+    return;
+  }
+  const IncludeLink* include = s.include_;
+  if (include != nullptr && include->form == Inclusion::Form::Import &&
+      (word == include->className || (!include->member.empty() && word == include->member))) {
+    const bool member = !include->member.empty() && word == include->member && word != include->className;
+    const std::uint32_t id = member ? s.links_.names->find(word) : NameTable::None;
+    const NameTable::Place* place = nullptr;
+    if (id != NameTable::None)
+      for (const NameTable::Place& p : s.links_.names->places(id))
+        if (p.file == include->file && place == nullptr) place = &p;
+    if (!member || place != nullptr) {
+      s.openLink();
+      if (member) {
+        s.writePlace(*place);
+      } else {
+        s.out_.write(s.links_.root.data(), s.links_.root.size());
+        const std::string& url = (*s.links_.pageUrls)[include->file];
+        s.out_.write(url.data(), url.size());
+      }
+      s.endLinkOpen();
+      page_.putWord(kind, text, length);
+      s.closeLink();
+      if (member) s.addUse(id, false);
+      appendWord();
+      return;
+    }
+  }
+  const std::uint32_t id = s.noNames_ ? NameTable::None : s.links_.names->find(word);
+  if (id == NameTable::None) {
+    page_.putWord(kind, text, length);
+    appendWord();
+    return;
+  }
+  const bool declaration = s.declaresHere(id);
+  s.openLink();
+  s.writeTarget(id);
+  s.endLinkOpen();
+  page_.putWord(kind, text, length);
+  s.closeLink();
+  s.addUse(id, declaration);
+  appendWord();
+}
+
+void LinkWriter::openComment() {
+  page_.openComment();
+  state_->open(LinkState::Span::Comment);
+}
+void LinkWriter::closeComment() {
+  page_.closeComment();
+  state_->close();
+}
+void LinkWriter::openDirective() {
+  page_.openDirective();
+  LinkState& s = *state_;
+  s.open(LinkState::Span::Directive);
+  s.inDirectiveWord_ = true;
+  s.directiveWord_.clear();
+}
+void LinkWriter::closeDirective() {
+  page_.closeDirective();
+  LinkState& s = *state_;
+  s.close();
+  s.inDirectiveWord_ = false;
+  if (directiveHasNoNames(s.directiveWord_)) s.noNames_ = true;
+  s.awaitingDirectiveWord_ = s.directiveWord_.empty();
+}
+void LinkWriter::openCharLiteral() {
+  page_.openCharLiteral();
+  state_->open(LinkState::Span::Char);
+}
+void LinkWriter::closeCharLiteral() {
+  page_.closeCharLiteral();
+  state_->close();
+}
+void LinkWriter::openStringLiteral() {
+  LinkState& s = *state_;
+  if (s.include_ != nullptr && s.include_->form == Inclusion::Form::Quoted && !s.includeLinkOpen_) {
+    s.openLink();
+    s.out_.write(s.links_.root.data(), s.links_.root.size());
+    const std::string& url = (*s.links_.pageUrls)[s.include_->file];
+    s.out_.write(url.data(), url.size());
+    s.endLinkOpen();
+    s.includeLinkOpen_ = true;
+  }
+  page_.openStringLiteral();
+  s.open(LinkState::Span::String);
+}
+void LinkWriter::closeStringLiteral() {
+  page_.closeStringLiteral();
+  LinkState& s = *state_;
+  s.close();
+  if (s.includeLinkOpen_ && s.include_ != nullptr && s.include_->form == Inclusion::Form::Quoted) {
+    s.closeLink();
+    s.includeLinkOpen_ = false;
+    s.include_ = nullptr;
+  }
+}
+void LinkWriter::openNumber() {
+  page_.openNumber();
+  state_->open(LinkState::Span::Number);
+}
+void LinkWriter::closeNumber() {
+  page_.closeNumber();
+  state_->close();
+}
+
+bool writeLinkedPage(TextReader& source, Language language, const KeywordList& keywords, const KeywordList& classNames,
+                     const Html5Options& options, std::string_view encoding, const PageLinks& links,
+                     TextWriter& output) {
+  if (!source.decodeToUtf8(encoding)) return false;
+  Html5Page page(options);
+  Html5Writer writer(output, page);
+  LinkState state(links, output);
+  writer.writeDocumentHead();
+  writer.openCode();
+  bool spanOpen = runLexer(source, language, keywords, classNames, LinkWriter(writer, state));
+  if (state.includeLinkOpen_) {
+    // The file ended inside an include's link: closed inside out.
+    if (spanOpen) output.write("</span>", 7);
+    state.closeLink();
+    spanOpen = false;
+  }
+  state.finish();
+  writer.closeCode(spanOpen);
+  writer.writeDocumentTail();
+  return true;
+}
