@@ -26,10 +26,23 @@ main.names li { white-space: pre; overflow: hidden; text-overflow: ellipsis;
   font-family: "Courier New", Courier, monospace; font-size: 10pt; line-height: 1.4; tab-size: 4; }
 main.names li > a:first-child { display: inline-block; min-width: 5ch; margin-right: 1ch; text-align: right; }
 main.names .kind { color: #59636e; font-family: system-ui, sans-serif; margin-right: 1ch; }
+main.names li i { color: #3f7f5f; }
+main.names li kbd { color: #007f00; font: inherit; font-weight: bold; }
+main.names li samp { color: #0000bb; font: inherit; }
+main.names li s { color: #808080; text-decoration: none; }
+main.names li u { color: #ff0000; text-decoration: none; }
+main.names li b { color: #0000ff; }
+main.names li var { color: #ff0000; font-style: normal; }
 @media (prefers-color-scheme: dark) {
   main.names section { border-top-color: #3c3c3c; }
   main.names section:target { background: #2d2a12; }
   main.names h4, main.names .kind { color: #9198a1; }
+  main.names li i { color: #7fb08f; }
+  main.names li kbd { color: #6ccf6c; }
+  main.names li samp { color: #79c0ff; }
+  main.names li s { color: #b0b0b0; }
+  main.names li u, main.names li var { color: #ff7b72; }
+  main.names li b { color: #7aa2ff; }
 }
 )";
 
@@ -110,7 +123,7 @@ void appendJsString(std::string& out, std::string_view text) {
 int NamePagesWriter::put(const std::string& name, const std::string& text, std::vector<std::string>& written,
                          std::string& path) {
   path = joined(folder_, name);
-  if (int error = writeWholeFile(path, text, stop_); error != 0) return error;
+  if (int error = writeWholeFile(path, text, stop_, true); error != 0) return error;
   written.push_back(name);
   return 0;
 }
@@ -244,7 +257,7 @@ int NamePagesWriter::writeSearchData(std::vector<std::string>& written, std::str
   }
   const auto putSearch = [&](const std::string& name, const std::string& text) {
     path = joined(search, name);
-    if (int error = writeWholeFile(path, text, stop_); error != 0) return error;
+    if (int error = writeWholeFile(path, text, stop_, true); error != 0) return error;
     written.push_back(std::string(SearchFolder) + "/" + name);
     return 0;
   };

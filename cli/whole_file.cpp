@@ -1,5 +1,6 @@
 #include "cli/whole_file.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/text_stream.h"
@@ -38,15 +39,39 @@ void WholeFile::discard() {
   removeFile(temporary_.name);
 }
 
-int writeWholeFile(const std::string& path, std::string_view text, bool (*stop)()) {
+int writeWholeFile(const std::string& path, std::string_view text, bool (*stop)(), bool asIs) {
   WholeFile file;
   if (int error = file.create(path); error != 0) return error;
-  TextWriter writer;
-  if (stop != nullptr) writer.stopWhen(stop);
-  writer.attach(file.file());
-  writer.write(text.data(), text.size());
-  bool written = writer.close();
-  int error = written ? 0 : writer.errorCode();
+  bool written = true;
+  int error = 0;
+  if (asIs) {
+    // A block at a time, with the stop looked at before each.
+    constexpr std::size_t Block = 256 * 1024;
+    for (std::size_t at = 0; at < text.size() && written; at += Block) {
+      if (stop != nullptr && stop()) break;
+      const std::size_t size = std::min(Block, text.size() - at);
+      errno = 0;
+      if (std::fwrite(text.data() + at, 1, size, file.file()) != size) {
+        written = false;
+        error = lastErrorCode();
+      }
+    }
+    if (written && std::fflush(file.file()) != 0) {
+      written = false;
+      error = lastErrorCode();
+    }
+  } else {
+    TextWriter writer;
+    if (stop != nullptr) writer.stopWhen(stop);
+    writer.attach(file.file());
+    // In pieces the writer's buffer takes whole: a longer write goes a byte
+    // at a time.
+    constexpr std::size_t Piece = 16 * 1024;
+    for (std::size_t at = 0; at < text.size(); at += Piece)
+      writer.write(text.data() + at, std::min(Piece, text.size() - at));
+    written = writer.close();
+    error = written ? 0 : writer.errorCode();
+  }
   if (int closeError = file.close(); written && closeError != 0) {
     written = false;
     error = closeError;

@@ -37,7 +37,8 @@ class WholeFile {
   bool made_ = false;
 };
 
-// Writes text as the whole of path (its line feeds as CR LF, as every page
-// of ours), stopping when stop says so. Returns 0, an errno value, or EINTR
-// when stopped; the file is replaced only on 0.
-int writeWholeFile(const std::string& path, std::string_view text, bool (*stop)());
+// Writes text as the whole of path, stopping when stop says so: its line
+// feeds as CR LF, as every page of ours, or (asIs) the bytes as they are.
+// Returns 0, an errno value, or EINTR when stopped; the file is replaced
+// only on 0.
+int writeWholeFile(const std::string& path, std::string_view text, bool (*stop)(), bool asIs = false);

@@ -49,15 +49,20 @@ void LinkState::startLine() {
 void LinkState::open(Span span) {
   span_ = span;
   if (cut_) return;
-  static constexpr std::string_view classes[] = {"", "com", "pp", "chr", "str", "num", "kw", "cls"};
-  html_ += "<span class=\"";
-  html_ += classes[static_cast<int>(span)];
-  html_ += "\">";
+  html_ += '<';
+  html_ += LineTextElements[static_cast<int>(span)];
+  html_ += '>';
   spanWritten_ = true;
 }
 
+void LinkState::closeElement() {
+  html_ += "</";
+  html_ += LineTextElements[static_cast<int>(span_)];
+  html_ += '>';
+}
+
 void LinkState::close() {
-  if (spanWritten_) html_ += "</span>";
+  if (spanWritten_) closeElement();
   spanWritten_ = false;
   span_ = Span::None;
 }
@@ -90,7 +95,7 @@ void LinkState::text(const unsigned char* from, const unsigned char* to) {
 
 void LinkState::lineBreak() {
   const Span span = span_;
-  if (spanWritten_) html_ += "</span>";
+  if (spanWritten_) closeElement();
   spanWritten_ = false;
   if (!uses_.empty() && links_.uses != nullptr) links_.uses->line(links_.file, line_, html_, uses_);
   uses_.clear();
@@ -102,7 +107,7 @@ void LinkState::lineBreak() {
 }
 
 void LinkState::finish() {
-  if (spanWritten_) html_ += "</span>";
+  if (spanWritten_) closeElement();
   spanWritten_ = false;
   if (!uses_.empty() && links_.uses != nullptr) links_.uses->line(links_.file, line_, html_, uses_);
   uses_.clear();

@@ -52,6 +52,11 @@ struct PageLinks {
   UseSink* uses = nullptr;
 };
 
+// The colours of a line's text on a name's page, each kind of token an
+// element of its own: short, since a large tree's names' pages hold
+// millions of lines. Index: LinkState's Span.
+inline constexpr std::string_view LineTextElements[] = {"", "i", "kbd", "samp", "s", "u", "b", "var"};
+
 // The folder, below the top of the tree, of the names' pages.
 inline constexpr std::string_view NamePagesFolder = "xref";
 
@@ -104,6 +109,7 @@ class LinkState {
   void startLine();
   void open(Span span);
   void close();
+  void closeElement();
   void appendText(unsigned char c);
   // The link's target for a use of the name on the current line.
   void writeTarget(std::uint32_t id);

@@ -10,7 +10,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/declaration_finder.h"
@@ -26,6 +25,7 @@ class NameTable {
   };
 
   // One file's declarations; files are added in the tree's order, each once.
+  // The declarations must stay as they are until freeze().
   void add(std::uint32_t file, const std::vector<Declaration>& declarations);
   // Gives the ids and builds the lookup; nothing may be added afterwards.
   void freeze();
@@ -47,7 +47,14 @@ class NameTable {
   static std::uint32_t pageOf(std::uint32_t id) { return id / NamesPerPage; }
 
  private:
-  std::unordered_map<std::string, std::vector<Place>> gathering_;
+  struct Gathered {
+    // The name's first eight bytes, big-endian: most comparisons of the
+    // sort are settled by one comparison of these.
+    std::uint64_t prefix;
+    std::string_view name;
+    Place place;
+  };
+  std::vector<Gathered> gathering_;
   std::vector<std::string> names_;
   std::vector<std::uint32_t> offsets_;
   std::vector<Place> places_;
