@@ -738,9 +738,7 @@ State inTextBlock(int c, int quotes, TextReader& source, Page page) {
 // the busiest of them, such as the bodies of comments, as calls. True when a
 // token's span is left open at the end.
 template <class Page>
-[[gnu::flatten]] bool lex(TextReader& source, Language language, const KeywordList& keywords,
-                          const KeywordList& classNames, Page page) {
-  const WordTable lists(keywords, classNames);
+[[gnu::flatten]] bool lex(TextReader& source, Language language, const WordTable& lists, Page page) {
   State state = State::LineStart;
   WordBuffer word;
   Literals literals{language, {}};
@@ -873,12 +871,11 @@ template <class Page>
 }  // namespace
 
 template <class Page>
-[[gnu::flatten]] bool runLexer(TextReader& source, Language language, const KeywordList& keywords,
-                               const KeywordList& classNames, Page page) {
-  return lex(source, language, keywords, classNames, page);
+[[gnu::flatten]] bool runLexer(TextReader& source, Language language, const WordTable& words, Page page) {
+  return lex(source, language, words, page);
 }
 
 // One for each kind of page, each flattened with the whole lexer inlined
 // into it.
-template bool runLexer(TextReader&, Language, const KeywordList&, const KeywordList&, PageWriter);
-template bool runLexer(TextReader&, Language, const KeywordList&, const KeywordList&, Html5Writer);
+template bool runLexer(TextReader&, Language, const WordTable&, PageWriter);
+template bool runLexer(TextReader&, Language, const WordTable&, Html5Writer);
