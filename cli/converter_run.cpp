@@ -44,7 +44,7 @@ bool loadKeywords(const Options& options, Language language, KeywordSet& set, in
         options.pageKind == Options::PageKind::Classic ? builtInKeywords(language) : currentKeywords(language);
     text.openBytes(data.bytes, data.size);
   }
-  readKeywordText(set.keywords, set.classNames, text, language);
+  set.read(text, language);
   if (text.failed()) {
     errorCode = text.errorCode();
     return false;

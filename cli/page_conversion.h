@@ -14,10 +14,23 @@
 class Reporter;
 struct PageLinks;
 
-// Both lists of one language, read once and shared read-only by every thread.
+// Both lists of one language and their table, read and made once and shared
+// read-only by every thread: a tree of small files would otherwise make the
+// table again for every page.
 struct KeywordSet {
   KeywordList keywords;
   KeywordList classNames;
+  // Points into the lists: made again by read, never copied apart from them.
+  WordTable words{keywords, classNames};
+
+  KeywordSet() = default;
+  KeywordSet(const KeywordSet&) = delete;
+  KeywordSet& operator=(const KeywordSet&) = delete;
+  // Fills both lists from keyword-file text and makes their table.
+  void read(TextReader& text, Language language) {
+    readKeywordText(keywords, classNames, text, language);
+    words = WordTable(keywords, classNames);
+  }
 };
 
 struct KeywordSets {

@@ -96,6 +96,7 @@ inline constexpr int Ampersand = '&';
 inline constexpr int Apostrophe = '\'';
 inline constexpr int Star = '*';
 inline constexpr int Dot = '.';
+inline constexpr int Plus = '+';
 inline constexpr int Hyphen = '-';
 inline constexpr int Slash = '/';
 inline constexpr int LessThan = '<';

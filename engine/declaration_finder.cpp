@@ -952,11 +952,10 @@ void FinderPage::closeStringLiteral() { state_->closeLiteral(); }
 void FinderPage::openNumber() { state_->openNumber(); }
 void FinderPage::closeNumber() { state_->closeNumber(); }
 
-Findings findDeclarations(TextReader& source, Language language, const KeywordList& keywords,
-                          const KeywordList& classNames) {
+Findings findDeclarations(TextReader& source, Language language, const WordTable& words) {
   Findings findings;
   FinderState state(language, findings);
-  runLexer(source, language, keywords, classNames, FinderPage(state));
+  runLexer(source, language, words, FinderPage(state));
   state.finish();
   return findings;
 }

@@ -76,8 +76,7 @@ struct Findings {
 
 // Reads the source to its end (open, decoded as its page will be, not yet
 // read) and returns what it declares and includes, in the order found.
-Findings findDeclarations(TextReader& source, Language language, const KeywordList& keywords,
-                          const KeywordList& classNames);
+Findings findDeclarations(TextReader& source, Language language, const WordTable& words);
 
 // What the lexer drives: the operations of a page, which feed the finder's
 // tokens to a parser that only keeps declarations. A handle, as every page
@@ -108,6 +107,9 @@ class FinderPage {
 
   // The tokens must be the HTML5 page's, whose lines the links point at.
   static constexpr bool JoinsHyphenatedWords = true;
+  static constexpr bool ReadsWholeNumbers = true;
+  static constexpr bool SpacesDirectives = true;
+  static constexpr bool ReadsProse = true;
 
  private:
   FinderState* state_;

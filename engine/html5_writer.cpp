@@ -18,9 +18,12 @@ Html5Page::Html5Page(const Html5Options& options) : options_(options) {
     const html5::TokenStyle& style = html5::MarkedChar;
     const std::string markup =
         std::string(options.fragment ? style.openFragment : style.open) + text + std::string(html5::CloseSpan);
-    Fixed& marked = marked_[MarkedIndex[static_cast<unsigned char>(c)]];
-    std::memcpy(marked.bytes, markup.data(), markup.size());
-    marked.length = static_cast<unsigned char>(markup.size());
+    for (const bool inText : {false, true}) {
+      const std::string& written = inText && Html5Writer::QuietsMarksInText ? text : markup;
+      Fixed& marked = marked_[inText][MarkedIndex[static_cast<unsigned char>(c)]];
+      std::memcpy(marked.bytes, written.data(), written.size());
+      marked.length = static_cast<unsigned char>(written.size());
+    }
   }
   const html5::TokenStyle* styles[Tokens] = {&html5::Comment,   &html5::Directive,   &html5::Keyword,
                                              &html5::ClassName, &html5::CharLiteral, &html5::StringLiteral,

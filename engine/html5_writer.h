@@ -90,7 +90,10 @@ class Html5Page {
   void nextLine();
   const Html5Options& options_;
   std::array<WordMarkup, WordKinds> words_{};
-  Fixed marked_[5]{};
+  // The marked characters in code (row 0) and inside a comment or a
+  // literal (row 1, while inText_), where they are only escaped.
+  Fixed marked_[2][5]{};
+  bool inText_ = false;
   Fixed opens_[Tokens]{};
   char number_[24] = "1";
   std::size_t numberLength_ = 1;
@@ -114,24 +117,36 @@ class Html5Writer {
   static PageRun makeRun(const RunStops& stops);
   void putWord(WordKind kind, const char* text, std::size_t length);
 
-  void openComment() { putFixed(page_.opens_[Html5Page::CommentToken]); }
-  void closeComment() { write(html5::CloseSpan); }
+  void openComment() { openText(Html5Page::CommentToken); }
+  void closeComment() { closeText(); }
   void openDirective() { putFixed(page_.opens_[Html5Page::DirectiveToken]); }
   void closeDirective() { write(html5::CloseSpan); }
   void openKeyword() { putFixed(page_.opens_[Html5Page::KeywordToken]); }
   void closeKeyword() { write(html5::CloseSpan); }
   void openClassName() { putFixed(page_.opens_[Html5Page::ClassNameToken]); }
   void closeClassName() { write(html5::CloseSpan); }
-  void openCharLiteral() { putFixed(page_.opens_[Html5Page::CharToken]); }
-  void closeCharLiteral() { write(html5::CloseSpan); }
-  void openStringLiteral() { putFixed(page_.opens_[Html5Page::StringToken]); }
-  void closeStringLiteral() { write(html5::CloseSpan); }
+  void openCharLiteral() { openText(Html5Page::CharToken); }
+  void closeCharLiteral() { closeText(); }
+  void openStringLiteral() { openText(Html5Page::StringToken); }
+  void closeStringLiteral() { closeText(); }
   void openNumber() { putFixed(page_.opens_[Html5Page::NumberToken]); }
   void closeNumber() { write(html5::CloseSpan); }
 
-  // Java's non-sealed is one keyword with a hyphen in it: the lexer looks a
-  // word, a "-" and a word up whole where the page is of this kind.
+  // How the lexer reads code for a page of this kind (docs/lexer.md, the
+  // rows of the HTML5 page), as its readers read it. Java's non-sealed is
+  // one keyword with a hyphen in it; a number is its language's whole
+  // literal (0xFFu, 1e-3f, 1'000); "# define" is one preprocessor word; the
+  // message of #error, #warning and #pragma message is prose, with no word
+  // or number marked.
   static constexpr bool JoinsHyphenatedWords = true;
+  static constexpr bool ReadsWholeNumbers = true;
+  static constexpr bool SpacesDirectives = true;
+  static constexpr bool ReadsProse = true;
+  // "&", "<", "=", ">" and "|" inside a comment or a literal are only
+  // escaped, in its colour: "<code>" in Javadoc and "&&" in a comment are
+  // text, not operators. The writer keeps this itself, switched by the
+  // comment's and the literals' open and close.
+  static constexpr bool QuietsMarksInText = true;
 
  private:
   // Each byte's text in a run, made once for every page of this kind: the
@@ -149,7 +164,7 @@ class Html5Writer {
       lineBreak();
       return;
     }
-    putFixed(page_.marked_[Html5Page::MarkedIndex[static_cast<unsigned char>(c)]]);
+    putFixed(page_.marked_[page_.inText_][Html5Page::MarkedIndex[static_cast<unsigned char>(c)]]);
   }
   void putFixed(const Html5Page::Fixed& fixed) {
     unsigned char* to = out_.reserve(sizeof fixed.bytes);
@@ -162,6 +177,14 @@ class Html5Writer {
   // or its number as text (a fragment that asks for numbers).
   static constexpr std::size_t LineStartRoom = 160;
   std::size_t formatLineStart(char (&text)[LineStartRoom]) const;
+  void openText(Html5Page::Token token) {
+    putFixed(page_.opens_[token]);
+    page_.inText_ = true;
+  }
+  void closeText() {
+    write(html5::CloseSpan);
+    page_.inText_ = false;
+  }
   void open(const html5::TokenStyle& style) { write(page_.options_.fragment ? style.openFragment : style.open); }
   void write(std::string_view text) { out_.write(text.data(), text.size()); }
 
@@ -194,7 +217,7 @@ inline void Html5Writer::putWord(WordKind kind, const char* text, std::size_t le
 
 inline const unsigned char* Html5Writer::putRun(const unsigned char* from, const unsigned char* end,
                                                 const PageRun& run) {
-  // The most one byte writes inside a chunk: a marked character.
+  // The most one byte writes inside a chunk: a marked character in code.
   constexpr std::size_t Widest = sizeof(Html5Page::Fixed::bytes);
   while (from != end) {
     // A chunk that fits the room even if every byte is the widest: inside
@@ -212,7 +235,7 @@ inline const unsigned char* Html5Writer::putRun(const unsigned char* from, const
       if (length - 1 >= sizeof entry.bytes) [[unlikely]] {
         const int c = *from;
         if (length == PageRun::Stop || c == chars::LineFeed || c == chars::CarriageReturn) break;
-        const Html5Page::Fixed& marked = page_.marked_[Html5Page::MarkedIndex[c]];
+        const Html5Page::Fixed& marked = page_.marked_[page_.inText_][Html5Page::MarkedIndex[c]];
         std::memcpy(to, marked.bytes, sizeof marked.bytes);
         to += marked.length;
         continue;

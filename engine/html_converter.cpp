@@ -84,29 +84,38 @@ void HtmlConverter::translate(const Char* sourcePath, const Char* keywordFilePat
   source.close();
 }
 
-void HtmlConverter::writePage(TextReader& source, Language language, const KeywordList& keywords,
-                              const KeywordList& classNames, TextWriter& output) {
+void HtmlConverter::writePage(TextReader& source, Language language, const WordTable& words, TextWriter& output) {
   PageWriter page(output);
   // The head names the charset, so the whole source is looked at first.
   page.writeDocumentHead(source.isNonAsciiUtf8());
   page.writeTableHead();
   page.openCode();
-  runLexer(source, language, keywords, classNames, page);
+  runLexer(source, language, words, page);
   page.closeCode();
   page.writeTableTail();
   page.writeDocumentTail();
 }
 
-bool HtmlConverter::writeHtml5Page(TextReader& source, Language language, const KeywordList& keywords,
-                                   const KeywordList& classNames, const Html5Options& options,
-                                   std::string_view encoding, TextWriter& output) {
+void HtmlConverter::writePage(TextReader& source, Language language, const KeywordList& keywords,
+                              const KeywordList& classNames, TextWriter& output) {
+  writePage(source, language, WordTable(keywords, classNames), output);
+}
+
+bool HtmlConverter::writeHtml5Page(TextReader& source, Language language, const WordTable& words,
+                                   const Html5Options& options, std::string_view encoding, TextWriter& output) {
   if (!source.decodeToUtf8(encoding)) return false;
   Html5Page state(options);
   Html5Writer page(output, state);
   page.writeDocumentHead();
   page.openCode();
-  const bool spanOpen = runLexer(source, language, keywords, classNames, page);
+  const bool spanOpen = runLexer(source, language, words, page);
   page.closeCode(spanOpen);
   page.writeDocumentTail();
   return true;
+}
+
+bool HtmlConverter::writeHtml5Page(TextReader& source, Language language, const KeywordList& keywords,
+                                   const KeywordList& classNames, const Html5Options& options,
+                                   std::string_view encoding, TextWriter& output) {
+  return writeHtml5Page(source, language, WordTable(keywords, classNames), options, encoding, output);
 }

@@ -49,7 +49,9 @@ class HtmlConverter {
   // The whole page for a source that is already open and not yet read, with
   // lists that are already read: the frame, every source character, the
   // tail. For callers that read standard input or keep the lists for many
-  // files.
+  // files; a run of many pages passes the table of its lists (made once),
+  // a single conversion the lists, whose table is made for the page.
+  static void writePage(TextReader& source, Language language, const WordTable& words, TextWriter& output);
   static void writePage(TextReader& source, Language language, const KeywordList& keywords,
                         const KeywordList& classNames, TextWriter& output);
 
@@ -58,6 +60,8 @@ class HtmlConverter {
   // encoding, or, where that is empty, from the first of UTF-8, code page
   // 949 and windows-1252 that it is valid in. False, with nothing written,
   // when the encoding is not one known here.
+  static bool writeHtml5Page(TextReader& source, Language language, const WordTable& words,
+                             const Html5Options& options, std::string_view encoding, TextWriter& output);
   static bool writeHtml5Page(TextReader& source, Language language, const KeywordList& keywords,
                              const KeywordList& classNames, const Html5Options& options, std::string_view encoding,
                              TextWriter& output);

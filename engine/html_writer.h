@@ -69,8 +69,13 @@ class PageWriter {
   void openNumber() { write(markup::OpenNumber); }
   void closeNumber() { write(markup::CloseNumber); }
 
-  // Java's non-sealed stays two words and a "-" on the classic page.
+  // The classic page reads code as it always has: non-sealed is two words
+  // and a "-", 0xFF is the number 0x and the word FF, # define is a "#"
+  // and a word, and the message of #error is code.
   static constexpr bool JoinsHyphenatedWords = false;
+  static constexpr bool ReadsWholeNumbers = false;
+  static constexpr bool SpacesDirectives = false;
+  static constexpr bool ReadsProse = false;
 
  private:
   // What putChar writes for each byte, as it reaches the file: plain bytes

@@ -28,6 +28,7 @@ enum class State {
   BlockComment,
   BlockCommentStar,
   LineComment,
+  DirectiveHash,
   Directive,
   DirectiveSlash,
   DirectiveBlockComment,
@@ -39,6 +40,8 @@ enum class State {
   StringEscape,
   Number,
   Fraction,
+  WholeNumber,
+  WholeNumberExponent,
   Word,
   RawString,
   RawStringEnd,
@@ -82,6 +85,11 @@ struct RawDelimiter {
 // far ahead, so it is bounded.
 constexpr int MaxTextBlockBlanks = 256;
 
+// The message of #error, #warning and #pragma message, where a page reads
+// prose (the writer says so; not the classic page): after #pragma the
+// first word decides.
+enum class Prose { None, AfterPragma, Message };
+
 // What the literals of a run need: the language, and the raw string open.
 struct Literals {
   Language language;
@@ -89,6 +97,11 @@ struct Literals {
   // C/C++: the run of the number being read was looked at for a digit
   // separator already, at a letter that ended an earlier number of it.
   bool runLookedAt = false;
+  // Java, whole numbers: the number began with 0x or 0X, so its e and E are
+  // digits and no sign follows them.
+  bool hexNumber = false;
+  // Up to the next line break in code.
+  Prose prose = Prose::None;
 };
 
 // Where a comment stands: in code, or in a preprocessor word, whose markup is
@@ -138,12 +151,17 @@ struct Runs {
   // characters that start a token.
   PageRun betweenTokens;
   // Numbers: anything but a digit and a lower-case "x" before the ".", and
-  // anything but a digit after it.
+  // anything but a digit after it. Whole numbers: anything but a word
+  // character and a ".", and the letters an exponent's sign may follow.
   PageRun number;
   PageRun fraction;
+  PageRun wholeNumber;
   // Preprocessor words: what ends the word, a "/" and a backslash.
   PageRun directive;
 };
+
+// Whole numbers: the letters that an exponent's sign may follow.
+constexpr bool isExponentLetter(int c) { return c == 'e' || c == 'E' || c == 'p' || c == 'P'; }
 
 template <class Page>
 Runs makeRuns() {
@@ -156,10 +174,12 @@ Runs makeRuns() {
       makeRun<Page>([](int c) { return c == Quote || c == Backslash; }),
       makeRun<Page>([](int c) { return !isBlank(c); }),
       makeRun<Page>([](int c) {
-        return c == LineFeed || c == Slash || isDigit(c) || isWordStart(c) || c == Apostrophe || c == Quote;
+        return c == LineFeed || c == Slash || isDigit(c) || isWordStart(c) || c == Apostrophe || c == Quote ||
+               (Page::ReadsWholeNumbers && c == Dot);
       }),
       makeRun<Page>([](int c) { return !isDigit(c) && c != LowerCaseX; }),
       makeRun<Page>([](int c) { return !isDigit(c); }),
+      makeRun<Page>([](int c) { return !(isWordChar(c) || c == Dot) || isExponentLetter(c); }),
       makeRun<Page>([](int c) { return c == LineFeed || c == Space || c == Tab || c == Slash || c == Backslash; }),
   };
 }
@@ -203,10 +223,23 @@ template <class Page>
 constexpr Literal<Page> DoubleQuoted{Quote, State::StringLiteral, State::StringEscape, &Runs::stringLiteral,
                                      &Page::closeStringLiteral};
 
-// A finished word: keyword first, then class name, else plain text.
+// What a finished word is: keyword first, then class name, else plain
+// text. In a message every word is plain; after #pragma the first word
+// says whether a message follows (#pragma message).
 template <class Page>
-void finishWord(const char* text, int length, const WordTable& lists, Page page) {
-  page.putWord(lists.find(text, length), text, length);
+WordKind kindOf(const char* text, int length, const WordTable& lists, Literals& literals) {
+  if constexpr (Page::ReadsProse) {
+    if (literals.prose != Prose::None) [[unlikely]] {
+      if (literals.prose == Prose::Message) return WordKind::Plain;
+      literals.prose = length == 7 && std::memcmp(text, "message", 7) == 0 ? Prose::Message : Prose::None;
+    }
+  }
+  return lists.find(text, length);
+}
+
+template <class Page>
+void finishWord(const char* text, int length, const WordTable& lists, Literals& literals, Page page) {
+  page.putWord(kindOf<Page>(text, length, lists, literals), text, length);
 }
 
 // Where a character that ends a number or a word, written unexamined, leaves
@@ -376,7 +409,8 @@ bool joinHyphenated(WordBuffer& word, const WordTable& lists, TextReader& source
 // is taken whole from the buffer and finished, and the character after it is
 // handed out too. Any other word is left to Word with the characters found.
 template <class Page>
-TakenWord takeWord(WordBuffer& word, const WordTable& lists, Language language, TextReader& source, Page page) {
+TakenWord takeWord(WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source, Page page) {
+  const Language language = literals.language;
   // The first character came straight from the buffer (only CR and Ctrl-Z
   // are translated) and nothing was read since: the byte just before what
   // the reader holds, as the reader promises.
@@ -398,7 +432,7 @@ TakenWord takeWord(WordBuffer& word, const WordTable& lists, Language language, 
   }
   const char* text = reinterpret_cast<const char*>(start);
   const int length = static_cast<int>(stop - start);
-  const WordKind kind = lists.find(text, length);
+  const WordKind kind = kindOf<Page>(text, length, lists, literals);
   page.putWord(kind, text, length);
   const int after = *stop;
   source.skipTo(stop + 1);
@@ -406,6 +440,54 @@ TakenWord takeWord(WordBuffer& word, const WordTable& lists, Language language, 
     return {TakenWord::End::Quote, TextReader::EndOfText, opensAfterWord(after, text, length, kind, language)};
   page.putChar(after);
   return {TakenWord::End::Character, after, Opens::Nothing};
+}
+
+// The next byte in the reader, looked at as it lies (a CR or a Ctrl-Z is
+// neither a digit nor a word character), or 0 at the end of the text, which
+// is neither either.
+int peek(TextReader& source) {
+  source.lookAhead(1);
+  return source.buffered() == source.bufferEnd() ? 0 : *source.buffered();
+}
+
+// Whole numbers (the writer says so; not the classic page): a number is the
+// whole literal of its language, from a digit, or a "." a digit follows:
+// in C/C++ a preprocessing number (digits, letters, "_", ".", a "'" that a
+// word character follows, and a sign after e, E, p or P), in Java the same
+// without the "'" and, in a number that began with 0x, with no sign after
+// its e and E (0xE+1 is a sum). In a message the number is read whole and
+// written plain. c is its first character, just handed out.
+template <class Page>
+State startWholeNumber(int c, Literals& literals, TextReader& source, Page page) {
+  literals.hexNumber = false;
+  if (c == '0' && literals.language == Language::Java) {
+    const int next = peek(source);
+    literals.hexNumber = next == 'x' || next == 'X';
+  }
+  if (literals.prose != Prose::Message) page.openNumber();
+  page.putChar(c);
+  putRun(source, page, &Runs::wholeNumber);
+  return State::WholeNumber;
+}
+
+// In a whole number; afterExponent: just after a letter that an
+// exponent's sign may follow.
+template <class Page>
+State inWholeNumber(int c, bool afterExponent, Literals& literals, TextReader& source, Page page) {
+  if (isExponentLetter(c) && !(literals.hexNumber && (c == 'e' || c == 'E'))) {
+    page.putChar(c);
+    return State::WholeNumberExponent;
+  }
+  if (isWordChar(c) || c == Dot || (afterExponent && (c == Plus || c == Hyphen)) ||
+      (c == Apostrophe && literals.language == Language::C && isWordChar(peek(source)))) {
+    page.putChar(c);
+    putRun(source, page, &Runs::wholeNumber);
+    return State::WholeNumber;
+  }
+  if (literals.prose != Prose::Message) page.closeNumber();
+  if (c == Quote) return openString(false, literals, source, page);
+  page.putChar(c);
+  return afterToken(c);
 }
 
 // Normal, from its row "anything else" on: the text between tokens and the
@@ -421,7 +503,7 @@ State inCode(WordBuffer& word, const WordTable& lists, Literals& literals, TextR
     if (next == source.bufferEnd() || !isWordStart(*next)) return State::Normal;
     // The row "word start", as if the reader had handed the character out.
     source.skipTo(next + 1);
-    const TakenWord taken = takeWord(word, lists, literals.language, source, page);
+    const TakenWord taken = takeWord(word, lists, literals, source, page);
     if (taken.after == LineFeed) return State::LineStart;
     if (taken.end != TakenWord::End::Character) [[unlikely]] {
       if (taken.end == TakenWord::End::LeftToWord) return State::Word;
@@ -434,6 +516,9 @@ State inCode(WordBuffer& word, const WordTable& lists, Literals& literals, TextR
 // The token start of Normal and LineStart.
 template <class Page>
 State startToken(int c, WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source, Page page) {
+  if constexpr (Page::ReadsWholeNumbers) {
+    if (isDigit(c) || (c == Dot && isDigit(peek(source)))) return startWholeNumber(c, literals, source, page);
+  }
   if (isDigit(c)) {
     literals.runLookedAt = false;
     page.openNumber();
@@ -497,12 +582,39 @@ State afterCommentStar(int c, const CommentSite& site, TextReader& source, Page 
   return inBlockComment(c, site, source, page);
 }
 
+// Messages: how many blanks the lexer looks past after a "#" for the
+// directive's name. No real source has more.
+constexpr int MaxDirectiveBlanks = 64;
+
+// Just after a "#" that opens a preprocessor word, handed out: whether the
+// directive is #error or #warning, whose message follows it, or #pragma,
+// whose first word may say that one follows. The blanks and the name are
+// looked at as they lie: CR and Ctrl-Z are neither.
+Prose proseAfterHash(TextReader& source) {
+  constexpr int Longest = 7;  // "warning"
+  source.lookAhead(MaxDirectiveBlanks + Longest + 1);
+  const unsigned char* at = source.buffered();
+  const unsigned char* end = source.bufferEnd();
+  const unsigned char* blanksEnd = end - at > MaxDirectiveBlanks ? at + MaxDirectiveBlanks : end;
+  while (at != blanksEnd && (*at == Space || *at == Tab)) ++at;
+  const unsigned char* nameEnd = end - at > Longest + 1 ? at + Longest + 1 : end;
+  const std::string_view name(reinterpret_cast<const char*>(at),
+                              static_cast<std::size_t>(charclass::skipWordChars(at, nameEnd) - at));
+  if (name == "error" || name == "warning") return Prose::Message;
+  return name == "pragma" ? Prose::AfterPragma : Prose::None;
+}
+
 // Inside a preprocessor word: it ends at a space, a tab or a line break.
+// A message goes on in code after it, where no other preprocessor word
+// begins.
 template <class Page>
-State inDirective(int c, TextReader& source, Page page) {
+State inDirective(int c, const Literals& literals, TextReader& source, Page page) {
   if (c == LineFeed || c == Space || c == Tab) {
     page.closeDirective();
     page.putChar(c);
+    if constexpr (Page::ReadsProse) {
+      if (c != LineFeed && literals.prose != Prose::None) return State::Normal;
+    }
     return State::LineStart;
   }
   if (c == Slash) return State::DirectiveSlash;
@@ -664,8 +776,10 @@ void collectWord(int c, WordBuffer& word, TextReader& source) {
 // plain text.
 template <class Page>
 State endWord(int c, WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source, Page page) {
-  if (mayJoin<Page>(c, literals.language) && joinHyphenated(word, lists, source, page)) return State::Normal;
-  const WordKind kind = lists.find(word.text, word.length);
+  if (mayJoin<Page>(c, literals.language) && literals.prose != Prose::Message &&
+      joinHyphenated(word, lists, source, page))
+    return State::Normal;
+  const WordKind kind = kindOf<Page>(word.text, word.length, lists, literals);
   page.putWord(kind, word.text, word.length);
   if (isQuote(c))
     return openAfterWord(opensAfterWord(c, word.text, word.length, kind, literals.language), literals, source, page);
@@ -740,9 +854,7 @@ State inTextBlock(int c, int quotes, TextReader& source, Page page) {
 // the busiest of them, such as the bodies of comments, as calls. True when a
 // token's span is left open at the end.
 template <class Page>
-[[gnu::flatten]] bool lex(TextReader& source, Language language, const KeywordList& keywords,
-                          const KeywordList& classNames, Page page) {
-  const WordTable lists(keywords, classNames);
+[[gnu::flatten]] bool lex(TextReader& source, Language language, const WordTable& lists, Page page) {
   State state = State::LineStart;
   WordBuffer word;
   Literals literals{language, {}};
@@ -760,10 +872,12 @@ template <class Page>
         }
         break;
       case State::LineStart:  // in code, only blanks so far on this line
+        if constexpr (Page::ReadsProse) literals.prose = Prose::None;
         if (c == Hash) {
           page.openDirective();
           page.putChar(c);
-          state = State::Directive;
+          if constexpr (Page::ReadsProse) literals.prose = proseAfterHash(source);
+          state = Page::SpacesDirectives ? State::DirectiveHash : State::Directive;
         } else if (isBlank(c)) {
           page.putChar(c);
           putRun(source, page, &Runs::indent);
@@ -792,8 +906,14 @@ template <class Page>
           putRun(source, page, &Runs::lineComment);
         }
         break;
+      case State::DirectiveHash:  // a preprocessor word's "#", and the blanks after it
+        if (c == Space || c == Tab)
+          page.putChar(c);
+        else
+          state = inDirective(c, literals, source, page);
+        break;
       case State::Directive:  // inside a preprocessor word
-        state = inDirective(c, source, page);
+        state = inDirective(c, literals, source, page);
         break;
       case State::DirectiveSlash:  // a "/" in a preprocessor word, held back
         state = afterSlash(c, InDirective, literals, source, page);
@@ -830,6 +950,12 @@ template <class Page>
       case State::Fraction:  // the digits after a number's "."
         state = inFraction(c, literals, source, page);
         break;
+      case State::WholeNumber:  // in a whole number
+        state = inWholeNumber(c, false, literals, source, page);
+        break;
+      case State::WholeNumberExponent:  // after an e, E, p or P in a whole number
+        state = inWholeNumber(c, true, literals, source, page);
+        break;
       case State::Word:  // collecting a word, none of it written yet
         if (isWordChar(c) && !word.isFull())
           collectWord(c, word, source);
@@ -864,25 +990,26 @@ template <class Page>
 
   // End of input: write what was held back. Open spans stay open.
   if (state == State::Word)
-    finishWord(word.text, word.length, lists, page);
+    finishWord(word.text, word.length, lists, literals, page);
   else if (state == State::Slash || state == State::DirectiveSlash)
     page.putChar(Slash);
   // In every other state a span is open: of the preprocessor word, a
-  // comment, a literal or a number, never two at once.
+  // comment, a literal or a number, never two at once; but a number in a
+  // message is plain.
+  if (state == State::WholeNumber || state == State::WholeNumberExponent) return literals.prose != Prose::Message;
   return state != State::Normal && state != State::LineStart && state != State::Slash && state != State::Word;
 }
 
 }  // namespace
 
 template <class Page>
-[[gnu::flatten]] bool runLexer(TextReader& source, Language language, const KeywordList& keywords,
-                               const KeywordList& classNames, Page page) {
-  return lex(source, language, keywords, classNames, page);
+[[gnu::flatten]] bool runLexer(TextReader& source, Language language, const WordTable& words, Page page) {
+  return lex(source, language, words, page);
 }
 
 // One for each kind of page, each flattened with the whole lexer inlined
 // into it.
-template bool runLexer(TextReader&, Language, const KeywordList&, const KeywordList&, PageWriter);
-template bool runLexer(TextReader&, Language, const KeywordList&, const KeywordList&, Html5Writer);
-template bool runLexer(TextReader&, Language, const KeywordList&, const KeywordList&, FinderPage);
-template bool runLexer(TextReader&, Language, const KeywordList&, const KeywordList&, LinkWriter);
+template bool runLexer(TextReader&, Language, const WordTable&, PageWriter);
+template bool runLexer(TextReader&, Language, const WordTable&, Html5Writer);
+template bool runLexer(TextReader&, Language, const WordTable&, FinderPage);
+template bool runLexer(TextReader&, Language, const WordTable&, LinkWriter);

@@ -13,7 +13,6 @@
 // closeCode through the page (any writer with PageWriter's operations,
 // instantiated in lexer.cpp); a span still open at the end stays open, and
 // true says so, for a writer that closes it. The language decides which
-// literals there are.
+// literals there are; words are looked up in the run's table of both lists.
 template <class Page>
-bool runLexer(TextReader& source, Language language, const KeywordList& keywords, const KeywordList& classNames,
-              Page page);
+bool runLexer(TextReader& source, Language language, const WordTable& words, Page page);

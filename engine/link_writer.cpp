@@ -381,8 +381,8 @@ void LinkWriter::closeNumber() {
   state_->close();
 }
 
-bool writeLinkedPage(TextReader& source, Language language, const KeywordList& keywords, const KeywordList& classNames,
-                     const Html5Options& options, std::string_view encoding, const PageLinks& links,
+bool writeLinkedPage(TextReader& source, Language language, const WordTable& words, const Html5Options& options,
+                     std::string_view encoding, const PageLinks& links,
                      TextWriter& output) {
   if (!source.decodeToUtf8(encoding)) return false;
   Html5Page page(options);
@@ -390,7 +390,7 @@ bool writeLinkedPage(TextReader& source, Language language, const KeywordList& k
   LinkState state(links, output);
   writer.writeDocumentHead();
   writer.openCode();
-  bool spanOpen = runLexer(source, language, keywords, classNames, LinkWriter(writer, state));
+  bool spanOpen = runLexer(source, language, words, LinkWriter(writer, state));
   if (state.includeLinkOpen_) {
     // The file ended inside an include's link: closed inside out.
     if (spanOpen) output.write("</span>", 7);

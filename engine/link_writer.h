@@ -85,6 +85,10 @@ class LinkWriter {
   void closeNumber();
 
   static constexpr bool JoinsHyphenatedWords = Html5Writer::JoinsHyphenatedWords;
+  static constexpr bool ReadsWholeNumbers = Html5Writer::ReadsWholeNumbers;
+  static constexpr bool SpacesDirectives = Html5Writer::SpacesDirectives;
+  static constexpr bool ReadsProse = Html5Writer::ReadsProse;
+  static constexpr bool QuietsMarksInText = Html5Writer::QuietsMarksInText;
 
  private:
   Html5Writer page_;
@@ -100,8 +104,8 @@ class LinkState {
 
  private:
   friend class LinkWriter;
-  friend bool writeLinkedPage(TextReader&, Language, const KeywordList&, const KeywordList&, const Html5Options&,
-                              std::string_view, const PageLinks&, TextWriter&);
+  friend bool writeLinkedPage(TextReader&, Language, const WordTable&, const Html5Options&, std::string_view,
+                              const PageLinks&, TextWriter&);
   enum class Span { None, Comment, Directive, Char, String, Number, Keyword, ClassName };
 
   void text(const unsigned char* from, const unsigned char* to);
@@ -146,6 +150,6 @@ class LinkState {
 // The HTML5 page of a source (open, not yet read) with its links; as
 // HtmlConverter::writeHtml5Page, false with nothing written when the
 // encoding is not one known here.
-bool writeLinkedPage(TextReader& source, Language language, const KeywordList& keywords, const KeywordList& classNames,
-                     const Html5Options& options, std::string_view encoding, const PageLinks& links,
+bool writeLinkedPage(TextReader& source, Language language, const WordTable& words, const Html5Options& options,
+                     std::string_view encoding, const PageLinks& links,
                      TextWriter& output);

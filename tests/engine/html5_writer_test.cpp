@@ -132,6 +132,77 @@ const CodeCase codeCases[] = {
     {"C: non-sealed is two words", "non-sealed", line(1) + "non-sealed"},
     {"Java class names", "String s", line(1) + CLS + "String" + END + " s", Language::Java},
     {"UTF-8 text passes", "// caf\xC3\xA9", line(1) + COM + "// caf\xC3\xA9" + END},
+
+    // A number is the whole literal of its language.
+    {"C: hex digits and a suffix are one number", "0xFFu 0x1F",
+     line(1) + NUM + "0xFFu" + END + " " + NUM + "0x1F" + END},
+    {"C: integer suffixes", "10UL 1ull 3z",
+     line(1) + NUM + "10UL" + END + " " + NUM + "1ull" + END + " " + NUM + "3z" + END},
+    {"C: a user-defined suffix", "1.0_km 7_s", line(1) + NUM + "1.0_km" + END + " " + NUM + "7_s" + END},
+    {"C: exponents take their sign", "1e-3 2E+5f", line(1) + NUM + "1e-3" + END + " " + NUM + "2E+5f" + END},
+    {"C: a hex float", "0x1p-3 0X1.8P+1", line(1) + NUM + "0x1p-3" + END + " " + NUM + "0X1.8P+1" + END},
+    {"C: separators and a suffix", "123'456u 0x7F'FF", line(1) + NUM + "123'456u" + END + " " + NUM + "0x7F'FF" + END},
+    {"C: a preprocessing number takes a sign after any e", "0xe+1", line(1) + NUM + "0xe+1" + END},
+    {"C: a number from its dot", "x = .5f;", line(1) + "x " + EQ + " " + NUM + ".5f" + END + ";"},
+    {"C: a dot before no digit is no number", "a.b .x ...", line(1) + "a.b .x ..."},
+    {"C: a sign after no exponent letter ends the number", "1+2 0x1-x",
+     line(1) + NUM + "1" + END + "+" + NUM + "2" + END + " " + NUM + "0x1" + END + "-x"},
+    {"C: a word that starts with a letter is never a number", "x1e+5 u8", line(1) + "x1e+" + NUM + "5" + END + " u8"},
+    {"C: a separator needs a word character after it", "1'+x", line(1) + NUM + "1" + END + "'+x"},
+    {"C: a quote after a number opens a string", "1\"s\"", line(1) + NUM + "1" + END + STR + "\"s\"" + END},
+    {"C: a number at the end of the text", "0x1p-", line(1) + NUM + "0x1p-" + END},
+    {"Java: underscores and suffixes", "1_000_000 0xFFFF_FFFFL 1e-3f 2d",
+     line(1) + NUM + "1_000_000" + END + " " + NUM + "0xFFFF_FFFFL" + END + " " + NUM + "1e-3f" + END + " " + NUM +
+         "2d" + END,
+     Language::Java},
+    {"Java: a hex number's e takes no sign", "0xE+1 0XfE-x",
+     line(1) + NUM + "0xE" + END + "+" + NUM + "1" + END + " " + NUM + "0XfE" + END + "-x", Language::Java},
+    {"Java: a hex float's p takes one", "0x1p+3d 1E+2", line(1) + NUM + "0x1p+3d" + END + " " + NUM + "1E+2" + END,
+     Language::Java},
+    {"Java: a quote after a number is no separator", "1'0", line(1) + NUM + "1" + END + "'" + NUM + "0" + END,
+     Language::Java},
+
+    // A directive is its "#", its blanks and its word.
+    {"a spaced directive is one span", "# define X 1", line(1) + PP + "# define" + END + " X " + NUM + "1" + END},
+    {"blanks and tabs after the hash", "#  include <a.h>\n#\tif",
+     line(1) + PP + "#  include" + END + " " + LT + "a.h" + GT + br(2) + PP + "#\tif" + END},
+    {"blanks after the word end the directive", "# if  x", line(1) + PP + "# if" + END + "  x"},
+    {"a hash alone", "#\n# \nx", line(1) + PP + "#" + END + br(2) + PP + "# " + END + br(3) + "x"},
+    {"a directive's marked characters stay operators", "#include<a.h>",
+     line(1) + PP + "#include" + LT + "a.h" + GT + END},
+
+    // Inside a comment or a literal the marked characters are only escaped.
+    {"a block comment's markup and operators are text", "/* <code>a</code> && b = c | d */",
+     line(1) + COM + "/* &lt;code&gt;a&lt;/code&gt; &amp;&amp; b = c | d */" + END},
+    {"a line comment's, and code after it", "// a<b\na<b", line(1) + COM + "// a&lt;b" + END + br(2) + "a" + LT + "b"},
+    {"a string's and a character's", "\"a<b&c\" '<' x<y",
+     line(1) + STR + "\"a&lt;b&amp;c\"" + END + " " + CHR + "'&lt;'" + END + " x" + LT + "y"},
+    {"a raw string's, over its lines",
+     "R\"(<a>\n|)\" =", line(1) + "R" + STR + "\"(&lt;a&gt;" + br(2) + "|)\"" + END + " " + EQ},
+    {"a text block's", "\"\"\"\n<p>\"\"\" =", line(1) + STR + "\"\"\"" + br(2) + "&lt;p&gt;\"\"\"" + END + " " + EQ,
+     Language::Java},
+    {"a comment inside a directive", "#if/*<*/=", line(1) + PP + "#if" + END + COM + "/*&lt;*/" + END + PP + EQ + END},
+
+    // The message of #error, #warning and #pragma message is prose.
+    {"an error's words and numbers are plain", "#error don't use int 32 here\nint",
+     line(1) + PP + "#error" + END + " don't use int 32 here" + br(2) + KW + "int" + END},
+    {"a spaced warning's, and a string in it", "# warning \"int\" 0x1F int",
+     line(1) + PP + "# warning" + END + " " + STR + "\"int\"" + END + " 0x1F int"},
+    {"a separator in a message opens nothing", "#error 1'000 it's\nint",
+     line(1) + PP + "#error" + END + " 1'000 it's" + br(2) + KW + "int" + END},
+    {"a quote in a message ends at its line", "#warning 3.5\" drives\nint",
+     line(1) + PP + "#warning" + END + " 3.5" + STR + "\" drives" + END + br(2) + KW + "int" + END},
+    {"no directive begins in a message", "#error #if int", line(1) + PP + "#error" + END + " #if int"},
+    {"pragma message's text", "#pragma message(\"a<b\" int 1)",
+     line(1) + PP + "#pragma" + END + " message(" + STR + "\"a&lt;b\"" + END + " int 1)"},
+    {"another pragma is code", "#pragma once int 1",
+     line(1) + PP + "#pragma" + END + " once " + KW + "int" + END + " " + NUM + "1" + END},
+    {"a longer name is no message", "#errors int\n#define error int",
+     line(1) + PP + "#errors" + END + " " + KW + "int" + END + br(2) + PP + "#define" + END + " error " + KW + "int" +
+         END},
+    {"a message at the end of the text", "#error 12", line(1) + PP + "#error" + END + " 12"},
+    {"Java: no hyphenated keyword in a message", "#error non-sealed", line(1) + PP + "#error" + END + " non-sealed",
+     Language::Java},
 };
 
 TEST(Html5Code, Cases) {
@@ -181,6 +252,11 @@ const FragmentCase fragmentCases[] = {
     {"numbers as text, right-aligned", true, "a\nb\n",
      FragmentOpen + number("   1") + "a\r\n" + number("   2") + "b\r\n" + FragmentClose},
     {"empty source", true, "", FragmentOpen + FragmentClose},
+    {"a comment's marked characters only escaped", false, "/* a<b */ a<b",
+     FragmentOpen +
+         "<span style=\"color:#3f7f5f;font-style:italic\">/* a&lt;b */</span> a"
+         "<span style=\"color:#008000\">&lt;</span>b" +
+         FragmentClose},
     {"every colour inline", false, "#a 'b' \"c\" 1",
      FragmentOpen +
          "<span style=\"color:#007f00;font-weight:bold\">#a</span> <span style=\"color:#0000bb\">'b'</span> "

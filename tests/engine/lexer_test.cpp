@@ -89,6 +89,13 @@ const LexerCase cases[] = {
     {"digit after a number's slash is a number", "1/2;", NUM + "1" + END + "/" + NUM + "2" + END + ";"},
 
     {"hex letters end a number", "0x1F", NUM + "0x1" + END + "F"},
+    {"a suffix is plain text", "10UL", NUM + "10" + END + "UL"},
+    {"a blank after the hash ends the preprocessor word", "# define X",
+     DIR + "#" + BOLD_END + SP + "define" + SP + "X"},
+    {"a message's words and numbers are code", "#error int 1\n",
+     DIR + "#error" + BOLD_END + SP + KW + "int" + BOLD_END + SP + NUM + "1" + END + BR},
+    {"marked characters are green in a comment and a string", "/*<*/\"&\"",
+     CMT + "/*" + LT + "*/" + CMT_END + STR + "\"" + AMP + "\"" + END},
     {"digits and lower-case x go on until the fraction ends", "0x12x3.45.6 x",
      NUM + "0x12x3.45" + END + "." + NUM + "6" + END + SP + "x"},
     {"an upper-case X ends a number", "0X1;", NUM + "0" + END + "X" + NUM + "1" + END + ";"},

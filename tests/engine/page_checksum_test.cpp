@@ -252,7 +252,9 @@ TEST_F(PageChecksumTest, LiteralFixturesGiveTheRecordedPages) {
 
 // The HTML5 page of the same corpus and fixtures, with the lists it
 // carries: any change to its markup, its stylesheet or its reading of the
-// code shows here, apart from the classic page's.
+// code shows here, apart from the classic page's. Renewed when the HTML5
+// page came to read numbers whole, spaced directives as one, the marked
+// characters of comments and literals as text and messages as prose.
 std::string html5PageChecksum(const std::string& bytes, Language language) {
   KeywordList keywords;
   KeywordList classNames;
@@ -294,22 +296,48 @@ TEST(Html5PageChecksum, GeneratedSourcesAndFixturesGiveTheRecordedPages) {
     const char* sha256;
   };
   const Case cases[] = {
-      {"small.c", codeCorpus(1, 4000, CWords), Language::C, "59d71806abbe22c83eb916a3b5a72073c711a3ac02fbf2cbb6f759423900ea2e"},
-      {"large.c", codeCorpus(2, 600000, CWords), Language::C, "81542c8b1ef149a6ba5c149718d5cb43bd8a071f671c5024674dd5a3d1217644"},
-      {"Generated.java", codeCorpus(3, 300000, JavaWords), Language::Java, "2c34925511e3f884742aafc97673b6089f97beb94fd26342e979a8d3d9684bcc"},
-      {"noise.h", noiseCorpus(4, 300000), Language::C, "96a8baebcc9b77167d15a4a01d74d33c54762f617782f328dbb1dfafd23dc7b3"},
-      {"raw_regex.cpp", fixtureBytes("raw_regex.cpp"), Language::C, "486c6beb7c5e489e37f30a8dd7a3c35bd2b71a1de6ff44576e55d46b9952b02a"},
-      {"raw_json.cpp", fixtureBytes("raw_json.cpp"), Language::C, "4106d549e073922510b28e941b48fd5bf229ae8769ba17316d70eacebc475c9c"},
-      {"literal_operator.cpp", fixtureBytes("literal_operator.cpp"), Language::C, "d52b46edc03409c261bbf4301d92bfcb8cbf545701229cc1f4c08da1f14936a0"},
-      {"TextBlocks.java", fixtureBytes("TextBlocks.java"), Language::Java, "c7485e4585162ff97210ad0fcbc4bb1aad28437d82e8b651659375560703cd99"},
-      {"QuoteAfterKeyword.java", fixtureBytes("QuoteAfterKeyword.java"), Language::Java, "0e85df0a354c162fd401027495b90b780512b67e1972755a9b1dccb132dd1083"},
-      {"quote_after_keyword.c", fixtureBytes("quote_after_keyword.c"), Language::C, "7227af84389150a9b336734662acbf2860f41caa8cd5c09866f07a5e08005039"},
-      {"digit_separators.h", fixtureBytes("digit_separators.h"), Language::C, "8972cbcb066827d66a363f05eb08b8ef07e10d108748ac1a70145b2f14839a56"},
-      {"directive_prose.c", fixtureBytes("directive_prose.c"), Language::C, "fab2d04f74ca42bfe9df3b5747f31d815ccc2770596444764ab58a63593fd961"},
-      {"directives.c", fixtureBytes("directives.c"), Language::C, "d94094114d8b1c299b18d52c16226a1acdf817d1aba2ea829ce77f850da5c59e"},
-      {"utf8_korean.java", fixtureBytes("utf8_korean.java"), Language::Java, "9f28596db952f2ce1871e5cf82c5a56147f4d36559ba0b8a356f3b649163b812"},
-      {"korean.cpp", fixtureBytes("korean.cpp"), Language::C, "87bb009cb7e42c72aea7f25c72201a611fd582976380b7ab503cc11b359f6350"},
-      {"crlf.c", fixtureBytes("crlf.c"), Language::C, "aa4f807a826374835751aaa1c7ca25dcdfaec8fabc7d8be06ec8db711be968e8"},
+      {"small.c", codeCorpus(1, 4000, CWords), Language::C,
+       "f22106944b1c048245aa0d7f3ec39c98fbf9af35b1393ffea9ffbc4f08f9a147"},
+      {"large.c", codeCorpus(2, 600000, CWords), Language::C,
+       "086a32810c445a6eb66344a418fd7c1656d557b7c2a8f33336d7b76e59959f69"},
+      {"Generated.java", codeCorpus(3, 300000, JavaWords), Language::Java,
+       "143f4f046a7344e28fdda8af5815a6229380c460e794af58e800b24b5e381b0e"},
+      {"noise.h", noiseCorpus(4, 300000), Language::C,
+       "5305e930c88725f804e9b4cb9b344507e14b9c61e6d287afb6e1e5f80c5cdeb7"},
+      {"raw_regex.cpp", fixtureBytes("raw_regex.cpp"), Language::C,
+       "db39b025b6720bd34186d02cfed8f9c73568ed5c19cdd131d0bb30e237430961"},
+      {"raw_json.cpp", fixtureBytes("raw_json.cpp"), Language::C,
+       "4106d549e073922510b28e941b48fd5bf229ae8769ba17316d70eacebc475c9c"},
+      {"literal_operator.cpp", fixtureBytes("literal_operator.cpp"), Language::C,
+       "a1c139b8300e78df4c907d6b8a84e4620f61dcf0380781de37f6a7b9c3c63b9c"},
+      {"TextBlocks.java", fixtureBytes("TextBlocks.java"), Language::Java,
+       "abd236a94478a9cda8c9ccc3951ea6f9b76d8d8c5e05e2615d7e04ae9aa4cc86"},
+      {"QuoteAfterKeyword.java", fixtureBytes("QuoteAfterKeyword.java"), Language::Java,
+       "8ca019156ff225ba5692f0dbede73f5295285a56ba0eaa30aa8674af665921f0"},
+      {"quote_after_keyword.c", fixtureBytes("quote_after_keyword.c"), Language::C,
+       "7227af84389150a9b336734662acbf2860f41caa8cd5c09866f07a5e08005039"},
+      {"digit_separators.h", fixtureBytes("digit_separators.h"), Language::C,
+       "aea584fcc037fdaa6858009c427ef4a4c77cfec176858a9a7cab98a0926df91b"},
+      {"directive_prose.c", fixtureBytes("directive_prose.c"), Language::C,
+       "b9f572d941b8d3873d4db893a7e51be79162a237c64a0bdffc078c2310f5083c"},
+      {"directives.c", fixtureBytes("directives.c"), Language::C,
+       "6f0c0f7e587550dd1c4f8233ad68f05beca06b8247ff328fe97bec751aaad205"},
+      {"utf8_korean.java", fixtureBytes("utf8_korean.java"), Language::Java,
+       "9f28596db952f2ce1871e5cf82c5a56147f4d36559ba0b8a356f3b649163b812"},
+      {"korean.cpp", fixtureBytes("korean.cpp"), Language::C,
+       "4efbb90bf2f3e5a23449a5b396e1ce9b9ed3579da232849703a7ea4a7dff9b53"},
+      {"crlf.c", fixtureBytes("crlf.c"), Language::C,
+       "aa4f807a826374835751aaa1c7ca25dcdfaec8fabc7d8be06ec8db711be968e8"},
+      // Code as its readers read it: whole numbers, spaced directives,
+      // quiet comments and messages in prose.
+      {"spaced_directives.h", fixtureBytes("spaced_directives.h"), Language::C,
+       "8fcfb73e95785d03540acd1bdd0cf4f1761a24e90cddcdf046af01eee1458f74"},
+      {"register_masks.h", fixtureBytes("register_masks.h"), Language::C,
+       "3ef8f3742bce74f52dc856f7355e59896a6e154c47efe4722106c6348f2177b4"},
+      {"JavadocTags.java", fixtureBytes("JavadocTags.java"), Language::Java,
+       "37e6f948de24398a83b643a266c4c8dbf9c73914ae041d3b10ceb079c091a31c"},
+      {"Limits.java", fixtureBytes("Limits.java"), Language::Java,
+       "499a476dc8f1eada85c9a2397b1f4732b60d4e761cb4773622c49ffd5de2a6be"},
   };
   for (const Case& c : cases) EXPECT_EQ(html5PageChecksum(c.bytes, c.language), c.sha256) << c.name;
 }

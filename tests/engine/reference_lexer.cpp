@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/html_writer.h"
 #include "engine/keyword_list.h"
@@ -19,6 +20,7 @@ enum class State {
   BlockComment,
   BlockCommentStar,
   LineComment,
+  DirectiveHash,
   Directive,
   DirectiveSlash,
   DirectiveBlockComment,
@@ -30,6 +32,8 @@ enum class State {
   StringEscape,
   Number,
   Fraction,
+  WholeNumber,
+  WholeNumberExponent,
   Word,
   RawString,
   RawStringEnd,
@@ -45,6 +49,8 @@ constexpr std::size_t MaxDelimiter = 16;
 constexpr std::size_t MaxTextBlockBlanks = 256;
 // How far a number's run is looked along for a digit separator.
 constexpr std::size_t MaxNumberRun = 512;
+// How many blanks after a "#" are looked past for the directive's name.
+constexpr std::size_t MaxDirectiveBlanks = 64;
 
 // The classes of docs/lexer.md, spelled out rather than taken from the
 // engine's table.
@@ -73,10 +79,143 @@ std::set<std::string> entriesOf(const KeywordList& list) {
   return std::set<std::string>(list.items, list.items + list.count);
 }
 
+// What the lexer writes through: the classic page's writer, or the HTML5
+// page's code written out here (below).
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual void putChar(int c) = 0;
+  virtual void openComment() = 0;
+  virtual void closeComment() = 0;
+  virtual void openDirective() = 0;
+  virtual void closeDirective() = 0;
+  virtual void openKeyword() = 0;
+  virtual void closeKeyword() = 0;
+  virtual void openClassName() = 0;
+  virtual void closeClassName() = 0;
+  virtual void openCharLiteral() = 0;
+  virtual void closeCharLiteral() = 0;
+  virtual void openStringLiteral() = 0;
+  virtual void closeStringLiteral() = 0;
+  virtual void openNumber() = 0;
+  virtual void closeNumber() = 0;
+};
+
+class ClassicSink : public Sink {
+ public:
+  explicit ClassicSink(PageWriter page) : page_(page) {}
+  void putChar(int c) override { page_.putChar(c); }
+  void openComment() override { page_.openComment(); }
+  void closeComment() override { page_.closeComment(); }
+  void openDirective() override { page_.openDirective(); }
+  void closeDirective() override { page_.closeDirective(); }
+  void openKeyword() override { page_.openKeyword(); }
+  void closeKeyword() override { page_.closeKeyword(); }
+  void openClassName() override { page_.openClassName(); }
+  void closeClassName() override { page_.closeClassName(); }
+  void openCharLiteral() override { page_.openCharLiteral(); }
+  void closeCharLiteral() override { page_.closeCharLiteral(); }
+  void openStringLiteral() override { page_.openStringLiteral(); }
+  void closeStringLiteral() override { page_.closeStringLiteral(); }
+  void openNumber() override { page_.openNumber(); }
+  void closeNumber() override { page_.closeNumber(); }
+
+ private:
+  PageWriter page_;
+};
+
+// The code of an HTML5 page, written plainly: each line begins with its
+// anchor (written when something follows the line break), each token is a
+// span of its class, and "&", "<", "=", ">" and "|" are operators in code
+// but only escaped inside a comment or a literal. The text is UTF-8 that a
+// page may hold as it is.
+class Html5Sink : public Sink {
+ public:
+  std::string code() {
+    // The anchor of a line that nothing follows is not written; a span left
+    // open is closed.
+    for (; open_ > 0; --open_) code_ += "</span>";
+    return code_;
+  }
+  void putChar(int c) override {
+    anchor();
+    if (c == '\n' || c == '\r') {
+      code_ += "\r\n";
+      anchorDue_ = true;
+      return;
+    }
+    const bool marked = c == '&' || c == '<' || c == '=' || c == '>' || c == '|';
+    if (marked && !inText_) code_ += "<span class=\"op\">";
+    if (c == '&')
+      code_ += "&amp;";
+    else if (c == '<')
+      code_ += "&lt;";
+    else if (c == '>')
+      code_ += "&gt;";
+    else if (c == 0x7F)
+      code_ += "\xE2\x90\xA1";
+    else if (c < 0x20 && c != '\t' && c != '\f')
+      code_ += std::string{'\xE2', '\x90', static_cast<char>(0x80 + c)};
+    else
+      code_ += static_cast<char>(c);
+    if (marked && !inText_) code_ += "</span>";
+  }
+  void openComment() override { openText("com"); }
+  void closeComment() override { closeText(); }
+  void openDirective() override { open("pp"); }
+  void closeDirective() override { close(); }
+  void openKeyword() override { open("kw"); }
+  void closeKeyword() override { close(); }
+  void openClassName() override { open("cls"); }
+  void closeClassName() override { close(); }
+  void openCharLiteral() override { openText("chr"); }
+  void closeCharLiteral() override { closeText(); }
+  void openStringLiteral() override { openText("str"); }
+  void closeStringLiteral() override { closeText(); }
+  void openNumber() override { open("num"); }
+  void closeNumber() override { close(); }
+
+ private:
+  void anchor() {
+    if (!anchorDue_) return;
+    anchorDue_ = false;
+    ++line_;
+    code_ += "<a id=\"L" + std::to_string(line_) + "\" href=\"#L" + std::to_string(line_) + "\"></a>";
+  }
+  void open(const char* name) {
+    anchor();
+    code_ += std::string("<span class=\"") + name + "\">";
+    ++open_;
+  }
+  void close() {
+    anchor();
+    code_ += "</span>";
+    --open_;
+  }
+  void openText(const char* name) {
+    open(name);
+    inText_ = true;
+  }
+  void closeText() {
+    close();
+    inText_ = false;
+  }
+
+  std::string code_;
+  int line_ = 0;
+  bool anchorDue_ = true;
+  bool inText_ = false;
+  int open_ = 0;
+};
+
+// The message of #error, #warning and #pragma message (HTML5 page).
+enum class Prose { None, AfterPragma, Message };
+
 class Lexer {
  public:
-  Lexer(const std::string& text, Language language, std::string_view keywordText, PageWriter page)
-      : text_(text), language_(language), page_(page) {
+  // modern: the rows of the HTML5 page apply.
+  Lexer(const std::string& text, Language language, std::string_view keywordText, Sink& page, bool modern)
+      : text_(text), language_(language), page_(page), modern_(modern) {
     KeywordList keywords;
     KeywordList classNames;
     TextReader reader;
@@ -115,10 +254,17 @@ class Lexer {
         }
         break;
       case State::LineStart:
+        // A message ends at the line break in code before it.
+        prose_ = Prose::None;
         if (c == '#') {
           page_.openDirective();
           put(c);
-          state_ = State::Directive;
+          if (modern_) {
+            prose_ = proseAfterHash();
+            state_ = State::DirectiveHash;
+          } else {
+            state_ = State::Directive;
+          }
         } else if (isBlank(c)) {
           put(c);
         } else if (c == '/') {
@@ -164,19 +310,14 @@ class Lexer {
           put(c);
         }
         break;
+      case State::DirectiveHash:
+        if (c == ' ' || c == '\t')
+          put(c);
+        else
+          directive(c);
+        break;
       case State::Directive:
-        if (c == '\n' || c == ' ' || c == '\t') {
-          page_.closeDirective();
-          put(c);
-          state_ = State::LineStart;
-        } else if (c == '/') {
-          state_ = State::DirectiveSlash;
-        } else if (c == '\\') {
-          put(c);
-          state_ = State::DirectiveBackslash;
-        } else {
-          put(c);
-        }
+        directive(c);
         break;
       case State::DirectiveSlash:
         if (c == '/' || c == '*') {
@@ -264,21 +405,30 @@ class Lexer {
           endNumber(c);
         }
         break;
+      case State::WholeNumber:
+        wholeNumber(c, false);
+        break;
+      case State::WholeNumberExponent:
+        wholeNumber(c, true);
+        break;
       case State::Word:
         if (isWordChar(c) && word_.size() < 512) {
           word_ += static_cast<char>(c);
-        } else if (c == '"') {
-          finishWord();
-          openString(language_ == Language::C && isRawPrefix(word_));
-        } else if (c == '\'' && (keywords_.count(word_) != 0 || (language_ == Language::C && isCharPrefix(word_)))) {
-          finishWord();
-          page_.openCharLiteral();
-          put(c);
-          state_ = State::CharLiteral;
+        } else if (c == '-' && modern_ && language_ == Language::Java && prose_ != Prose::Message &&
+                   joinsHyphenated()) {
+          state_ = State::Normal;
         } else {
-          finishWord();
-          put(c);
-          state_ = afterToken(c);
+          const Kind kind = finishWord();
+          if (c == '"') {
+            openString(language_ == Language::C && isRawPrefix(word_));
+          } else if (c == '\'' && (kind == Kind::Keyword || (language_ == Language::C && isCharPrefix(word_)))) {
+            page_.openCharLiteral();
+            put(c);
+            state_ = State::CharLiteral;
+          } else {
+            put(c);
+            state_ = afterToken(c);
+          }
         }
         break;
       case State::RawString:
@@ -421,8 +571,91 @@ class Lexer {
     state_ = afterToken(c);
   }
 
+  // In a preprocessor word: a space, a tab or a line break ends it; the
+  // message of #error, #warning and #pragma goes on in code (HTML5 page).
+  void directive(int c) {
+    if (c == '\n' || c == ' ' || c == '\t') {
+      page_.closeDirective();
+      put(c);
+      state_ = c != '\n' && prose_ != Prose::None ? State::Normal : State::LineStart;
+    } else if (c == '/') {
+      state_ = State::DirectiveSlash;
+    } else if (c == '\\') {
+      put(c);
+      state_ = State::DirectiveBackslash;
+    } else {
+      put(c);
+      state_ = State::Directive;
+    }
+  }
+
+  // After the "#" at text_[at_]: at most 64 spaces and tabs, then the
+  // directive's name, whole.
+  Prose proseAfterHash() const {
+    std::size_t i = at_ + 1;
+    for (std::size_t blanks = 0; i < text_.size() && blanks < MaxDirectiveBlanks; ++i, ++blanks) {
+      if (text_[i] != ' ' && text_[i] != '\t') break;
+    }
+    std::string name;
+    while (i < text_.size() && isWordChar(text_[i])) name += text_[i++];
+    if (name == "error" || name == "warning") return Prose::Message;
+    return name == "pragma" ? Prose::AfterPragma : Prose::None;
+  }
+
+  // HTML5 page: a whole number, from its first character at text_[at_] (a
+  // digit, or a "." a digit follows).
+  void startWholeNumber(int c) {
+    hexNumber_ = language_ == Language::Java && c == '0' && at_ + 1 < text_.size() &&
+                 (text_[at_ + 1] == 'x' || text_[at_ + 1] == 'X');
+    if (prose_ != Prose::Message) page_.openNumber();
+    put(c);
+    state_ = State::WholeNumber;
+  }
+
+  // In a whole number; afterExponent: just after e, E, p or P.
+  void wholeNumber(int c, bool afterExponent) {
+    const bool exponentLetter = c == 'p' || c == 'P' || ((c == 'e' || c == 'E') && !hexNumber_);
+    const bool separator =
+        c == '\'' && language_ == Language::C && at_ + 1 < text_.size() && isWordChar(text_[at_ + 1]);
+    if (exponentLetter) {
+      put(c);
+      state_ = State::WholeNumberExponent;
+    } else if (isWordChar(c) || c == '.' || separator || (afterExponent && (c == '+' || c == '-'))) {
+      put(c);
+      state_ = State::WholeNumber;
+    } else {
+      if (prose_ != Prose::Message) page_.closeNumber();
+      if (c == '"') {
+        openString(false);
+      } else {
+        put(c);
+        state_ = afterToken(c);
+      }
+    }
+  }
+
+  // Java, HTML5 page: the word, the "-" at text_[at_] and the word after it
+  // together, when they are a keyword of at most 512 characters, are
+  // written as one keyword.
+  bool joinsHyphenated() {
+    std::size_t end = at_ + 1;
+    while (end < text_.size() && isWordChar(text_[end])) ++end;
+    if (end == at_ + 1 || !isWordStart(text_[at_ + 1])) return false;
+    const std::string whole = word_ + "-" + text_.substr(at_ + 1, end - at_ - 1);
+    if (whole.size() > 512 || keywords_.count(whole) == 0) return false;
+    page_.openKeyword();
+    for (char c : whole) put(static_cast<unsigned char>(c));
+    page_.closeKeyword();
+    at_ = end - 1;
+    return true;
+  }
+
   // The token start of Normal and LineStart.
   void tokenStart(int c) {
+    if (modern_ && (isDigit(c) || (c == '.' && at_ + 1 < text_.size() && isDigit(text_[at_ + 1])))) {
+      startWholeNumber(c);
+      return;
+    }
     if (isDigit(c)) {
       runLookedAt_ = runGoesOn_;
       page_.openNumber();
@@ -445,25 +678,41 @@ class Lexer {
 
   static State afterToken(int c) { return c == '\n' ? State::LineStart : State::Normal; }
 
-  // Keyword first, then class name, else plain text.
-  void finishWord() {
-    if (keywords_.count(word_) != 0) {
+  enum class Kind { Plain, Keyword, ClassName };
+
+  // Keyword first, then class name, else plain text; in a message every
+  // word is plain, and after #pragma the first word says whether a message
+  // follows.
+  Kind kindOfWord() {
+    if (prose_ == Prose::Message) return Kind::Plain;
+    if (prose_ == Prose::AfterPragma) prose_ = word_ == "message" ? Prose::Message : Prose::None;
+    return keywords_.count(word_) != 0 ? Kind::Keyword : classNames_.count(word_) != 0 ? Kind::ClassName : Kind::Plain;
+  }
+
+  Kind finishWord() {
+    const Kind kind = kindOfWord();
+    if (kind == Kind::Keyword) {
       page_.openKeyword();
       for (char c : word_) put(static_cast<unsigned char>(c));
       page_.closeKeyword();
-    } else if (classNames_.count(word_) != 0) {
+    } else if (kind == Kind::ClassName) {
       page_.openClassName();
       for (char c : word_) put(static_cast<unsigned char>(c));
       page_.closeClassName();
     } else {
       for (char c : word_) put(static_cast<unsigned char>(c));
     }
+    return kind;
   }
 
   const std::string& text_;
   std::size_t at_ = 0;
   Language language_;
-  PageWriter page_;
+  Sink& page_;
+  bool modern_;
+  Prose prose_ = Prose::None;
+  // Java: the whole number began with 0x or 0X.
+  bool hexNumber_ = false;
   std::set<std::string> keywords_;
   std::set<std::string> classNames_;
   State state_ = State::LineStart;
@@ -492,12 +741,20 @@ std::string page(std::string_view sourceBytes, Language language, std::string_vi
   page.writeDocumentHead(check.isNonAsciiUtf8());
   page.writeTableHead();
   page.openCode();
-  Lexer(text, language, keywordText, page).run();
+  ClassicSink sink(page);
+  Lexer(text, language, keywordText, sink, false).run();
   page.closeCode();
   page.writeTableTail();
   page.writeDocumentTail();
   writer.close();
   return bytes;
+}
+
+std::string html5Code(std::string_view sourceBytes, Language language, std::string_view keywordText) {
+  const std::string text = textOf(sourceBytes);
+  Html5Sink sink;
+  Lexer(text, language, keywordText, sink, true).run();
+  return sink.code();
 }
 
 }  // namespace reference

@@ -17,4 +17,10 @@ namespace reference {
 // writes, made by the table alone.
 std::string page(std::string_view sourceBytes, Language language, std::string_view keywordText);
 
+// What the HTML5 page holds between <code> and </code> for the source's
+// bytes, which are UTF-8 that a page may hold as it is (no C1 control, no
+// noncharacter): the code of the table with the rows of the HTML5 page,
+// written by a plain writer of its own.
+std::string html5Code(std::string_view sourceBytes, Language language, std::string_view keywordText);
+
 }  // namespace reference
