@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native build (engine, converter,
-# their tests), the 32-bit Windows build (compiled only), the 64-bit Windows
-# build with its tests under Wine on a private virtual display, and the
-# release artefacts made from those builds, installed and run.
+# their tests), the 32-bit Windows program (compiled for its layout checks
+# only), the 64-bit Windows build with its tests under Wine on a private
+# virtual display, and the release artefacts made from those builds,
+# installed and run.
 # Runs every suite even when one fails; exits non-zero if anything failed.
 # The last line is always "N passed, N failed, N skipped" (tests of all
 # suites, plus one failure for each build step that failed). A skipped test is

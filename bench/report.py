@@ -32,10 +32,10 @@ PYGMENTIZE = "/usr/bin/pygmentize"
 # together; the fastest peers follow them, for reference only.
 Goal = namedtuple("Goal", "figure direction goal text")
 GOALS = (
-    Goal("floor.c", "<=", 1.5, "c: ours over the floor {v} (goal <= {goal})"),
-    Goal("floor.java", "<=", 1.5, "java: ours over the floor {v} (goal <= {goal})"),
+    Goal("floor.c", "<=", 1.3, "c: ours over the floor {v} (goal <= {goal})"),
+    Goal("floor.java", "<=", 1.3, "java: ours over the floor {v} (goal <= {goal})"),
     Goal("floor.util", "<=", 1.5, "util: ours over the floor {v} (goal <= {goal})"),
-    Goal("tree_over_floor.{where}", "<=", 1.5, "header tree, {where}: -j 1 over the floor {v} (goal <= {goal})"),
+    Goal("tree_over_floor.{where}", "<=", 1.3, "header tree, {where}: -j 1 over the floor {v} (goal <= {goal})"),
     Goal("tree_speedup.{where}", ">=", 1.6, "header tree, {where}: -j 1 over -j 2 {v} (goal >= {goal})"),
     Goal("big_peak_mib", "<=", 16, "{big_mib} MiB source in {v} MiB resident (goal < {goal})"),
 )
@@ -56,9 +56,13 @@ def row(*cells):
 
 
 def verdict(value, goal, direction):
+    """"met", or how far the figure is from its goal."""
     value, goal = float(value), float(goal)
     met = value >= goal if direction == ">=" else value <= goal
-    return "met" if met else "NOT met"
+    if met:
+        return "met"
+    short = abs(value - goal)
+    return "NOT met, %.2f %s it (%.0f %%)" % (short, "short of" if direction == ">=" else "over", 100 * short / goal)
 
 
 class Figures:

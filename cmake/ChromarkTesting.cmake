@@ -1,6 +1,6 @@
 # GoogleTest for every toolchain. The host build uses Debian's libgtest-dev;
 # the cross builds compile Debian's googletest sources with their own compiler.
-if(NOT CHROMARK_TESTS)
+if(NOT CHROMARK_TESTS OR CHROMARK_LAYOUT_ONLY)
   return()
 endif()
 
@@ -29,9 +29,6 @@ function(chromark_add_test name)
   if(WIN32)
     # A crash must fail the test however late it comes (see the file).
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/crash_exit.cpp)
-  endif()
-  if(CHROMARK_LAYOUT_ONLY)
-    return()
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

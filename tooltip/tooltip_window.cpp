@@ -545,13 +545,17 @@ RECT ToolTipWindow::placeRect(POINT point, const ToolInfo* tool, const RECT& siz
   // A tip wider than the work area keeps its left edge in it.
   if (place.left < work.left) ::OffsetRect(&place, work.left - place.left, 0);
   if (place.bottom > work.bottom) {
-    // Above the tool, where it cannot hide the control it explains.
+    // Above the tool, where it cannot hide the control it explains. Without
+    // a tool there is no control to stand on: the tip only keeps to the
+    // work area's foot.
     RECT control{};
-    if (tool) ::GetWindowRect(tool->window, &control);
-    int height = place.bottom - place.top;
-    place.bottom = control.top;
-    place.top = control.top - height;
+    const int above = tool && ::GetWindowRect(tool->window, &control) ? control.top : work.bottom;
+    ::OffsetRect(&place, 0, above - place.bottom);
   }
+  // A tall tip over a control near a monitor's top would start above it; a
+  // tip taller than the work area keeps its top edge in it, as a wide one
+  // keeps its left.
+  if (place.top < work.top) ::OffsetRect(&place, 0, work.top - place.top);
   return place;
 }
 

@@ -376,6 +376,7 @@ TEST_F(RenderingTest, TheTipKeepsToTheWorkAreaOfTheMonitorItIsOn) {
     POINT point;
     SIZE size;
     RECT place;  // {0, 0, 0, 0}: above the tool's window
+    bool withTool = true;
   };
   const Case cases[] = {
       {"left monitor, clear of its edges", {-1000, 100}, {200, 30}, {-1000, 100, -800, 130}},
@@ -385,6 +386,12 @@ TEST_F(RenderingTest, TheTipKeepsToTheWorkAreaOfTheMonitorItIsOn) {
       {"left monitor, at its task bar", {-1000, 950}, {200, 30}, {}},
       {"primary, at its right edge", {1200, 100}, {200, 30}, {1080, 100, 1280, 130}},
       {"primary, at its task bar", {500, 970}, {200, 30}, {}},
+      // Too tall for below the pointer, and above the control it would start
+      // above the monitor: it comes down to the work area's top.
+      {"primary, a tall tip at its top", {500, 120}, {200, 900}, {500, 0, 700, 900}},
+      {"left monitor, a tall tip at its top", {-1000, -150}, {200, 1150}, {-1000, -200, -800, 950}},
+      {"primary, taller than its work area", {500, 120}, {200, 1100}, {500, 0, 700, 1100}},
+      {"primary, at its task bar, no tool", {500, 970}, {200, 30}, {500, 954, 700, 984}, false},
   };
   TwoMonitors monitors;
   RECT control{};
@@ -393,7 +400,7 @@ TEST_F(RenderingTest, TheTipKeepsToTheWorkAreaOfTheMonitorItIsOn) {
     SCOPED_TRACE(c.name);
     RECT expected = c.place;
     if (::IsRectEmpty(&expected)) expected = {c.point.x, control.top - c.size.cy, c.point.x + c.size.cx, control.top};
-    RECT place = tip.placeRect(c.point, toolA, RECT{0, 0, c.size.cx, c.size.cy});
+    RECT place = tip.placeRect(c.point, c.withTool ? toolA : nullptr, RECT{0, 0, c.size.cx, c.size.cy});
     EXPECT_EQ(place.left, expected.left);
     EXPECT_EQ(place.top, expected.top);
     EXPECT_EQ(place.right, expected.right);

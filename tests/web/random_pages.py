@@ -9,7 +9,9 @@ fragments (with line numbers and without); and a few sources more in a
 charset named (--encoding). Then:
 - every name reads the same in its page's title, in the index and in the code
   of a source made of that name, and every folder's the same in the line
-  above a page's code and in the index: one rule shows them all;
+  above a page's code and in the index, the folder of pages too (its name as
+  hard as the others', in the index's title): one rule shows them all;
+- every page and the index are UTF-8;
 - the Nu Html Checker looks at every page, fragment and the index in one run
   (tests/web/validate.sh) and finds no error.
 The bytes come from a fixed seed: a failure shows again on the next run.
@@ -148,12 +150,13 @@ def name_bytes(r, well_formed):
 
 
 class Texts(html.parser.HTMLParser):
-    """The title, the folder named above the code, the code, and the index's
-    files (href, name, the folders above) as a browser reads them."""
+    """The title, the heading, the folder named above the code, the code, and
+    the index's files (href, name, the folders above) as a browser reads
+    them."""
 
     def __init__(self):
         super().__init__(convert_charrefs=True)
-        self.title = self.folder = self.code = None
+        self.title = self.heading = self.folder = self.code = None
         self.files = []
         self._into = None
         self._stack = []  # the index's open li: a folder's name, or None
@@ -162,6 +165,8 @@ class Texts(html.parser.HTMLParser):
         attrs = dict(attrs)
         if tag == 'title':
             self.title, self._into = '', 'title'
+        elif tag == 'h1':
+            self.heading, self._into = '', 'heading'
         elif tag == 'span' and attrs.get('class') == 'dir':
             self.folder, self._into = '', 'folder'
         elif tag == 'code':
@@ -176,13 +181,13 @@ class Texts(html.parser.HTMLParser):
 
     def handle_endtag(self, tag):
         # The code's own spans end inside it.
-        if tag == 'code' or (tag in ('title', 'span', 'a') and self._into != 'code'):
+        if tag == 'code' or (tag in ('title', 'h1', 'span', 'a') and self._into != 'code'):
             self._into = None
         if tag == 'li' and self._stack:
             self._stack.pop()
 
     def handle_data(self, data):
-        if self._into in ('title', 'folder', 'code'):
+        if self._into in ('title', 'heading', 'folder', 'code'):
             setattr(self, self._into, getattr(self, self._into) + data)
         elif self._into == 'dirname':
             self._stack[-1] += data
@@ -190,12 +195,22 @@ class Texts(html.parser.HTMLParser):
             self.files[-1][1] += data
 
 
+# Pages that are not UTF-8, with where; read on as a browser would.
+NOT_UTF8 = []
+
+
 def read(path):
     with open(path, 'rb') as file:
-        parser = Texts()
-        parser.feed(file.read().decode('utf-8'))
-        parser.close()
-        return parser
+        data = file.read()
+    try:
+        text = data.decode('utf-8')
+    except UnicodeDecodeError as error:
+        NOT_UTF8.append(f'{os.fsdecode(path)!r} is no UTF-8: {error}')
+        text = data.decode('utf-8', 'replace')
+    parser = Texts()
+    parser.feed(text)
+    parser.close()
+    return parser
 
 
 def shown(text):
@@ -233,7 +248,10 @@ def main():
         with open(os.path.join(folder, name), 'wb') as file:
             file.write(source_bytes(r, kind))
 
-    out = os.path.join(work, 'out')
+    # The folder of pages has a name as hard as any source's: the index's
+    # title and the line above every page's code show it.
+    out_name = b'out' + name_bytes(r, r.random() < 0.6)
+    out = os.path.join(work.encode(), out_name)
     run = [converter, '-q', '-j2']
     subprocess.run(run + ['--html5', '--index', '-d', out, tree], check=True)
     for kind, flags in (('frag', []), ('fragn', ['--line-numbers'])):
@@ -252,10 +270,12 @@ def main():
         subprocess.run(run + ['--html5', '--encoding', charset, '-d', pages] + sources, check=True)
         named_pages += [os.path.join(pages, os.path.basename(source) + '.html') for source in sources]
 
-    index_path = os.path.join(out, 'index.html')
+    index_path = os.path.join(out, b'index.html')
     index = read(index_path)
-    out_name = os.path.basename(out)
     wrong = []
+    out_text = (index.title or '').removeprefix('Index of ')
+    if not (index.title or '').startswith('Index of ') or index.heading != index.title:
+        wrong.append(f'the index is titled {index.title!r}, headed {index.heading!r}')
     # Each name's source, to see the name as the code shows it; only names
     # that are UTF-8 (another is read as another charset) and hold no Ctrl-Z
     # (which ends a text).
@@ -263,11 +283,11 @@ def main():
     os.makedirs(name_sources)
     compared = []
     for number, (href, name_text, dirs) in enumerate(index.files):
-        page_path = os.path.join(out.encode(), urllib.parse.unquote_to_bytes(href))
+        page_path = os.path.join(out, urllib.parse.unquote_to_bytes(href))
         page = read(page_path)
         if shown(page.title) != shown(name_text):
             wrong.append(f'{href}: the title shows {shown(page.title)!r}, the index {shown(name_text)!r}')
-        folder_text = '/'.join([out_name] + [d.rstrip('/') for d in dirs])
+        folder_text = '/'.join([out_text] + [d.rstrip('/') for d in dirs])
         if shown(page.folder) != shown(folder_text):
             wrong.append(f'{href}: the line above the code shows {shown(page.folder)!r}, '
                          f'the index {shown(folder_text)!r}')
@@ -277,6 +297,11 @@ def main():
             with open(source, 'wb') as file:
                 file.write(name)
             compared.append((href, page.title, source))
+    if well_formed(out_name) and b'\x1a' not in out_name:
+        source = os.path.join(name_sources, 'out.c')
+        with open(source, 'wb') as file:
+            file.write(out_name)
+        compared.append(('index.html', out_text, source))
     subprocess.run(run + ['--fragment', '-d', os.path.join(work, 'names-out')] +
                    [source for _, _, source in compared], check=True)
     for href, title, source in compared:
@@ -286,6 +311,7 @@ def main():
     print(f'{len(index.files)} pages in the index, {len(compared)} names compared with the code')
     if len(index.files) != SOURCES:
         wrong.append(f'the index links {len(index.files)} pages of {SOURCES}')
+    wrong += NOT_UTF8
     if wrong:
         print('\n'.join(wrong[:20]))
         print(f'FAIL - {len(wrong)} texts shown by another rule')
@@ -296,7 +322,7 @@ def main():
     wrapped = os.path.join(work, 'fragments')
     os.makedirs(wrapped)
     for number, (href, _, _) in enumerate(index.files):
-        pages.append(os.path.join(out.encode(), urllib.parse.unquote_to_bytes(href)))
+        pages.append(os.path.join(out, urllib.parse.unquote_to_bytes(href)))
         kind = ('frag', 'fragn')[number % 2]
         with open(os.path.join(work.encode(), kind.encode(), urllib.parse.unquote_to_bytes(href)), 'rb') as file:
             fragment = file.read()
