@@ -192,13 +192,13 @@ def main():
     # The names page: every declaration, and the uses by file with their
     # lines and text.
     shared = section(names, "shared_name")
-    declared = re.findall(r'<li><a href="([^"]*)">([^<]*)</a><span class="kind">([^<]*)</span>', shared.split("<h4>Uses</h4>")[0])
+    declared = re.findall(r'<li><a href="([^"]*)">([^<]*)</a><span class="kind">([^<]*)</span>', shared.split("<h3>Uses</h3>")[0])
     check(declared == [("../other/other.c.html#L4", "other/other.c:4", "function"),
                        ("../src/net/socket.c.html#L10", "src/net/socket.c:10", "function"),
                        ("../src/net/socket.h.html#L6", "src/net/socket.h:6", "prototype")],
           "a names page lists every declaration with file, line and kind", repr(declared))
-    used = shared.split("<h4>Uses</h4>")[1] if "<h4>Uses</h4>" in shared else ""
-    groups = re.findall(r'<h3><a href="([^"]*)">([^<]*)</a></h3>\s*<ul>(.*?)</ul>', used, re.S)
+    used = shared.split("<h3>Uses</h3>")[1] if "<h3>Uses</h3>" in shared else ""
+    groups = re.findall(r'<h4><a href="([^"]*)">([^<]*)</a></h4>\s*<ul>(.*?)</ul>', used, re.S)
     listed = [(file, [(href, n, re.sub(r"<[^>]*>", "", rest)) for href, n, rest in
                       re.findall(r'<li><a href="([^"]*)">(\d+)</a>(.*?)</li>', items)]) for _, file, items in groups]
     check(listed == [("other/other.c", [("../other/other.c.html#L6", "6",
