@@ -19,8 +19,8 @@ constexpr std::string_view NamesStyle = R"(main.names { padding: 0 12px 24px; }
 main.names section { border-top: 1px solid #d0d0d0; padding: 4px 0; scroll-margin-top: 0; }
 main.names section:target { background: #fffbe0; }
 main.names h2 { font-size: 110%; margin: 8px 0 4px; font-family: "Courier New", Courier, monospace; }
-main.names h3 { font-size: 95%; font-weight: normal; margin: 6px 0 2px; }
-main.names h4 { font-size: 85%; margin: 4px 0 2px; color: #59636e; font-weight: 600; }
+main.names h4 { font-size: 95%; font-weight: normal; margin: 6px 0 2px; }
+main.names h3 { font-size: 85%; margin: 4px 0 2px; color: #59636e; font-weight: 600; }
 main.names ul { list-style: none; margin: 0; padding: 0 0 0 1.5em; }
 main.names li { white-space: pre; overflow: hidden; text-overflow: ellipsis;
   font-family: "Courier New", Courier, monospace; font-size: 10pt; line-height: 1.4; tab-size: 4; }
@@ -36,7 +36,7 @@ main.names li var { color: #ff0000; font-style: normal; }
 @media (prefers-color-scheme: dark) {
   main.names section { border-top-color: #3c3c3c; }
   main.names section:target { background: #2d2a12; }
-  main.names h4, main.names .kind { color: #9198a1; }
+  main.names h3, main.names .kind { color: #9198a1; }
   main.names li i { color: #7fb08f; }
   main.names li kbd { color: #6ccf6c; }
   main.names li samp { color: #79c0ff; }
@@ -69,11 +69,11 @@ class UseList {
     if (use.file != file_) {
       close();
       file_ = use.file;
-      out_ += "<h3><a href=\"../";
+      out_ += "<h4><a href=\"../";
       out_ += files_.urls[use.file];
       out_ += "\">";
       out_ += files_.shown[use.file];
-      out_ += "</a></h3>\n<ul>\n";
+      out_ += "</a></h4>\n<ul>\n";
     }
     out_ += "<li><a href=\"../";
     out_ += files_.urls[use.file];
@@ -150,7 +150,7 @@ int NamePagesWriter::writeNamePages(UseMerge& uses, std::vector<std::string>& wr
     page += name;
     page += "\">\n<h2>";
     page += name;
-    page += "</h2>\n<h4>Declarations</h4>\n<ul>\n";
+    page += "</h2>\n<h3>Declarations</h3>\n<ul>\n";
     // The declarations, each with its line's text where the page had it.
     while (have && record.name < id) have = uses.next(record);
     for (const NameTable::Place& place : names_.places(id)) {
@@ -182,7 +182,7 @@ int NamePagesWriter::writeNamePages(UseMerge& uses, std::vector<std::string>& wr
     std::size_t part = 1;
     std::string partPage;
     std::vector<std::size_t> partLines;
-    if (have && record.name == id) page += "<h4>Uses</h4>\n";
+    if (have && record.name == id) page += "<h3>Uses</h3>\n";
     {
       UseList list(page, files_);
       while (have && record.name == id && list.lines() < UsesInSection) {
@@ -210,7 +210,7 @@ int NamePagesWriter::writeNamePages(UseMerge& uses, std::vector<std::string>& wr
       }
       partPage += "</nav>\n<main class=\"names\">\n<section>\n<h2>";
       partPage += name;
-      partPage += "</h2>\n<h4>Uses, page " + std::to_string(part) + "</h4>\n";
+      partPage += "</h2>\n<h3>Uses, page " + std::to_string(part) + "</h3>\n";
       UseList list(partPage, files_);
       while (have && record.name == id && list.lines() < UsesInPage) {
         list.add(record);

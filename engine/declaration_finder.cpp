@@ -365,8 +365,10 @@ void FinderState::parse(const Token& t, std::string_view text) {
       ++skipDepth_;
     } else if (t.punct == '}' && --skipDepth_ == 0) {
       if (skipGoesOn_) {
+        // An initializer's braces stand for a value, not a type's body:
+        // the declarators before them keep their names.
         Scope& s = scope();
-        if (s.tokens.size() < MaxStatementTokens) s.tokens.push_back({Token::Body, 0, 0, 0, t.line});
+        if (s.tokens.size() < MaxStatementTokens) s.tokens.push_back({Token::Literal, 0, 0, 0, t.line});
       } else {
         clearStatement();
       }
@@ -736,6 +738,12 @@ void FinderState::declarators(const Scope& s, const std::vector<std::size_t>& h,
             if (j < h.size() && s.tokens[h[j]].type == Token::Word) nameAt = j;
           }
           ++depth;
+          continue;
+        }
+        // Java's int[] name: brackets of the type, before the name.
+        if (java_ && c == '[' && k + 2 < h.size() && isPunct(s, h[k + 1], ']') &&
+            (s.tokens[h[k + 2]].type == Token::Word || isPunct(s, h[k + 2], '['))) {
+          ++k;
           continue;
         }
         if (c == '[' || c == '{') {

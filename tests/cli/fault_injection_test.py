@@ -55,6 +55,12 @@ OLD_PAGES = {"src/z.java.html": ("old page\n", 0o640), "src/sub/big.c.html": ("o
 RUNS = {
     "tree": dict(args=["-q", "-j", "1", "src"], pages=[source + ".html" for source in TREE]),
     "standard input": dict(args=["-q", "-o", "in.html", "-"], stdin="src/sub/big.c", pages=["in.html"]),
+    # A code browser of the two small sources: pages, names pages, search
+    # shards and the index all go through a temporary; the files are those
+    # the plain run writes. Only stops and failed writes: cheap, and what
+    # can cut a file short.
+    "xref": dict(args=["-q", "-j", "1", "--xref", "-d", "out", "src/a.c", "src/z.java"], tree="out",
+                 faults=[("write", "ENOSPC"), ("rename", "EIO"), ("write", "SIGTERM"), ("open", "SIGTERM")]),
 }
 
 # call, what: one row each. The converter never calls fsync (pages are
@@ -176,7 +182,10 @@ def reference_pages(how):
         if status != 0:
             sys.exit("the plain run failed: %s" % err)
         pages = {}
-        for page in how["pages"]:
+        listed = how.get("pages") or [os.path.relpath(os.path.join(root, name), folder)
+                                       for root, _, names in os.walk(os.path.join(folder, how["tree"]))
+                                       for name in names]
+        for page in listed:
             with open(os.path.join(folder, page), "rb") as f:
                 pages[page] = f.read()
         return pages
@@ -190,7 +199,14 @@ def all_new(folder, new_pages):
     return True
 
 
-def check_run(folder, call, what, status, err, new_pages):
+def ends_whole(content, new):
+    """A file of the run ends as its plain run's does: the index of a run
+    that lost a page lists fewer files, but is whole."""
+    tail = new[new.rstrip(b"\n").rfind(b"\n") + 1:]
+    return content.endswith(tail) and content[:64] == new[:64]
+
+
+def check_run(folder, call, what, status, err, new_pages, other_runs_whole=False):
     problems = []
     if call == "close" and status == 0 and err == "" and all_new(folder, new_pages):
         return problems
@@ -218,7 +234,7 @@ def check_run(folder, call, what, status, err, new_pages):
             continue
         with open(path, "rb") as f:
             content = f.read()
-        if content == new:
+        if content == new or (other_runs_whole and status != 0 and ends_whole(content, new)):
             continue
         if page in OLD_PAGES and what != "EINTR":
             text, mode = OLD_PAGES[page]
@@ -236,7 +252,7 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         for name, how in RUNS.items():
             new_pages = reference_pages(how)
-            for call, what in FAULTS:
+            for call, what in how.get("faults", FAULTS):
                 row = "%s %s %s" % (name, call, what)
                 if not ROWS.search(row):
                     continue
@@ -251,7 +267,7 @@ def main():
                     if not os.path.exists(log):
                         break
                     hits += 1
-                    for problem in check_run(folder, call, what, status, err, new_pages):
+                    for problem in check_run(folder, call, what, status, err, new_pages, "tree" in how):
                         failures.append("%s at call %d: %s" % (row, n, problem))
                     shutil.rmtree(folder)
                 if hits == 0:

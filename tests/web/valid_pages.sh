@@ -40,6 +40,13 @@ fragment_page() {
 fragment_page >"$work/fragment.html"
 fragment_page --line-numbers >"$work/fragment-numbered.html"
 
-exec "$here/validate.sh" "$work/out/index.html" "$work/out5/index.html" "$work/out5/main.c.html" \
+# A code browser: every page, names page and the index, of the fixture
+# tree of three languages and of the tree whose names need escaping.
+"$converter" -q --xref -d "$work/xref" -I "$here/../cli/fixtures/xref/include" "$here/../cli/fixtures/xref"
+"$converter" -q --xref -d "$work/xref-odd" "$work/tree"
+xref_pages=()
+while IFS= read -r -d '' page; do xref_pages+=("$page"); done < <(find "$work/xref" "$work/xref-odd" -name '*.html' -print0 | sort -z)
+
+exec "$here/validate.sh" "${xref_pages[@]}" "$work/out/index.html" "$work/out5/index.html" "$work/out5/main.c.html" \
   "$work/out5/src/net/socket.c.html" "$work/out5/src/Main.java.html" "$work/out5/odd names/a b#1?&<x>.c.html" \
   "$work/latin1.c.html" "$work/c1.c.html" "$work/linked.html" "$work/fragment.html" "$work/fragment-numbered.html"
