@@ -39,7 +39,8 @@ Findings find(const std::string& source, Language language) {
   reader.openBytes(reinterpret_cast<const unsigned char*>(source.data()), source.size());
   // As the converter reads it: decoded as its page will be.
   EXPECT_TRUE(reader.decodeToUtf8(""));
-  return findDeclarations(reader, language, lists.keywords, lists.classNames);
+  const WordTable words(lists.keywords, lists.classNames);
+  return findDeclarations(reader, language, words);
 }
 
 // "name kind line", one a declaration, in the order found.
