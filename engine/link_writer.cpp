@@ -181,28 +181,42 @@ void LinkState::writeTarget(std::uint32_t id) {
   writeNamePage(id);
 }
 
+void LinkState::openFileLink(std::uint32_t file) {
+  openLink();
+  out_.write(links_.root.data(), links_.root.size());
+  const std::string& url = (*links_.pageUrls)[file];
+  out_.write(url.data(), url.size());
+  endLinkOpen();
+}
+
+// An include's <...> is a link: it opens before its "<" and closes after its
+// ">", or before a line break that comes first (a link never holds a line's
+// anchor).
+void LinkState::beforeChar(int c) {
+  const bool angled = include_ != nullptr && include_->form == Inclusion::Form::Angled;
+  if (angled && !includeLinkOpen_ && c == '<' && span_ == Span::None) {
+    openFileLink(include_->file);
+    includeLinkOpen_ = true;
+  }
+  if (includeLinkOpen_ && (c == LineFeed || c == CarriageReturn)) {
+    closeLink();
+    includeLinkOpen_ = false;
+  }
+}
+
+void LinkState::afterChar(int c) {
+  if (include_ != nullptr && include_->form == Inclusion::Form::Angled && includeLinkOpen_ && c == '>') {
+    closeLink();
+    includeLinkOpen_ = false;
+    include_ = nullptr;
+  }
+}
+
 void LinkWriter::putChar(int c) {
   LinkState& s = *state_;
-  const bool angled = s.include_ != nullptr && s.include_->form == Inclusion::Form::Angled;
-  if (angled && !s.includeLinkOpen_ && c == '<' && s.span_ == LinkState::Span::None) {
-    s.openLink();
-    s.out_.write(s.links_.root.data(), s.links_.root.size());
-    const std::string& url = (*s.links_.pageUrls)[s.include_->file];
-    s.out_.write(url.data(), url.size());
-    s.endLinkOpen();
-    s.includeLinkOpen_ = true;
-  }
-  if (s.includeLinkOpen_ && (c == LineFeed || c == CarriageReturn)) {
-    // A link never holds a line's anchor.
-    s.closeLink();
-    s.includeLinkOpen_ = false;
-  }
+  s.beforeChar(c);
   page_.putChar(c);
-  if (angled && s.includeLinkOpen_ && c == '>') {
-    s.closeLink();
-    s.includeLinkOpen_ = false;
-    s.include_ = nullptr;
-  }
+  s.afterChar(c);
   const unsigned char byte = static_cast<unsigned char>(c);
   s.text(&byte, &byte + 1);
 }
@@ -225,26 +239,9 @@ const unsigned char* LinkWriter::putRun(const unsigned char* from, const unsigne
     s.text(from, stop);
     if (stop != special || special == end) return stop;
     if (run.entries[*special].length == PageRun::Stop) return special;
-    const bool angled = s.include_ != nullptr && s.include_->form == Inclusion::Form::Angled;
-    const int c = *special;
-    if (angled && !s.includeLinkOpen_ && c == '<') {
-      s.openLink();
-      s.out_.write(s.links_.root.data(), s.links_.root.size());
-      const std::string& url = (*s.links_.pageUrls)[s.include_->file];
-      s.out_.write(url.data(), url.size());
-      s.endLinkOpen();
-      s.includeLinkOpen_ = true;
-    }
-    if (s.includeLinkOpen_ && (c == LineFeed || c == CarriageReturn)) {
-      s.closeLink();
-      s.includeLinkOpen_ = false;
-    }
+    s.beforeChar(*special);
     page_.putRun(special, special + 1, run);
-    if (angled && s.includeLinkOpen_ && c == '>') {
-      s.closeLink();
-      s.includeLinkOpen_ = false;
-      s.include_ = nullptr;
-    }
+    s.afterChar(*special);
     s.text(special, special + 1);
     from = special + 1;
   }
@@ -286,15 +283,13 @@ void LinkWriter::putWord(WordKind kind, const char* text, std::size_t length) {
       for (const NameTable::Place& p : s.links_.names->places(id))
         if (p.file == include->file && place == nullptr) place = &p;
     if (!member || place != nullptr) {
-      s.openLink();
       if (member) {
+        s.openLink();
         s.writePlace(*place);
+        s.endLinkOpen();
       } else {
-        s.out_.write(s.links_.root.data(), s.links_.root.size());
-        const std::string& url = (*s.links_.pageUrls)[include->file];
-        s.out_.write(url.data(), url.size());
+        s.openFileLink(include->file);
       }
-      s.endLinkOpen();
       page_.putWord(kind, text, length);
       s.closeLink();
       if (member) s.addUse(id, false);
@@ -352,11 +347,7 @@ void LinkWriter::closeCharLiteral() {
 void LinkWriter::openStringLiteral() {
   LinkState& s = *state_;
   if (s.include_ != nullptr && s.include_->form == Inclusion::Form::Quoted && !s.includeLinkOpen_) {
-    s.openLink();
-    s.out_.write(s.links_.root.data(), s.links_.root.size());
-    const std::string& url = (*s.links_.pageUrls)[s.include_->file];
-    s.out_.write(url.data(), url.size());
-    s.endLinkOpen();
+    s.openFileLink(s.include_->file);
     s.includeLinkOpen_ = true;
   }
   page_.openStringLiteral();

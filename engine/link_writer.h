@@ -120,6 +120,9 @@ class LinkState {
   void writePlace(const NameTable::Place& place);
   void writeNamePage(std::uint32_t id);
   void openLink() { out_.write("<a href=\"", 9); }
+  void openFileLink(std::uint32_t file);
+  void beforeChar(int c);
+  void afterChar(int c);
   void endLinkOpen() { out_.write("\">", 2); }
   void closeLink() { out_.write("</a>", 4); }
   void addUse(std::uint32_t id, bool declaration);
