@@ -8,6 +8,7 @@
 #   docs/page.png           converted pages as Chromium draws them
 #   docs/index.png          the index of a converted tree (scripts/web_pictures.py)
 #   docs/html5.png          an HTML5 page in light and dark (scripts/web_pictures.py)
+#   docs/xref.png           an --xref page and its name's uses (scripts/web_pictures.py)
 #
 # The dialog comes from run.sh's screenshot mode, the pages from the browser
 # test's screenshot; each picture is cut down to what it shows. Installs and

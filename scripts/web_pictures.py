@@ -26,12 +26,14 @@ from devtools import Browser  # noqa: E402
 
 
 def convert(converter, work, *options):
-    """The engine and the converter as one tree, converted with an index."""
+    """The engine and the converter as one tree, converted with an index
+    (--xref brings its own)."""
     tree = os.path.join(work, "src")
     for folder in ("engine", "cli"):
         shutil.copytree(os.path.join(HERE, "..", folder), os.path.join(tree, folder))
     out = os.path.join(work, "chromark")
-    subprocess.run([converter, "-q", "--index", "-d", out] + list(options) + [tree], check=True)
+    index = [] if "--xref" in options else ["--index"]
+    subprocess.run([converter, "-q", "-d", out] + index + list(options) + [tree], check=True)
     return out
 
 
@@ -77,6 +79,23 @@ def main(argv):
         subprocess.run(["convert"] + shots + ["+append", "-bordercolor", "#b0b0b0", "-border", "1", "-strip",
                                               os.path.join(docs, "html5.png")], check=True)
         print(os.path.join(docs, "html5.png"))
+
+        outx = convert(converter, os.path.join(work, "xref"), "--xref")
+        # On its declaration line a name leads to its section of a names page.
+        declaration = pathlib.Path(outx, "engine", "html_text.cpp.html").as_uri() + "#L52"
+        with Browser(chromium) as browser:
+            page = browser.new_page(560, 420)
+            page.open(declaration)
+            names = page.evaluate("[...document.querySelectorAll('a')].find(a => a.textContent == "
+                                  "'appendHtmlText' && a.href.includes('/xref/')).href")
+            page.screenshot(os.path.join(work, "xref-page.png"))
+            page = browser.new_page(620, 420)
+            page.open(names)
+            page.screenshot(os.path.join(work, "xref-names.png"))
+        subprocess.run(["convert", os.path.join(work, "xref-page.png"), os.path.join(work, "xref-names.png"),
+                        "+append", "-bordercolor", "#b0b0b0", "-border", "1", "-strip",
+                        os.path.join(docs, "xref.png")], check=True)
+        print(os.path.join(docs, "xref.png"))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0
