@@ -104,7 +104,7 @@ void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, con
                   [&](std::size_t i, unsigned) { xref->find(i, sets, format.encoding); });
     if (StopSignals::received() != 0) return;
     xref->link();
-    for (unsigned t = 0; t < std::max(threads, 1u); ++t) spools.push_back(std::make_unique<UseSpool>());
+    for (unsigned t = 0; t < std::max(threads, 1u); ++t) spools.push_back(std::make_unique<UseSpool>(xref->namePages()));
   }
   forEachSource(sources.size(), threads, [&](std::size_t i, unsigned thread) {
     const Source& source = sources[i];
@@ -130,7 +130,7 @@ void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, con
     }
     if (StopSignals::received() == 0) reporter.handled(source.size, ok);
   });
-  if (xref != nullptr && StopSignals::received() == 0) xref->writeNamePages(spools, reporter);
+  if (xref != nullptr && StopSignals::received() == 0) xref->writeNamePages(spools, reporter, threads);
 }
 
 PageFormat pageFormatOf(const Options& options) {

@@ -1,6 +1,8 @@
 #include "cli/cross_reference.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <unordered_map>
 
 #include "cli/file_system.h"
@@ -152,7 +154,8 @@ PageLinks CrossReference::linksFor(std::size_t i, UseSink* uses) const {
   return links;
 }
 
-bool CrossReference::writeNamePages(std::vector<std::unique_ptr<UseSpool>>& spools, Reporter& reporter) {
+bool CrossReference::writeNamePages(std::vector<std::unique_ptr<UseSpool>>& spools, Reporter& reporter,
+                                    unsigned threads) {
   if (int error = makeFolders(folder_); error != 0) {
     reporter.failed("write", folder_, error);
     return false;
@@ -166,9 +169,41 @@ bool CrossReference::writeNamePages(std::vector<std::unique_ptr<UseSpool>>& spoo
   NamePagesWriter writer(names_, files_, folder_, stopRequested);
   std::string path;
   int error = writer.writeStylesheet(written_, path);
-  if (error == 0) {
-    UseMerge merge(spools);
-    error = writer.writeNamePages(merge, written_, path);
+  // The names pages a few at a time, each thread merging the runs for its
+  // own; what each wrote, and the first failure, kept in its slot.
+  constexpr std::uint32_t PagesAtATime = 4;
+  const std::uint32_t pages = namePages();
+  struct Slot {
+    std::vector<std::string> written;
+    std::string path;
+    int error = 0;
+  };
+  std::vector<Slot> slots(std::max(threads, 1u));
+  std::atomic<std::uint32_t> next{0};
+  std::atomic<bool> failed{error != 0};
+  const auto work = [&](unsigned thread) {
+    Slot& slot = slots[thread];
+    for (std::uint32_t first = next.fetch_add(PagesAtATime); first < pages && !failed;
+         first = next.fetch_add(PagesAtATime)) {
+      const std::uint32_t last = std::min(pages, first + PagesAtATime);
+      UseMerge merge(spools, first, last);
+      slot.error = writer.writeNamePages(merge, first, last, slot.written, slot.path);
+      if (slot.error != 0) failed = true;
+    }
+  };
+  if (slots.size() == 1) {
+    work(0);
+  } else {
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < slots.size(); ++t) pool.emplace_back(work, t);
+    for (std::thread& thread : pool) thread.join();
+  }
+  for (Slot& slot : slots) {
+    if (error == 0 && slot.error != 0) {
+      error = slot.error;
+      path = slot.path;
+    }
+    written_.insert(written_.end(), slot.written.begin(), slot.written.end());
   }
   if (error == 0) error = writer.writeSearchData(written_, path);
   if (error != 0 && !stopRequested()) reporter.failed("write", path, error);

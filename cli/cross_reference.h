@@ -34,7 +34,10 @@ class CrossReference {
   PageLinks linksFor(std::size_t i, UseSink* uses) const;
   // After the pages: the names' pages, their stylesheet and the search data
   // below DIR/xref. False when one could not be written (reported).
-  bool writeNamePages(std::vector<std::unique_ptr<UseSpool>>& spools, Reporter& reporter);
+  // threads: how many write them.
+  bool writeNamePages(std::vector<std::unique_ptr<UseSpool>>& spools, Reporter& reporter, unsigned threads);
+  // How many names pages there are.
+  std::uint32_t namePages() const { return static_cast<std::uint32_t>(names_.size() / NameTable::NamesPerPage + 1); }
   // After the index: what earlier runs left in DIR/xref that this one did
   // not write.
   void sweep() const;

@@ -1,5 +1,6 @@
 #include "cli/name_pages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 
@@ -46,17 +47,21 @@ main.names li var { color: #ff0000; font-style: normal; }
 }
 )";
 
+// File names below xref/, and the same as links from the top of the tree.
 std::string pageName(std::uint32_t page) { return "n" + std::to_string(page) + ".html"; }
 std::string partName(std::uint32_t id, std::size_t part) {
   return "u" + std::to_string(id) + "-" + std::to_string(part) + ".html";
 }
+std::string linkTo(const std::string& name) { return std::string(NamePagesFolder) + "/" + name; }
 
 void appendHead(std::string& out, std::string_view title) {
   out +=
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   appendHtmlText(out, title);
-  out += "</title>\n<link rel=\"stylesheet\" href=\"names.css\">\n</head>\n<body>\n";
+  // Every link of a names page leads into the tree: from its top, which
+  // spares each of millions of lines its "../".
+  out += "</title>\n<base href=\"../\">\n<link rel=\"stylesheet\" href=\"xref/names.css\">\n</head>\n<body>\n";
 }
 
 constexpr std::string_view Tail = "</main>\n</body>\n</html>\n";
@@ -69,13 +74,13 @@ class UseList {
     if (use.file != file_) {
       close();
       file_ = use.file;
-      out_ += "<h4><a href=\"../";
+      out_ += "<h4><a href=\"";
       out_ += files_.urls[use.file];
       out_ += "\">";
       out_ += files_.shown[use.file];
       out_ += "</a></h4>\n<ul>\n";
     }
-    out_ += "<li><a href=\"../";
+    out_ += "<li><a href=\"";
     out_ += files_.urls[use.file];
     out_ += "#L";
     out_ += std::to_string(use.line);
@@ -83,7 +88,8 @@ class UseList {
     out_ += std::to_string(use.line);
     out_ += "</a>";
     out_ += use.text;
-    out_ += "</li>\n";
+    // (A list item's end tag may be left out: millions of them.)
+    out_ += '\n';
     ++lines_;
   }
   void close() {
@@ -134,16 +140,18 @@ int NamePagesWriter::writeStylesheet(std::vector<std::string>& written, std::str
   return put("names.css", text, written, path);
 }
 
-int NamePagesWriter::writeNamePages(UseMerge& uses, std::vector<std::string>& written, std::string& path) {
+int NamePagesWriter::writeNamePages(UseMerge& uses, std::uint32_t first, std::uint32_t last,
+                                    std::vector<std::string>& written, std::string& path) {
   UseRecord record;
   bool have = uses.next(record);
-  const std::uint32_t count = static_cast<std::uint32_t>(names_.size());
+  const std::uint32_t count =
+      std::min(static_cast<std::uint32_t>(names_.size()), last * NameTable::NamesPerPage);
   std::string page;
-  for (std::uint32_t id = 0; id < count; ++id) {
+  for (std::uint32_t id = first * NameTable::NamesPerPage; id < count; ++id) {
     if (id % NameTable::NamesPerPage == 0) {
       page.clear();
       appendHead(page, "Names " + names_.name(id) + " ...");
-      page += "<nav class=\"up\"><a href=\"../index.html\">Index</a></nav>\n<main class=\"names\">\n";
+      page += "<nav class=\"up\"><a href=\"index.html\">Index</a></nav>\n<main class=\"names\">\n";
     }
     const std::string& name = names_.name(id);
     page += "<section id=\"";
@@ -157,7 +165,7 @@ int NamePagesWriter::writeNamePages(UseMerge& uses, std::vector<std::string>& wr
       while (have && record.name == id && record.declaration &&
              (record.file < place.file || (record.file == place.file && record.line < place.line)))
         have = uses.next(record);
-      page += "<li><a href=\"../";
+      page += "<li><a href=\"";
       page += files_.urls[place.file];
       page += "#L";
       page += std::to_string(place.line);
@@ -173,7 +181,7 @@ int NamePagesWriter::writeNamePages(UseMerge& uses, std::vector<std::string>& wr
         page += record.text;
         have = uses.next(record);
       }
-      page += "</li>\n";
+      page += '\n';
     }
     page += "</ul>\n";
     while (have && record.name == id && record.declaration) have = uses.next(record);
@@ -196,8 +204,8 @@ int NamePagesWriter::writeNamePages(UseMerge& uses, std::vector<std::string>& wr
       ++part;
       partPage.clear();
       appendHead(partPage, name + " (" + std::to_string(part) + ")");
-      partPage += "<nav class=\"up\"><a href=\"../index.html\">Index</a> <a href=\"";
-      partPage += pageName(NameTable::pageOf(id));
+      partPage += "<nav class=\"up\"><a href=\"index.html\">Index</a> <a href=\"";
+      partPage += linkTo(pageName(NameTable::pageOf(id)));
       partPage += "#";
       partPage += name;
       partPage += "\">";
@@ -205,7 +213,7 @@ int NamePagesWriter::writeNamePages(UseMerge& uses, std::vector<std::string>& wr
       partPage += "</a>";
       if (part > 2) {
         partPage += " <a href=\"";
-        partPage += partName(id, part - 1);
+        partPage += linkTo(partName(id, part - 1));
         partPage += "\">previous</a>";
       }
       partPage += "</nav>\n<main class=\"names\">\n<section>\n<h2>";
@@ -221,7 +229,7 @@ int NamePagesWriter::writeNamePages(UseMerge& uses, std::vector<std::string>& wr
       partLines.push_back(list.lines());
       if (have && record.name == id) {
         partPage += "<p><a href=\"";
-        partPage += partName(id, part + 1);
+        partPage += linkTo(partName(id, part + 1));
         partPage += "\">next</a></p>\n";
       }
       partPage += "</section>\n";
@@ -232,7 +240,7 @@ int NamePagesWriter::writeNamePages(UseMerge& uses, std::vector<std::string>& wr
       page += "<p>" + std::to_string(total) + " lines of uses; more on page";
       for (std::size_t p = 2; p <= part; ++p) {
         page += " <a href=\"";
-        page += partName(id, p);
+        page += linkTo(partName(id, p));
         page += "\">";
         page += std::to_string(p);
         page += "</a>";

@@ -28,7 +28,9 @@ class NamePagesWriter {
   // written (path says which); the names of the files written are added to
   // written, for the sweep of the old ones.
   int writeStylesheet(std::vector<std::string>& written, std::string& path);
-  int writeNamePages(UseMerge& uses, std::vector<std::string>& written, std::string& path);
+  // The names pages from first to last (not included), from their uses.
+  int writeNamePages(UseMerge& uses, std::uint32_t first, std::uint32_t last, std::vector<std::string>& written,
+                     std::string& path);
   int writeSearchData(std::vector<std::string>& written, std::string& path);
 
  private:

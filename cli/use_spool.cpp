@@ -6,16 +6,27 @@
 #include <tuple>
 
 #include "cli/file_system.h"
+#include "engine/name_table.h"
 
 namespace {
 
 // A buffer's bound: about 24 MiB of records and texts for each thread.
 constexpr std::size_t MaxPending = 512 * 1024;
 constexpr std::size_t MaxTexts = 16 * 1024 * 1024;
+// What a merge reads of a run at a time.
+constexpr std::size_t ReadBlock = 128 * 1024;
 
 template <class Use>
 auto keyOf(const Use& use) {
   return std::make_tuple(use.name, !use.declaration, use.file, use.line);
+}
+
+int seekTo(std::FILE* file, std::uint64_t at) {
+#ifdef _WIN32
+  return _fseeki64(file, static_cast<__int64>(at), SEEK_SET);
+#else
+  return fseeko(file, static_cast<off_t>(at), SEEK_SET);
+#endif
 }
 
 // A record as a run holds it: name, declaration, file, line, the text's
@@ -25,7 +36,7 @@ constexpr std::size_t HeaderSize = 4 + 1 + 4 + 8 + 2;
 }  // namespace
 
 UseSpool::~UseSpool() {
-  for (std::FILE* run : runs_) std::fclose(run);
+  for (auto& run : runs_) std::fclose(run->file);
 }
 
 void UseSpool::line(std::uint32_t file, std::uint64_t line, std::string_view html, const std::vector<Use>& uses) {
@@ -38,51 +49,75 @@ void UseSpool::line(std::uint32_t file, std::uint64_t line, std::string_view htm
 
 void UseSpool::spill() {
   if (pending_.empty()) return;
-  std::sort(pending_.begin(), pending_.end(),
-            [](const Pending& a, const Pending& b) { return keyOf(a) < keyOf(b); });
+  // By name, a name's declarations before its other uses: the lines came
+  // in the order of files and lines, which a stable sort by that key alone
+  // keeps (three passes of a radix sort, eleven bits each).
+  {
+    const auto key = [](const Pending& p) {
+      return static_cast<std::uint64_t>(p.name) << 1 | (p.declaration ? 0u : 1u);
+    };
+    std::vector<Pending> other(pending_.size());
+    for (int shift = 0; shift < 33; shift += 11) {
+      std::vector<std::size_t> count((1u << 11) + 1, 0);
+      for (const Pending& p : pending_) ++count[((key(p) >> shift) & 0x7FF) + 1];
+      for (std::size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+      for (const Pending& p : pending_) other[count[(key(p) >> shift) & 0x7FF]++] = p;
+      pending_.swap(other);
+    }
+  }
   std::string folder;
   int errorCode = 0;
-  std::FILE* run = openScratchFile(errorCode, folder);
-  if (run == nullptr) {
+  std::FILE* file = openScratchFile(errorCode, folder);
+  if (file == nullptr) {
     if (errorCode_ == 0) errorCode_ = errorCode != 0 ? errorCode : EIO;
-  } else {
-    std::vector<char> block;
-    block.reserve(1 << 20);
-    bool ok = true;
-    for (const Pending& p : pending_) {
-      char header[HeaderSize];
-      std::memcpy(header, &p.name, 4);
-      header[4] = p.declaration ? 1 : 0;
-      std::memcpy(header + 5, &p.file, 4);
-      std::memcpy(header + 9, &p.line, 8);
-      std::memcpy(header + 17, &p.textLength, 2);
-      block.insert(block.end(), header, header + HeaderSize);
-      block.insert(block.end(), texts_.data() + p.textAt, texts_.data() + p.textAt + p.textLength);
-      if (block.size() >= (1 << 20)) {
-        ok = ok && std::fwrite(block.data(), 1, block.size(), run) == block.size();
-        block.clear();
-      }
-    }
-    ok = ok && std::fwrite(block.data(), 1, block.size(), run) == block.size();
-    if (!ok && errorCode_ == 0) errorCode_ = errno != 0 ? errno : EIO;
-    runs_.push_back(run);
+    pending_.clear();
+    texts_.clear();
+    return;
   }
+  auto run = std::make_unique<Run>();
+  run->file = file;
+  run->starts.reserve(pages_ + 1);
+  std::vector<char> block;
+  block.reserve(1 << 20);
+  std::uint64_t offset = 0;
+  bool ok = true;
+  for (const Pending& p : pending_) {
+    const std::uint32_t page = NameTable::pageOf(p.name);
+    while (run->starts.size() <= page) run->starts.push_back(offset);
+    char header[HeaderSize];
+    std::memcpy(header, &p.name, 4);
+    header[4] = p.declaration ? 1 : 0;
+    std::memcpy(header + 5, &p.file, 4);
+    std::memcpy(header + 9, &p.line, 8);
+    std::memcpy(header + 17, &p.textLength, 2);
+    block.insert(block.end(), header, header + HeaderSize);
+    block.insert(block.end(), texts_.data() + p.textAt, texts_.data() + p.textAt + p.textLength);
+    offset += HeaderSize + p.textLength;
+    if (block.size() >= (1 << 20)) {
+      ok = ok && std::fwrite(block.data(), 1, block.size(), file) == block.size();
+      block.clear();
+    }
+  }
+  ok = ok && std::fwrite(block.data(), 1, block.size(), file) == block.size();
+  while (run->starts.size() <= pages_) run->starts.push_back(offset);
+  if ((!ok || std::fflush(file) != 0) && errorCode_ == 0) errorCode_ = errno != 0 ? errno : EIO;
+  runs_.push_back(std::move(run));
   pending_.clear();
   texts_.clear();
 }
 
 int UseSpool::finish() {
   spill();
-  for (std::FILE* run : runs_) {
-    if (std::fflush(run) != 0 || std::fseek(run, 0, SEEK_SET) != 0)
-      if (errorCode_ == 0) errorCode_ = errno != 0 ? errno : EIO;
-  }
   return errorCode_;
 }
 
-UseMerge::UseMerge(std::vector<std::unique_ptr<UseSpool>>& spools) {
+UseMerge::UseMerge(std::vector<std::unique_ptr<UseSpool>>& spools, std::uint32_t first, std::uint32_t last) {
   for (auto& spool : spools)
-    for (std::FILE* run : spool->runs_) readers_.push_back({run, {}, false});
+    for (auto& run : spool->runs_) {
+      const std::uint64_t at = run->starts[std::min<std::size_t>(first, run->starts.size() - 1)];
+      const std::uint64_t end = run->starts[std::min<std::size_t>(last, run->starts.size() - 1)];
+      if (at < end) readers_.push_back({run.get(), at, end, {}, 0, 0, {}});
+    }
   for (std::size_t i = 0; i < readers_.size(); ++i)
     if (read(readers_[i])) heap_.push_back(i);
   const auto later = [this](std::size_t a, std::size_t b) {
@@ -91,14 +126,36 @@ UseMerge::UseMerge(std::vector<std::unique_ptr<UseSpool>>& spools) {
   std::make_heap(heap_.begin(), heap_.end(), later);
 }
 
+bool UseMerge::take(Reader& reader, void* to, std::size_t size) {
+  char* out = static_cast<char*>(to);
+  while (size > 0) {
+    if (reader.next == reader.filled) {
+      const std::uint64_t left = reader.end - reader.at;
+      if (left == 0) return false;
+      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, ReadBlock));
+      reader.buffer.resize(want);
+      std::lock_guard<std::mutex> hold(reader.run->reading);
+      if (seekTo(reader.run->file, reader.at) != 0 ||
+          std::fread(reader.buffer.data(), 1, want, reader.run->file) != want) {
+        errorCode_ = EIO;
+        return false;
+      }
+      reader.at += want;
+      reader.next = 0;
+      reader.filled = want;
+    }
+    const std::size_t piece = std::min(size, reader.filled - reader.next);
+    std::memcpy(out, reader.buffer.data() + reader.next, piece);
+    reader.next += piece;
+    out += piece;
+    size -= piece;
+  }
+  return true;
+}
+
 bool UseMerge::read(Reader& reader) {
   char header[HeaderSize];
-  const std::size_t got = std::fread(header, 1, HeaderSize, reader.file);
-  if (got != HeaderSize) {
-    if (got != 0 || std::ferror(reader.file)) errorCode_ = EIO;
-    reader.live = false;
-    return false;
-  }
+  if (!take(reader, header, HeaderSize)) return false;
   UseRecord& r = reader.head;
   std::uint16_t length;
   std::memcpy(&r.name, header, 4);
@@ -107,12 +164,10 @@ bool UseMerge::read(Reader& reader) {
   std::memcpy(&r.line, header + 9, 8);
   std::memcpy(&length, header + 17, 2);
   r.text.resize(length);
-  if (length != 0 && std::fread(r.text.data(), 1, length, reader.file) != length) {
+  if (length != 0 && !take(reader, r.text.data(), length)) {
     errorCode_ = EIO;
-    reader.live = false;
     return false;
   }
-  reader.live = true;
   return true;
 }
 

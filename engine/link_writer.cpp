@@ -3,6 +3,7 @@
 #include "engine/link_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -16,7 +17,16 @@ constexpr int CarriageReturn = 13;
 
 // What a name's page shows of a line at most (the markup of its colours
 // aside, a little more): a line of a generated file may be megabytes long.
-constexpr std::size_t MaxLineText = 240;
+constexpr std::size_t MaxLineText = 160;
+
+// The bytes a line's text on a name's page takes as they are: printable
+// ASCII but for the three that HTML marks, and every byte of a character
+// beyond ASCII (the reader has made each one a page may hold).
+constexpr auto LineTextPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0; c < 256; ++c) plain[c] = (c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>') || c >= 0x80;
+  return plain;
+}();
 
 // Directives whose words are no names to follow.
 bool directiveHasNoNames(std::string_view word) {
@@ -69,6 +79,7 @@ void LinkState::close() {
 
 void LinkState::appendText(unsigned char c) {
   if (cut_) return;
+  started_ = true;
   if (html_.size() >= MaxLineText && (c & 0xC0) != 0x80) {
     cut_ = true;
     html_ += "\xE2\x80\xA6";  // an ellipsis
@@ -80,16 +91,60 @@ void LinkState::appendText(unsigned char c) {
     html_ += static_cast<char>(c);
 }
 
+void LinkState::appendWord(const char* text, std::size_t length) {
+  // A word is letters, digits and "_": shown as it is.
+  started_ = true;
+  if (cut_) return;
+  if (html_.size() >= MaxLineText) {
+    appendText(static_cast<unsigned char>(text[0]));
+    return;
+  }
+  html_.append(text, length);
+}
+
 void LinkState::text(const unsigned char* from, const unsigned char* to) {
-  for (; from != to; ++from) {
+  while (from != to) {
     const unsigned char c = *from;
     if (c == LineFeed || c == CarriageReturn) {
       lineBreak();
+      ++from;
       continue;
     }
-    if (inDirectiveWord_ && c != '#' && c != ' ' && c != '\t' && directiveWord_.size() < 32)
-      directiveWord_ += static_cast<char>(c);
-    appendText(c);
+    if (inDirectiveWord_) {
+      if (c != '#' && c != ' ' && c != '\t' && directiveWord_.size() < 32) directiveWord_ += static_cast<char>(c);
+      appendText(c);
+      ++from;
+      continue;
+    }
+    // A name's page shows a line from its first character that is no blank.
+    if (!started_ && (c == ' ' || c == '\t')) {
+      ++from;
+      continue;
+    }
+    started_ = true;
+    if (cut_) {
+      // Nothing more of this line is shown: on to its end.
+      while (from != to && *from != LineFeed && *from != CarriageReturn) ++from;
+      continue;
+    }
+    // Most of a line is bytes shown as they are: taken in one piece.
+    const unsigned char* plain = from;
+    while (plain != to && LineTextPlain[*plain]) ++plain;
+    if (plain == from) {
+      appendText(c);
+      ++from;
+      continue;
+    }
+    const std::size_t room = html_.size() < MaxLineText ? MaxLineText - html_.size() : 0;
+    const unsigned char* end = plain;
+    if (static_cast<std::size_t>(end - from) > room) {
+      // Cut where a character begins.
+      end = from + room;
+      while (end != plain && (*end & 0xC0) == 0x80) ++end;
+    }
+    html_.append(reinterpret_cast<const char*>(from), static_cast<std::size_t>(end - from));
+    from = end;
+    if (end != plain) appendText(*end);
   }
 }
 
@@ -101,6 +156,7 @@ void LinkState::lineBreak() {
   uses_.clear();
   html_.clear();
   cut_ = false;
+  started_ = false;
   ++line_;
   span_ = span;
   startLine();
@@ -119,13 +175,35 @@ void LinkState::addUse(std::uint32_t id, bool declaration) {
   uses_.push_back({id, declaration});
 }
 
-bool LinkState::declaresHere(std::uint32_t id) const {
+LinkState::Target LinkState::targetOf(std::uint32_t id) const {
+  // Its own declaration leads to its page; a use to the one declaration the
+  // reader would take: the only one in the tree, else the only one in this
+  // file, else the only one in a file this one includes; else to the page
+  // that lists them all.
   const auto places = links_.names->places(id);
-  const auto first = std::lower_bound(places.begin(), places.end(), links_.file,
-                                      [](const NameTable::Place& p, std::uint32_t file) { return p.file < file; });
-  for (auto at = first; at != places.end() && at->file == links_.file; ++at)
-    if (at->line == line_) return true;
-  return false;
+  const auto inFile = std::equal_range(
+      places.begin(), places.end(), NameTable::Place{links_.file, DeclarationKind::Macro, 0},
+      [](const NameTable::Place& a, const NameTable::Place& b) { return a.file < b.file; });
+  for (auto at = inFile.first; at != inFile.second; ++at)
+    if (at->line == line_) return {nullptr, true};
+  if (places.size() == 1) return {&places[0], false};
+  const auto here = inFile.second - inFile.first;
+  if (here == 1) return {&*inFile.first, false};
+  if (here > 1) return {nullptr, false};
+  // Beyond this many declarations the page that lists them is what helps.
+  constexpr std::size_t MaxLookedAt = 64;
+  if (places.size() <= MaxLookedAt && !links_.includes.empty()) {
+    const NameTable::Place* only = nullptr;
+    int found = 0;
+    for (const NameTable::Place& place : places) {
+      if (std::binary_search(links_.includes.begin(), links_.includes.end(), place.file)) {
+        only = &place;
+        ++found;
+      }
+    }
+    if (found == 1) return {only, false};
+  }
+  return {nullptr, false};
 }
 
 void LinkState::writePlace(const NameTable::Place& place) {
@@ -148,37 +226,6 @@ void LinkState::writeNamePage(std::uint32_t id) {
   out_.write(page, static_cast<std::size_t>(end + 6 - page));
   const std::string& name = links_.names->name(id);
   out_.write(name.data(), name.size());
-}
-
-void LinkState::writeTarget(std::uint32_t id) {
-  // Its own declaration leads to its page; a use to the one declaration the
-  // reader would take: the only one in the tree, else the only one in this
-  // file, else the only one in a file this one includes; else to the page
-  // that lists them all.
-  const auto places = links_.names->places(id);
-  const auto inFile = std::equal_range(
-      places.begin(), places.end(), NameTable::Place{links_.file, DeclarationKind::Macro, 0},
-      [](const NameTable::Place& a, const NameTable::Place& b) { return a.file < b.file; });
-  for (auto at = inFile.first; at != inFile.second; ++at)
-    if (at->line == line_) return writeNamePage(id);
-  if (places.size() == 1) return writePlace(places[0]);
-  const auto here = inFile.second - inFile.first;
-  if (here == 1) return writePlace(*inFile.first);
-  if (here > 1) return writeNamePage(id);
-  // Beyond this many declarations the page that lists them is what helps.
-  constexpr std::size_t MaxLookedAt = 64;
-  if (places.size() <= MaxLookedAt && !links_.includes.empty()) {
-    const NameTable::Place* only = nullptr;
-    int found = 0;
-    for (const NameTable::Place& place : places) {
-      if (std::binary_search(links_.includes.begin(), links_.includes.end(), place.file)) {
-        only = &place;
-        ++found;
-      }
-    }
-    if (found == 1) return writePlace(*only);
-  }
-  writeNamePage(id);
 }
 
 void LinkState::openFileLink(std::uint32_t file) {
@@ -256,7 +303,7 @@ void LinkWriter::putWord(WordKind kind, const char* text, std::size_t length) {
   // The line's text for the names' pages.
   const auto appendWord = [&] {
     if (kind != WordKind::Plain) s.open(kind == WordKind::Keyword ? LinkState::Span::Keyword : LinkState::Span::ClassName);
-    for (std::size_t i = 0; i < length; ++i) s.appendText(static_cast<unsigned char>(text[i]));
+    s.appendWord(text, length);
     if (kind != WordKind::Plain) s.close();
   };
   if (s.awaitingDirectiveWord_) {
@@ -303,13 +350,16 @@ void LinkWriter::putWord(WordKind kind, const char* text, std::size_t length) {
     appendWord();
     return;
   }
-  const bool declaration = s.declaresHere(id);
+  const LinkState::Target target = s.targetOf(id);
   s.openLink();
-  s.writeTarget(id);
+  if (target.place != nullptr)
+    s.writePlace(*target.place);
+  else
+    s.writeNamePage(id);
   s.endLinkOpen();
   page_.putWord(kind, text, length);
   s.closeLink();
-  s.addUse(id, declaration);
+  s.addUse(id, target.declaration);
   appendWord();
 }
 

@@ -115,8 +115,14 @@ class LinkState {
   void close();
   void closeElement();
   void appendText(unsigned char c);
-  // The link's target for a use of the name on the current line.
-  void writeTarget(std::uint32_t id);
+  // Where a use of the name on the current line leads: a declaration, or
+  // (none) its page; and whether the line declares it.
+  struct Target {
+    const NameTable::Place* place;
+    bool declaration;
+  };
+  Target targetOf(std::uint32_t id) const;
+  void appendWord(const char* text, std::size_t length);
   void writePlace(const NameTable::Place& place);
   void writeNamePage(std::uint32_t id);
   void openLink() { out_.write("<a href=\"", 9); }
@@ -126,7 +132,6 @@ class LinkState {
   void endLinkOpen() { out_.write("\">", 2); }
   void closeLink() { out_.write("</a>", 4); }
   void addUse(std::uint32_t id, bool declaration);
-  bool declaresHere(std::uint32_t id) const;
 
   const PageLinks& links_;
   TextWriter& out_;
@@ -147,6 +152,8 @@ class LinkState {
   std::string html_;
   bool spanWritten_ = false;
   bool cut_ = false;
+  // A character of the line other than a blank has been shown.
+  bool started_ = false;
   std::vector<UseSink::Use> uses_;
 };
 

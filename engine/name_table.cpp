@@ -5,18 +5,30 @@
 
 namespace {
 
-// For the lookup of every word of every page: the first, middle and last
-// bytes and the length, a few loads whatever the length; names that share
-// them are told apart by the comparison.
+// For the lookup of every word of every page: the name's bytes in at most
+// two loads of eight (a longer name: its first and last eight and its
+// length), mixed by multiplication.
 std::uint64_t lookupHash(std::string_view name) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
   const std::size_t n = name.size();
-  const std::uint64_t key = n == 0 ? 0
-                                   : bytes[0] | static_cast<std::uint64_t>(bytes[n / 2]) << 8 |
-                                         static_cast<std::uint64_t>(bytes[n - 1]) << 16 |
-                                         static_cast<std::uint64_t>(bytes[n > 1 ? 1 : 0]) << 24 |
-                                         static_cast<std::uint64_t>(n) << 32;
-  return (key * 0x9E3779B97F4A7C15ull) >> 20;
+  const auto load = [&](std::size_t at, std::size_t count) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, bytes + at, count);
+    return value;
+  };
+  std::uint64_t a, b;
+  if (n <= 8) {
+    a = load(0, n);
+    b = 0;
+  } else if (n <= 16) {
+    a = load(0, 8);
+    b = load(8, n - 8);
+  } else {
+    a = load(0, 8);
+    b = load(n - 8, 8);
+  }
+  const std::uint64_t h = (a ^ (static_cast<std::uint64_t>(n) << 56)) * 0x9E3779B97F4A7C15ull;
+  return (h ^ (h >> 29) ^ (b * 0xC2B2AE3D27D4EB4Full)) * 0x165667B19E3779F9ull >> 16;
 }
 
 }  // namespace
@@ -31,29 +43,72 @@ void NameTable::add(std::uint32_t file, const std::vector<Declaration>& declarat
 }
 
 void NameTable::freeze() {
-  // By name in byte order, then by place; the first of a line is kept.
-  std::sort(gathering_.begin(), gathering_.end(), [](const Gathered& a, const Gathered& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    if (const int order = a.name.compare(b.name); order != 0) return order < 0;
-    if (a.place.file != b.place.file) return a.place.file < b.place.file;
-    if (a.place.line != b.place.line) return a.place.line < b.place.line;
-    return a.place.kind < b.place.kind;
-  });
-  offsets_.reserve(gathering_.size() / 2 + 1);
-  places_.reserve(gathering_.size());
+  // Each name once first (most are declared a few times, some thousands
+  // of times), so that only the distinct names are sorted.
+  std::size_t slots = 16;
+  while (slots < gathering_.size() * 2) slots *= 2;
+  std::vector<std::uint32_t> table(slots, None);
+  const std::size_t mask = slots - 1;
+  struct Distinct {
+    std::uint64_t prefix;
+    std::string_view name;
+    std::uint32_t count;
+  };
+  std::vector<Distinct> distinct;
+  std::vector<std::uint32_t> nameOf(gathering_.size());
   for (std::size_t i = 0; i < gathering_.size(); ++i) {
     const Gathered& g = gathering_[i];
-    if (names_.empty() || names_.back() != g.name) {
-      offsets_.push_back(static_cast<std::uint32_t>(places_.size()));
-      names_.emplace_back(g.name);
-    } else if (places_.back().file == g.place.file && places_.back().line == g.place.line) {
-      continue;
+    std::size_t at = lookupHash(g.name) & mask;
+    while (table[at] != None && distinct[table[at]].name != g.name) at = (at + 1) & mask;
+    if (table[at] == None) {
+      table[at] = static_cast<std::uint32_t>(distinct.size());
+      distinct.push_back({g.prefix, g.name, 0});
     }
-    places_.push_back(g.place);
+    nameOf[i] = table[at];
+    ++distinct[table[at]].count;
+  }
+  std::vector<std::uint32_t>().swap(table);
+  // The ids: the names in byte order.
+  std::vector<std::uint32_t> order(distinct.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (distinct[a].prefix != distinct[b].prefix) return distinct[a].prefix < distinct[b].prefix;
+    return distinct[a].name < distinct[b].name;
+  });
+  std::vector<std::uint32_t> idOf(distinct.size());
+  std::vector<std::uint32_t> start(distinct.size() + 1, 0);
+  for (std::uint32_t id = 0; id < order.size(); ++id) {
+    idOf[order[id]] = id;
+    start[id + 1] = start[id] + distinct[order[id]].count;
+  }
+  // Each name's places together, in the order found, then sorted by file
+  // and line; the first of a line is kept.
+  std::vector<Place> grouped(gathering_.size());
+  {
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < gathering_.size(); ++i) grouped[fill[idOf[nameOf[i]]]++] = gathering_[i].place;
+  }
+  names_.reserve(distinct.size());
+  offsets_.reserve(distinct.size() + 1);
+  places_.reserve(grouped.size());
+  for (std::uint32_t id = 0; id < order.size(); ++id) {
+    names_.emplace_back(distinct[order[id]].name);
+    offsets_.push_back(static_cast<std::uint32_t>(places_.size()));
+    const auto first = grouped.begin() + start[id];
+    const auto last = grouped.begin() + start[id + 1];
+    std::sort(first, last, [](const Place& a, const Place& b) {
+      if (a.file != b.file) return a.file < b.file;
+      if (a.line != b.line) return a.line < b.line;
+      return a.kind < b.kind;
+    });
+    for (auto at = first; at != last; ++at) {
+      if (at != first && at->file == (at - 1)->file && at->line == (at - 1)->line) continue;
+      places_.push_back(*at);
+    }
   }
   offsets_.push_back(static_cast<std::uint32_t>(places_.size()));
   std::vector<Gathered>().swap(gathering_);
-  std::size_t slots = 16;
+  slots = 16;
   while (slots < names_.size() * 2) slots *= 2;
   slots_.assign(slots, None);
   mask_ = slots - 1;
