@@ -91,6 +91,20 @@ void LinkState::appendText(unsigned char c) {
     html_ += static_cast<char>(c);
 }
 
+std::uint32_t LinkState::find(std::string_view word) {
+  if (word.size() > RecentWord::Room) return links_.names->find(word);
+  const std::size_t slot =
+      (static_cast<unsigned char>(word[0]) * 31u + static_cast<unsigned char>(word.back()) * 7u + word.size() * 131u +
+       static_cast<unsigned char>(word[word.size() / 2])) %
+      recent_.size();
+  RecentWord& recent = recent_[slot];
+  if (recent.length == word.size() && std::memcmp(recent.text, word.data(), word.size()) == 0) return recent.id;
+  recent.id = links_.names->find(word);
+  recent.length = static_cast<std::uint8_t>(word.size());
+  std::memcpy(recent.text, word.data(), word.size());
+  return recent.id;
+}
+
 void LinkState::appendWord(const char* text, std::size_t length) {
   // A word is letters, digits and "_": shown as it is.
   started_ = true;
@@ -344,7 +358,7 @@ void LinkWriter::putWord(WordKind kind, const char* text, std::size_t length) {
       return;
     }
   }
-  const std::uint32_t id = s.noNames_ ? NameTable::None : s.links_.names->find(word);
+  const std::uint32_t id = s.noNames_ ? NameTable::None : s.find(word);
   if (id == NameTable::None) {
     page_.putWord(kind, text, length);
     appendWord();

@@ -7,6 +7,7 @@
 // names' pages. Everything else it leaves to the writer it wraps, so the page
 // is the plain HTML5 page's but for the links.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -123,6 +124,17 @@ class LinkState {
   };
   Target targetOf(std::uint32_t id) const;
   void appendWord(const char* text, std::size_t length);
+  // The name table's id of a word (None: no name of the tree's), through
+  // the words the page met last: a source uses the same few names again
+  // and again, and the table is large.
+  std::uint32_t find(std::string_view word);
+  struct RecentWord {
+    static constexpr std::size_t Room = 30;
+    char text[Room];
+    std::uint8_t length = 0xFF;
+    std::uint32_t id = 0;
+  };
+  std::array<RecentWord, 509> recent_{};
   void writePlace(const NameTable::Place& place);
   void writeNamePage(std::uint32_t id);
   void openLink() { out_.write("<a href=\"", 9); }
