@@ -115,6 +115,7 @@ void CrossReference::link() {
   };
 
   includes_.resize(findings_.size());
+  locals_.resize(findings_.size());
   includeLinks_.resize(findings_.size());
   for (std::size_t i = 0; i < findings_.size(); ++i) {
     for (const Inclusion& inclusion : findings_[i].inclusions) {
@@ -136,6 +137,7 @@ void CrossReference::link() {
     includes_[i].erase(std::unique(includes_[i].begin(), includes_[i].end()), includes_[i].end());
     std::stable_sort(includeLinks_[i].begin(), includeLinks_[i].end(),
                      [](const IncludeLink& a, const IncludeLink& b) { return a.line < b.line; });
+    locals_[i] = std::move(findings_[i].locals);
     // What is linked now need not be kept.
     Findings().inclusions.swap(findings_[i].inclusions);
     std::vector<Declaration>().swap(findings_[i].declarations);
@@ -150,6 +152,7 @@ PageLinks CrossReference::linksFor(std::size_t i, UseSink* uses) const {
   links.root = roots_[i];
   links.includes = includes_[i];
   links.includeLinks = includeLinks_[i];
+  links.locals = &locals_[i];
   links.uses = uses;
   return links;
 }

@@ -171,6 +171,14 @@ class FinderState {
                    bool typed);
   void enumerators(const Scope& s);
   void import(const Scope& s, const std::vector<std::size_t>& h);
+  // A function's body: its parameters from its head, its locals as its
+  // statements go by.
+  void beginBody(const Scope& s, const std::vector<std::size_t>& h, std::size_t firstParen);
+  void bodyToken(const Token& t, std::string_view text);
+  void bodyDeclarator(char next);
+  void local(std::string_view name, std::uint64_t line) {
+    out_.locals.back().names.push_back({std::string(name), line});
+  }
   bool inClass() const { return scope().kind == ScopeKind::Class; }
   const Scope& scope() const { return scopes_.back(); }
   void clearStatement() {
@@ -210,6 +218,21 @@ class FinderState {
   // after them.
   int skipDepth_ = 0;
   bool skipGoesOn_ = false;
+  // Inside a function's body, where locals are looked for: the tokens of
+  // its statement so far (the first few), their depth in parentheses, and
+  // whether a declarator of the statement was a local's.
+  bool inBody_ = false;
+  struct BodyToken {
+    Token::Type type;
+    char punct;
+    std::string text;
+    std::uint64_t line;
+  };
+  std::vector<BodyToken> body_;
+  int bodyDepth_ = 0;
+  bool bodyDeclares_ = false;
+  // The statement is the head in parentheses of a for, catch, ...
+  bool bodyHead_ = false;
   int parenDepth_ = 0;
 };
 
@@ -360,10 +383,15 @@ void FinderState::finish() {
 
 void FinderState::parse(const Token& t, std::string_view text) {
   if (skipDepth_ > 0) {
+    if (inBody_) bodyToken(t, text);
     if (t.type != Token::Punct) return;
     if (t.punct == '{') {
       ++skipDepth_;
     } else if (t.punct == '}' && --skipDepth_ == 0) {
+      if (inBody_) {
+        out_.locals.back().lastLine = t.line;
+        inBody_ = false;
+      }
       if (skipGoesOn_) {
         // An initializer's braces stand for a value, not a type's body:
         // the declarators before them keep their names.
@@ -653,6 +681,7 @@ void FinderState::openBrace() {
       if (typed && !constructor && !destructor)
         declare(name, qualified || inClass() ? DeclarationKind::Method : DeclarationKind::Function, line);
     }
+    beginBody(s, h, firstParen);
     skip(false);
     return;
   }
@@ -931,6 +960,172 @@ void FinderState::endStatement() {
     return;
   }
   declarators(s, h, 0, kind, false);
+}
+
+namespace {
+
+// Words that begin a statement that declares nothing.
+bool isStatementWord(std::string_view w) {
+  static constexpr std::string_view words[] = {
+      "return", "goto", "case", "delete", "throw", "else", "do", "new", "sizeof", "typeof", "break", "continue",
+      "default", "yield", "assert", "co_return", "co_yield", "co_await", "using", "typedef", "friend", "operator",
+      "not", "and", "or", "if", "while", "switch", "for", "catch", "try", "synchronized", "instanceof", "throws"};
+  return std::find(std::begin(words), std::end(words), w) != std::end(words);
+}
+
+// The keywords whose "(" holds declarations of their own.
+bool opensHead(std::string_view w) { return w == "for" || w == "catch" || w == "try" || w == "while" || w == "if"; }
+
+constexpr std::size_t MaxBodyTokens = 64;
+
+}  // namespace
+
+void FinderState::beginBody(const Scope& s, const std::vector<std::size_t>& h, std::size_t firstParen) {
+  out_.locals.push_back({s.tokens[h[firstParen]].line, line_, {}});
+  inBody_ = true;
+  body_.clear();
+  bodyDepth_ = 0;
+  bodyDeclares_ = false;
+  bodyHead_ = false;
+  // The parameters: each the last word of its part at depth 0 before "="
+  // or "[", with its type before it (void, or a type alone, names none).
+  std::size_t close = firstParen;
+  for (int depth = 0; close < h.size(); ++close) {
+    if (isPunct(s, h[close], '(')) ++depth;
+    if (isPunct(s, h[close], ')') && --depth == 0) break;
+  }
+  std::size_t partStart = firstParen + 1;
+  while (partStart < close) {
+    int depth = 0;
+    int angles = 0;
+    std::size_t k = partStart;
+    std::size_t nameAt = close;
+    bool stopped = false;
+    std::size_t words = 0;
+    for (; k < close; ++k) {
+      const Token& t = s.tokens[h[k]];
+      if (t.type == Token::Punct) {
+        const char c = t.punct;
+        if (c == ',' && depth == 0 && angles == 0) break;
+        if (c == '(' || c == '[') ++depth;
+        if (c == ')' || c == ']') --depth;
+        if (c == '<') ++angles;
+        if (c == '>' && angles > 0) --angles;
+        if (c == '=' && depth == 0 && angles == 0) stopped = true;
+        if (c == '[' && depth == 1 && angles == 0) stopped = true;
+        // void (*callback)(int): the name in the first group.
+        if (c == '(' && depth == 1 && k + 2 < close && isPunct(s, h[k + 1], '*') &&
+            s.tokens[h[k + 2]].type == Token::Word && !stopped) {
+          nameAt = k + 2;
+          stopped = true;
+        }
+        continue;
+      }
+      if (stopped || depth > 0 || angles > 0) continue;
+      ++words;
+      if (t.type == Token::Word) nameAt = k;
+    }
+    if (nameAt < close && (words >= 2 || nameAt > partStart + 1))
+      local(textOf(s, s.tokens[h[nameAt]]), s.tokens[h[nameAt]].line);
+    partStart = k + 1;
+  }
+}
+
+void FinderState::bodyDeclarator(char next) {
+  // The word just before next is a local's name when what stands before it
+  // is a type: words, "::", "*", "&" and angle brackets, beginning with no
+  // word of a statement that declares nothing.
+  const std::size_t n = body_.size();
+  if (n < 2 || body_[n - 1].type != Token::Word) return;
+  const BodyToken& name = body_[n - 1];
+  if (bodyDeclares_) {
+    // int a = 1, *b;: after the first, a "," and pointers before the name.
+    std::size_t k = n - 1;
+    while (k > 0 && body_[k - 1].type == Token::Punct && (body_[k - 1].punct == '*' || body_[k - 1].punct == '&'))
+      --k;
+    if (k > 0 && body_[k - 1].type == Token::Punct && body_[k - 1].punct == ',') local(name.text, name.line);
+    return;
+  }
+  if (next == '(' && body_[0].type != Token::Keyword && n < 3) {
+    // Foo bar(1) declares, but it is too like a call to take on its own.
+    return;
+  }
+  if (isStatementWord(body_[0].text)) return;
+  int angles = 0;
+  bool typed = false;
+  for (std::size_t k = 0; k + 1 < n; ++k) {
+    const BodyToken& t = body_[k];
+    if (t.type == Token::Word || t.type == Token::Keyword) {
+      if (t.type == Token::Keyword && isStatementWord(t.text)) return;
+      // Two words side by side outside angle brackets only at the end:
+      // "unsigned long x", "const Foo x" are types; "a b c" no statement.
+      typed = true;
+      continue;
+    }
+    if (t.type != Token::Punct) return;
+    const char c = t.punct;
+    if (c == '<') {
+      ++angles;
+    } else if (c == '>') {
+      if (angles == 0) return;
+      --angles;
+    } else if (c == ',' || c == '?') {
+      if (angles == 0) return;
+    } else if (c == ':' || c == '*' || c == '&' || c == '.') {
+      // Java's varargs (String... names) and C++'s :: and pointers.
+      if (c == '.' && !java_) return;
+    } else if (c == '[' || c == ']') {
+      // Java's int[] x.
+      if (!java_) return;
+    } else {
+      return;
+    }
+  }
+  const BodyToken& before = body_[n - 2];
+  const bool fits = before.type == Token::Word || before.type == Token::Keyword ||
+                    (before.type == Token::Punct &&
+                     (before.punct == '*' || before.punct == '&' || before.punct == '>' || before.punct == ']'));
+  if (!typed || !fits || angles != 0) return;
+  local(name.text, name.line);
+  bodyDeclares_ = true;
+}
+
+void FinderState::bodyToken(const Token& t, std::string_view text) {
+  const auto reset = [this] {
+    body_.clear();
+    bodyDepth_ = 0;
+    bodyDeclares_ = false;
+    bodyHead_ = false;
+  };
+  if (t.type == Token::Punct) {
+    const char c = t.punct;
+    if (c == '{' || c == '}' || c == ';') {
+      if (c == ';' && bodyDepth_ == 0) bodyDeclarator(';');
+      // for (int i = 0; ...: the rest of the head declares nothing.
+      reset();
+      return;
+    }
+    if (c == '(' && body_.size() == 1 && body_[0].type == Token::Keyword && opensHead(body_[0].text)) {
+      reset();
+      bodyHead_ = true;
+      return;
+    }
+    if (bodyDepth_ == 0 && (c == '=' || c == ',' || c == '[' || c == '(' || c == ':' || c == ')')) {
+      if (c != ':' || bodyHead_) bodyDeclarator(c);
+    }
+    if (c == '(' || c == '[') ++bodyDepth_;
+    if (c == ')' || c == ']') {
+      if (bodyDepth_ == 0 && bodyHead_) {
+        reset();
+        return;
+      }
+      if (bodyDepth_ > 0) --bodyDepth_;
+    }
+    if (body_.size() < MaxBodyTokens) body_.push_back({t.type, c, {}, t.line});
+    return;
+  }
+  if (body_.size() < MaxBodyTokens)
+    body_.push_back({t.type, 0, t.type == Token::Word || t.type == Token::Keyword ? std::string(text) : "", t.line});
 }
 
 void FinderPage::putChar(int c) { state_->character(c); }

@@ -69,9 +69,25 @@ struct Inclusion {
   std::uint64_t line;
 };
 
+// A function's parameters and the locals of its body, each with the line
+// that declares it: a use of one of these names within the function means
+// it, whatever the tree declares under the same name.
+struct LocalScope {
+  struct Name {
+    std::string name;
+    std::uint64_t line;
+  };
+  // From the function's head to its closing brace.
+  std::uint64_t firstLine;
+  std::uint64_t lastLine;
+  std::vector<Name> names;
+};
+
 struct Findings {
   std::vector<Declaration> declarations;
   std::vector<Inclusion> inclusions;
+  // In the order of their lines.
+  std::vector<LocalScope> locals;
 };
 
 // Reads the source to its end (open, decoded as its page will be, not yet

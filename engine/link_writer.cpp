@@ -42,6 +42,8 @@ LinkState::LinkState(const PageLinks& links, TextWriter& out) : links_(links), o
 
 void LinkState::startLine() {
   include_ = nullptr;
+  if (links_.locals != nullptr)
+    while (scope_ < links_.locals->size() && (*links_.locals)[scope_].lastLine < line_) ++scope_;
   const std::vector<IncludeLink>& includes = links_.includeLinks;
   while (nextInclude_ < includes.size() && includes[nextInclude_].line < line_) ++nextInclude_;
   if (nextInclude_ < includes.size() && includes[nextInclude_].line == line_) include_ = &includes[nextInclude_];
@@ -89,6 +91,16 @@ void LinkState::appendText(unsigned char c) {
     appendAsciiText(html_, c);
   else
     html_ += static_cast<char>(c);
+}
+
+const LocalScope::Name* LinkState::localOf(std::string_view word) const {
+  if (links_.locals == nullptr || scope_ >= links_.locals->size()) return nullptr;
+  const LocalScope& scope = (*links_.locals)[scope_];
+  if (scope.firstLine > line_) return nullptr;
+  const LocalScope::Name* found = nullptr;
+  for (const LocalScope::Name& name : scope.names)
+    if (name.line <= line_ && name.name == word && (found == nullptr || name.line >= found->line)) found = &name;
+  return found;
 }
 
 std::uint32_t LinkState::find(std::string_view word) {
@@ -357,6 +369,22 @@ void LinkWriter::putWord(WordKind kind, const char* text, std::size_t length) {
       appendWord();
       return;
     }
+  }
+  if (const LocalScope::Name* local = s.noNames_ ? nullptr : s.localOf(word)) {
+    // A parameter or a local: to its declaration in this page, where that
+    // is another line; on its own line it is plain (which of the line's
+    // words declares it is not known).
+    if (local->line == s.line_) {
+      page_.putWord(kind, text, length);
+    } else {
+      s.openLink();
+      s.writePlace({s.links_.file, DeclarationKind::Variable, local->line});
+      s.endLinkOpen();
+      page_.putWord(kind, text, length);
+      s.closeLink();
+    }
+    appendWord();
+    return;
   }
   const std::uint32_t id = s.noNames_ ? NameTable::None : s.find(word);
   if (id == NameTable::None) {

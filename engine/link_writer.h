@@ -50,6 +50,8 @@ struct PageLinks {
   std::vector<std::uint32_t> includes;
   // By line.
   std::vector<IncludeLink> includeLinks;
+  // The functions' parameters and locals, by line.
+  const std::vector<LocalScope>* locals = nullptr;
   UseSink* uses = nullptr;
 };
 
@@ -128,6 +130,10 @@ class LinkState {
   // the words the page met last: a source uses the same few names again
   // and again, and the table is large.
   std::uint32_t find(std::string_view word);
+  // The parameter or local of the function around the current line that
+  // the word names (its latest declaration up to this line), or none.
+  const LocalScope::Name* localOf(std::string_view word) const;
+  std::size_t scope_ = 0;
   struct RecentWord {
     static constexpr std::size_t Room = 30;
     char text[Room];
