@@ -129,9 +129,23 @@ void CrossReference::link() {
         file = lookup(byPath, wanted);
       }
       if (file == NoFile && wanted.find("..") == std::string::npos) file = lookup(bySuffix, wanted);
+      std::string className = inclusion.className;
+      if (inclusion.form == Inclusion::Form::Import) {
+        // import a.b.Outer.Inner;: the outer class's file.
+        std::string path = wanted;
+        for (int up = 0; up < 3 && (file == NoFile || file == Ambiguous); ++up) {
+          path.resize(path.size() - std::string_view(".java").size());
+          const std::size_t slash = path.rfind('/');
+          if (slash == std::string::npos) break;
+          className = path.substr(path.rfind('/', slash - 1) + 1, slash - path.rfind('/', slash - 1) - 1);
+          path.resize(slash);
+          path += ".java";
+          file = lookup(bySuffix, path);
+        }
+      }
       if (file == NoFile || file == Ambiguous || file == i) continue;
       includes_[i].push_back(file);
-      includeLinks_[i].push_back({inclusion.line, inclusion.form, file, inclusion.className, inclusion.member});
+      includeLinks_[i].push_back({inclusion.line, inclusion.form, file, className, inclusion.member});
     }
     std::sort(includes_[i].begin(), includes_[i].end());
     includes_[i].erase(std::unique(includes_[i].begin(), includes_[i].end()), includes_[i].end());

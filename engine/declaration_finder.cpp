@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/char_classes.h"
 #include "engine/lexer.h"
 
 namespace {
@@ -25,6 +26,13 @@ constexpr std::size_t MaxStatementTokens = 4096;
 // What a directive line keeps: its first tokens decide it.
 constexpr std::size_t MaxDirectiveTokens = 16;
 constexpr std::size_t MaxIncludePath = 512;
+
+// A word in capitals, as macros are named (_X_ATTRIBUTE_PRINTF, WINAPI).
+bool isCapitalsWord(std::string_view word) {
+  return word.size() >= 2 &&
+         std::all_of(word.begin(), word.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
+}
 
 bool isAllCapsMacroName(std::string_view word) {
   if (word.size() < 3 || word[0] != '_' || word[1] != '_') return false;
@@ -67,10 +75,12 @@ class FinderState {
     includePath_.clear();
     includeOpen_ = false;
     includeDone_ = false;
+    directiveWordEnded_ = false;
   }
   void closeDirective() {
     span_ = Span::None;
-    if (!directiveWord_.empty()) directive_ = directiveOf(directiveWord_);
+    if (!directiveWord_.empty() && !directiveWordEnded_) directive_ = directiveOf(directiveWord_);
+    directiveWordEnded_ = true;
   }
   void openLiteral(bool string) {
     span_ = string ? Span::String : Span::Char;
@@ -206,6 +216,7 @@ class FinderState {
   };
   std::vector<DirectiveToken> directiveTokens_;
   bool backslashLast_ = false;
+  bool directiveWordEnded_ = false;
   std::string includePath_;
   bool includeOpen_ = false;
   bool includeQuoted_ = false;
@@ -245,7 +256,21 @@ void FinderState::character(int c) {
     case Span::Comment:
       return;
     case Span::DirectiveWord:
-      if (c != '#' && !isBlankByte(c) && directiveWord_.size() < 32) directiveWord_ += static_cast<char>(c);
+      if (c == '#' || isBlankByte(c)) {
+        if (!directiveWord_.empty()) directiveWordEnded_ = true;
+        return;
+      }
+      if (!directiveWordEnded_ && charclass::isWordChar(c)) {
+        if (directiveWord_.size() < 32) directiveWord_ += static_cast<char>(c);
+        return;
+      }
+      // Past the word, still in its span (#include<x.h>): the directive's
+      // line goes on.
+      if (!directiveWordEnded_) {
+        directiveWordEnded_ = true;
+        directive_ = directiveOf(directiveWord_);
+      }
+      codeChar(c);
       return;
     case Span::String:
     case Span::Char:
@@ -349,7 +374,8 @@ void FinderState::endDirectiveLine() {
         declare(directiveTokens_[0].text, DeclarationKind::Macro, directiveTokens_[0].line);
       break;
     case Directive::Include:
-      if (includeDone_ && !includePath_.empty() && kept())
+      // Each branch's includes lead to their files.
+      if (includeDone_ && !includePath_.empty())
         out_.inclusions.push_back({includeQuoted_ ? Inclusion::Form::Quoted : Inclusion::Form::Angled,
                                    includePath_, {}, {}, line_});
       break;
@@ -660,8 +686,18 @@ void FinderState::openBrace() {
       skip(true);
       return;
     }
-    const std::size_t n = firstParen;
-    if (n > 0 && plainWord(n - 1)) {
+    std::size_t n = firstParen;
+    // static void ATTRIBUTE(2, 3) name(...) {: a macro's group before the
+    // name.
+    if (n > 0 && plainWord(n - 1) && isCapitalsWord(word(n - 1))) {
+      std::size_t close = n;
+      for (int depth = 0; close < h.size(); ++close) {
+        if (isP(close, '(')) ++depth;
+        if (isP(close, ')') && --depth == 0) break;
+      }
+      if (close + 2 < h.size() && plainWord(close + 1) && isP(close + 2, '(')) n = close + 2;
+    }
+    if (n > 0 && plainWord(n - 1) && !(n >= 2 && word(n - 2) == "operator")) {
       std::string_view name = word(n - 1);
       std::uint64_t line = s.tokens[h[n - 1]].line;
       const bool qualified = n >= 3 && isP(n - 2, ':') && isP(n - 3, ':');
@@ -681,7 +717,7 @@ void FinderState::openBrace() {
       if (typed && !constructor && !destructor)
         declare(name, qualified || inClass() ? DeclarationKind::Method : DeclarationKind::Function, line);
     }
-    beginBody(s, h, firstParen);
+    beginBody(s, h, n);
     skip(false);
     return;
   }
@@ -832,6 +868,9 @@ void FinderState::import(const Scope& s, const std::vector<std::size_t>& h) {
     if (t.type == Token::Word || t.type == Token::Keyword) {
       parts.push_back(textOf(s, t));
       line = t.line;
+    } else if (t.type == Token::Punct && t.punct == '*' && k + 1 == h.size() && isStatic) {
+      // import static a.b.C.*;: the class's members, from its file.
+      parts.push_back({});
     } else if (!(t.type == Token::Punct && t.punct == '.')) {
       return;
     }
@@ -846,6 +885,7 @@ void FinderState::import(const Scope& s, const std::vector<std::size_t>& h) {
   inclusion.path += ".java";
   inclusion.className = std::string(parts[classEnd - 1]);
   if (isStatic) inclusion.member = std::string(parts.back());
+  if (inclusion.className.empty()) return;
   out_.inclusions.push_back(std::move(inclusion));
 }
 
@@ -939,8 +979,18 @@ void FinderState::endStatement() {
       declarators(s, h, 0, kind, false);
       return;
     }
-    const std::size_t n = firstParen;
+    std::size_t n = firstParen;
+    if (n > 0 && s.tokens[h[n - 1]].type == Token::Word && isCapitalsWord(textOf(s, s.tokens[h[n - 1]]))) {
+      std::size_t close = n;
+      for (int depth = 0; close < h.size(); ++close) {
+        if (isPunct(s, h[close], '(')) ++depth;
+        if (isPunct(s, h[close], ')') && --depth == 0) break;
+      }
+      if (close + 2 < h.size() && s.tokens[h[close + 1]].type == Token::Word && isPunct(s, h[close + 2], '('))
+        n = close + 2;
+    }
     if (n == 0 || s.tokens[h[n - 1]].type != Token::Word) return;
+    if (n >= 2 && isWord(s, h[n - 2], "operator")) return;
     std::string_view name = textOf(s, s.tokens[h[n - 1]]);
     std::uint64_t line = s.tokens[h[n - 1]].line;
     const bool qualified = n >= 3 && isPunct(s, h[n - 2], ':') && isPunct(s, h[n - 3], ':');

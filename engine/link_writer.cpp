@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/char_classes.h"
 #include "engine/html_text.h"
 #include "engine/lexer.h"
 
@@ -17,7 +18,7 @@ constexpr int CarriageReturn = 13;
 
 // What a name's page shows of a line at most (the markup of its colours
 // aside, a little more): a line of a generated file may be megabytes long.
-constexpr std::size_t MaxLineText = 160;
+constexpr std::size_t MaxLineText = 120;
 
 // The bytes a line's text on a name's page takes as they are: printable
 // ASCII but for the three that HTML marks, and every byte of a character
@@ -137,7 +138,15 @@ void LinkState::text(const unsigned char* from, const unsigned char* to) {
       continue;
     }
     if (inDirectiveWord_) {
-      if (c != '#' && c != ' ' && c != '\t' && directiveWord_.size() < 32) directiveWord_ += static_cast<char>(c);
+      // The word after the "#" and its blanks; what follows it in the
+      // same span (#include<x.h>) is the rest of the line.
+      if (c == '#' || c == ' ' || c == '\t') {
+        if (!directiveWord_.empty()) directiveWordEnded_ = true;
+      } else if (!directiveWordEnded_ && charclass::isWordChar(c)) {
+        if (directiveWord_.size() < 32) directiveWord_ += static_cast<char>(c);
+      } else {
+        directiveWordEnded_ = true;
+      }
       appendText(c);
       ++from;
       continue;
@@ -267,7 +276,9 @@ void LinkState::openFileLink(std::uint32_t file) {
 // anchor).
 void LinkState::beforeChar(int c) {
   const bool angled = include_ != nullptr && include_->form == Inclusion::Form::Angled;
-  if (angled && !includeLinkOpen_ && c == '<' && span_ == Span::None) {
+  const bool pastDirectiveWord =
+      span_ == Span::Directive && (directiveWordEnded_ || (!directiveWord_.empty() && !charclass::isWordChar(c)));
+  if (angled && !includeLinkOpen_ && c == '<' && (span_ == Span::None || pastDirectiveWord)) {
     openFileLink(include_->file);
     includeLinkOpen_ = true;
   }
@@ -418,11 +429,17 @@ void LinkWriter::openDirective() {
   LinkState& s = *state_;
   s.open(LinkState::Span::Directive);
   s.inDirectiveWord_ = true;
+  s.directiveWordEnded_ = false;
   s.directiveWord_.clear();
 }
 void LinkWriter::closeDirective() {
-  page_.closeDirective();
   LinkState& s = *state_;
+  if (s.includeLinkOpen_) {
+    // #include<x.h ends inside the directive's span: the link first.
+    s.closeLink();
+    s.includeLinkOpen_ = false;
+  }
+  page_.closeDirective();
   s.close();
   s.inDirectiveWord_ = false;
   if (directiveHasNoNames(s.directiveWord_)) s.noNames_ = true;

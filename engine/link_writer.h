@@ -165,6 +165,7 @@ class LinkState {
   bool awaitingDirectiveWord_ = false;
   Span span_ = Span::None;
   bool inDirectiveWord_ = false;
+  bool directiveWordEnded_ = false;
   std::string directiveWord_;
   // The line as a name's page shows it.
   std::string html_;
