@@ -752,18 +752,25 @@ void FinderState::enumerators(const Scope& s) {
   const std::vector<std::size_t> h = significant(s);
   bool atStart = true;
   int depth = 0;
+  int angles = 0;
   for (std::size_t k = 0; k < h.size(); ++k) {
     const Token& t = s.tokens[h[k]];
     if (t.type == Token::Punct) {
-      if (t.punct == '(' || t.punct == '[' || t.punct == '<') ++depth;
-      if (t.punct == ')' || t.punct == ']' || t.punct == '>') --depth;
-      if (t.punct == ',' && depth <= 0) {
+      if (t.punct == '(' || t.punct == '[') ++depth;
+      if (t.punct == ')' || t.punct == ']') --depth;
+      // A template's arguments open after its name; 1 << 2 and a < b open
+      // nothing, and a > closes only what opened.
+      if (t.punct == '<' && k > 0 && s.tokens[h[k - 1]].type == Token::Word &&
+          !(k + 1 < h.size() && isPunct(s, h[k + 1], '<')))
+        ++angles;
+      if (t.punct == '>' && angles > 0) --angles;
+      if (t.punct == ',' && depth <= 0 && angles == 0) {
         atStart = true;
         depth = 0;
       }
       continue;
     }
-    if (atStart && t.type == Token::Word && depth == 0) {
+    if (atStart && t.type == Token::Word && depth == 0 && angles == 0) {
       // In C an X-macro (FOO(x),) is no constant.
       if (java_ || !(k + 1 < h.size() && isPunct(s, h[k + 1], '(')))
         declare(textOf(s, t), DeclarationKind::Enumerator, t.line);

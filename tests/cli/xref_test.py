@@ -75,10 +75,10 @@ def every_file(root):
     return sorted(p.relative_to(root).as_posix() for p in root.rglob("*") if p.is_file())
 
 
-def targets(root):
-    """Each link of each HTML file: (page, href, target file, fragment)."""
+def targets(root, under=""):
+    """Each link of each HTML file (under a folder): (page, href, target file, fragment)."""
     for rel in every_file(root):
-        if not rel.endswith(".html"):
+        if not rel.endswith(".html") or not rel.startswith(under):
             continue
         page = root / rel
         for href, _ in links_of(page.read_text(encoding="utf-8")):
@@ -94,19 +94,23 @@ def anchors(text):
     return set(re.findall(r'\bid="([^"]*)"', text))
 
 
-def check_links(root):
+def check_links(root, at_least=50, under=""):
     broken = []
     count = 0
-    for rel, href, target, fragment in targets(root):
+    known = {}
+    for rel, href, target, fragment in targets(root, under):
         count += 1
         if target is None:
             broken.append(f"{rel}: {href} leaves the tree")
-        elif not target.resolve().is_file():
+            continue
+        target = target.resolve()
+        if target not in known:
+            known[target] = anchors(target.read_text(encoding="utf-8")) if target.is_file() else None
+        if known[target] is None:
             broken.append(f"{rel}: {href} names no file")
-        elif fragment and html.escape(fragment, quote=True) not in anchors(target.read_text(encoding="utf-8")) \
-                and fragment not in anchors(target.read_text(encoding="utf-8")):
+        elif fragment and fragment not in known[target]:
             broken.append(f"{rel}: {href} names no anchor")
-    check(count > 50 and not broken, f"all {count} links resolve on the disk", "; ".join(broken[:5]))
+    check(count >= at_least and not broken, f"all {count} links resolve on the disk", "; ".join(broken[:5]))
 
     # The same hrefs through a web server, which resolves them as a browser
     # does, from the page's URL.
@@ -121,18 +125,18 @@ def check_links(root):
     fetched = {}
     broken = []
     try:
-        for rel, href, target, fragment in targets(root):
+        for rel, href, target, fragment in targets(root, under):
             url = urllib.parse.urljoin(base + urllib.parse.quote(rel), href)
             page_url, _, fragment = url.partition("#")
             if page_url not in fetched:
                 try:
                     with urllib.request.urlopen(page_url, timeout=10) as response:
-                        fetched[page_url] = response.read().decode("utf-8")
+                        fetched[page_url] = anchors(response.read().decode("utf-8"))
                 except OSError as error:
                     fetched[page_url] = None
                     broken.append(f"{rel}: {href}: {error}")
             body = fetched[page_url]
-            if body is not None and fragment and urllib.parse.unquote(fragment) not in anchors(body):
+            if body is not None and fragment and urllib.parse.unquote(fragment) not in body:
                 broken.append(f"{rel}: {href} names no anchor over http")
     finally:
         server.shutdown()

@@ -105,6 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "template <typename T, int N = (1 > 0)>\nclass Box {\n  T item;\n};\n"
                    "template <class T>\nT biggest(T a, T b) { return a; }\n",
                    {"Box class 2", "item field 3", "biggest function 6"}},
+        FinderCase{"enumerators with shifts, comparisons and templates", C,
+                   "enum flags {\n  READ = 1 << 0,\n  WRITE = READ << 1,\n  BIG = (3 > 2),\n"
+                   "  SIZE = sizeof(Pair<int, long>),\n  LAST = Max<1, 2>::value,\n  END\n};\n",
+                   {"flags enum 1", "READ enumerator 2", "WRITE enumerator 3", "BIG enumerator 4", "SIZE enumerator 5",
+                    "LAST enumerator 6", "END enumerator 7"}},
         FinderCase{"enum class", C, "enum class Mode : int {\n  Off,\n  On\n};\n",
                    {"Mode enum 1", "Off enumerator 2", "On enumerator 3"}},
         // Java

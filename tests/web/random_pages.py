@@ -256,6 +256,12 @@ def main():
     subprocess.run(run + ['--html5', '--index', '-d', out, tree], check=True)
     for kind, flags in (('frag', []), ('fragn', ['--line-numbers'])):
         subprocess.run(run + ['--fragment'] + flags + ['-d', os.path.join(work, kind), tree], check=True)
+    # The same tree as a code browser: names of every byte in names pages,
+    # their sections' ids and the links to them.
+    xref = os.path.join(work, 'xref')
+    subprocess.run(run + ['--xref', '-d', xref, tree], check=True)
+    xref_pages = [os.path.join(root, name) for root, _, files in os.walk(xref.encode())
+                  for name in files if name.endswith(b'.html')]
     # Sources in a charset named, which may map bytes to what no page may
     # hold (ISO-8859-1's C1 controls, UTF-16's noncharacters).
     named_pages = []
@@ -318,7 +324,7 @@ def main():
 
     # The pages, the index, and each fragment in a minimal page, as it would
     # be pasted; with line numbers and without, taken in turn.
-    pages = [index_path] + named_pages
+    pages = [index_path] + named_pages + sorted(xref_pages)
     wrapped = os.path.join(work, 'fragments')
     os.makedirs(wrapped)
     for number, (href, _, _) in enumerate(index.files):
