@@ -75,18 +75,27 @@ def every_file(root):
     return sorted(p.relative_to(root).as_posix() for p in root.rglob("*") if p.is_file())
 
 
+def base_of(page_text):
+    """The page's <base href>, which its links resolve against ("" for none)."""
+    m = re.search(r'<base href="([^"]*)">', page_text)
+    return html.unescape(m.group(1)) if m else ""
+
+
 def targets(root, under=""):
     """Each link of each HTML file (under a folder): (page, href, target file, fragment)."""
     for rel in every_file(root):
         if not rel.endswith(".html") or not rel.startswith(under):
             continue
         page = root / rel
-        for href, _ in links_of(page.read_text(encoding="utf-8")):
+        text = page.read_text(encoding="utf-8")
+        base = base_of(text)
+        for href, _ in links_of(text):
             parts = urllib.parse.urlsplit(href)
             if parts.scheme or href.startswith("//"):
                 yield rel, href, None, None
                 continue
-            target = page if not parts.path else (page.parent / urllib.parse.unquote(parts.path))
+            folder = page.parent / urllib.parse.unquote(base) if base else page.parent
+            target = page if not parts.path and not base else (folder / urllib.parse.unquote(parts.path))
             yield rel, href, target, urllib.parse.unquote(parts.fragment)
 
 
@@ -126,7 +135,8 @@ def check_links(root, at_least=50, under=""):
     broken = []
     try:
         for rel, href, target, fragment in targets(root, under):
-            url = urllib.parse.urljoin(base + urllib.parse.quote(rel), href)
+            page_base = urllib.parse.urljoin(base + urllib.parse.quote(rel), base_of((root / rel).read_text(encoding="utf-8")))
+            url = urllib.parse.urljoin(page_base, href)
             page_url, _, fragment = url.partition("#")
             if page_url not in fetched:
                 try:
@@ -189,7 +199,11 @@ def main():
     for what, text, line, name, href in uses:
         got = line_links(text, line).get(name)
         check(got == href, what, f"line {line}: {name} -> {got}, wanted {href}")
-    check("port" not in line_links(socket_c, 6), "a parameter is no link")
+    check(line_links(socket_c, 6).get("port") == "#L3", "a parameter to its declaration in the function's head",
+          repr(line_links(socket_c, 6).get("port")))
+    check(line_links(socket_c, 5).get("b") is None, "a local on its own declaration's line is plain")
+    check(line_links(socket_c, 6).get("b") == "#L5", "a local to its declaration in the function",
+          repr(line_links(socket_c, 6).get("b")))
     # The include that is beside the file is the one meant, not the tree's other socket.h.
     check('"socket.h"' not in line_links(page("other/socket.h"), 1), "a comment holds no link")
 
@@ -197,18 +211,18 @@ def main():
     # lines and text.
     shared = section(names, "shared_name")
     declared = re.findall(r'<li><a href="([^"]*)">([^<]*)</a><span class="kind">([^<]*)</span>', shared.split("<h3>Uses</h3>")[0])
-    check(declared == [("../other/other.c.html#L4", "other/other.c:4", "function"),
-                       ("../src/net/socket.c.html#L10", "src/net/socket.c:10", "function"),
-                       ("../src/net/socket.h.html#L6", "src/net/socket.h:6", "prototype")],
+    check(declared == [("other/other.c.html#L4", "other/other.c:4", "function"),
+                       ("src/net/socket.c.html#L10", "src/net/socket.c:10", "function"),
+                       ("src/net/socket.h.html#L6", "src/net/socket.h:6", "prototype")],
           "a names page lists every declaration with file, line and kind", repr(declared))
     used = shared.split("<h3>Uses</h3>")[1] if "<h3>Uses</h3>" in shared else ""
     groups = re.findall(r'<h4><a href="([^"]*)">([^<]*)</a></h4>\s*<ul>(.*?)</ul>', used, re.S)
     listed = [(file, [(href, n, re.sub(r"<[^>]*>", "", rest)) for href, n, rest in
-                      re.findall(r'<li><a href="([^"]*)">(\d+)</a>(.*?)</li>', items)]) for _, file, items in groups]
-    check(listed == [("other/other.c", [("../other/other.c.html#L6", "6",
+                      re.findall(r'<li><a href="([^"]*)">(\d+)</a>([^\n]*)', items)]) for _, file, items in groups]
+    check(listed == [("other/other.c", [("other/other.c.html#L6", "6",
                                           "int twice(void) { return shared_name() + open_socket(tail_value); }")]),
-                     ("src/net/socket.c", [("../src/net/socket.c.html#L7", "7",
-                                             "  return shared_name() + buffer_size(&amp;b);")])],
+                     ("src/net/socket.c", [("src/net/socket.c.html#L7", "7",
+                                             "return shared_name() + buffer_size(&amp;b);")])],
           "a names page lists the uses by file, with lines and text", repr(listed))
 
     check_links(out)
