@@ -354,7 +354,8 @@ def occ(r, rel, ln, word, link, once, cand, plain):
 # ---------------------------------------------------------------- names pages
 
 SECTION = re.compile(r'<section id="([^"]+)">(.*?)</section>', re.S)
-HREF_LINE_RAW = re.compile(r'<li><a href="\.\./([^"#]+)\.html#L(\d+)"')
+# Names pages resolve their links from the top of the tree (<base href="../">).
+HREF_LINE_RAW = re.compile(r'<li><a href="(?:\.\./)?([^"#]+)\.html#L(\d+)"')
 
 
 class _Href:
@@ -364,7 +365,7 @@ class _Href:
 
 
 HREF_LINE = _Href
-BACK = re.compile(r'<nav class="up">.*?<a href="(n\d+\.html)#([^"]+)">', re.S)
+BACK = re.compile(r'<nav class="up">.*?<a href="(?:xref/)?(n\d+\.html)#([^"]+)">', re.S)
 
 
 def parse_names(out, want_uses):

@@ -156,6 +156,30 @@ void CrossReference::link() {
     Findings().inclusions.swap(findings_[i].inclusions);
     std::vector<Declaration>().swap(findings_[i].declarations);
   }
+  // What a file sees is what it includes and what those include in turn,
+  // as a compiler reads it: each file's includes made the whole of them.
+  // (At most this many: a tree's every header, reached through one, says
+  // nothing any more of which declaration is meant.)
+  constexpr std::size_t MaxSeen = 4096;
+  std::vector<std::vector<std::uint32_t>> seen(includes_.size());
+  std::vector<std::uint32_t> mark(includes_.size(), NoFile);
+  for (std::uint32_t i = 0; i < includes_.size(); ++i) {
+    std::vector<std::uint32_t>& reach = seen[i];
+    mark[i] = i;
+    for (std::uint32_t f : includes_[i])
+      if (mark[f] != i) {
+        mark[f] = i;
+        reach.push_back(f);
+      }
+    for (std::size_t at = 0; at < reach.size() && reach.size() < MaxSeen; ++at)
+      for (std::uint32_t f : includes_[reach[at]])
+        if (mark[f] != i && reach.size() < MaxSeen) {
+          mark[f] = i;
+          reach.push_back(f);
+        }
+    std::sort(reach.begin(), reach.end());
+  }
+  includes_ = std::move(seen);
 }
 
 PageLinks CrossReference::linksFor(std::size_t i, UseSink* uses) const {

@@ -46,7 +46,8 @@ struct PageLinks {
   std::uint32_t file = 0;
   // From this page to the top of the tree: "", "../", "../../"...
   std::string root;
-  // The files this one includes or imports, sorted.
+  // The files this one includes or imports, and those they include in turn,
+  // sorted.
   std::vector<std::uint32_t> includes;
   // By line.
   std::vector<IncludeLink> includeLinks;

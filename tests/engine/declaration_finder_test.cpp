@@ -218,9 +218,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(IncludeCase{"quoted", C, "#include \"x.h\"\n", {"quoted x.h   1"}},
                     IncludeCase{"angled with a folder", C, "\n#include <a/b.h>\n", {"angled a/b.h   2"}},
                     IncludeCase{"blanks after the #", C, "# include <c.h>\n", {"angled c.h   1"}},
-                    IncludeCase{"in the dropped branch", C, "#if 0\n#include \"no.h\"\n#endif\n", {}},
+                    IncludeCase{"in each branch", C, "#if X\n#include \"x.h\"\n#else\n#include \"y.h\"\n#endif\n",
+                                {"quoted x.h   2", "quoted y.h   4"}},
+                    IncludeCase{"no blank after the word", C, "#include<d.h>\n", {"angled d.h   1"}},
                     IncludeCase{"Java import", Java, "import a.b.C;\n", {"import a/b/C.java  C 1"}},
                     IncludeCase{"Java static import", Java, "\nimport static a.b.C.m;\n", {"import a/b/C.java m C 2"}},
-                    IncludeCase{"Java wildcard import", Java, "import a.b.*;\n", {}}));
+                    IncludeCase{"Java wildcard import", Java, "import a.b.*;\n", {}},
+                    IncludeCase{"Java static import of all members", Java, "import static a.b.C.*;\n",
+                                {"import a/b/C.java  C 1"}}));
 
 }  // namespace
