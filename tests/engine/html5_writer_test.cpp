@@ -195,6 +195,9 @@ const CodeCase codeCases[] = {
     {"no directive begins in a message", "#error #if int", line(1) + PP + "#error" + END + " #if int"},
     {"pragma message's text", "#pragma message(\"a<b\" int 1)",
      line(1) + PP + "#pragma" + END + " message(" + STR + "\"a&lt;b\"" + END + " int 1)"},
+    {"pragma's message is a whole word after blanks", "#pragma  messages int\n# pragma\tmessage int",
+     line(1) + PP + "#pragma" + END + "  messages " + KW + "int" + END + br(2) + PP + "# pragma" + END +
+         "\tmessage int"},
     {"another pragma is code", "#pragma once int 1",
      line(1) + PP + "#pragma" + END + " once " + KW + "int" + END + " " + NUM + "1" + END},
     {"a longer name is no message", "#errors int\n#define error int",
