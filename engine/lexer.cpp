@@ -39,7 +39,6 @@ enum class State {
   Number,
   Fraction,
   WholeNumber,
-  WholeNumberExponent,
   Word,
   RawString,
   RawStringEnd,
@@ -459,16 +458,21 @@ State startWholeNumber(int c, Literals& literals, TextReader& source, Page page)
   return State::WholeNumber;
 }
 
-// In a whole number; afterExponent: just after a letter that an
-// exponent's sign may follow.
+// In a whole number. An exponent's sign, directly after its letter, is
+// taken with it.
 template <class Page>
-State inWholeNumber(int c, bool afterExponent, Literals& literals, TextReader& source, Page page) {
+State inWholeNumber(int c, Literals& literals, TextReader& source, Page page) {
   if (isExponentLetter(c) && !(literals.hexNumber && (c == 'e' || c == 'E'))) {
     page.putChar(c);
-    return State::WholeNumberExponent;
+    const int next = peek(source);
+    if (next == Plus || next == Hyphen) {
+      page.putChar(next);
+      source.skipTo(source.buffered() + 1);
+    }
+    putRun(source, page, &Runs::wholeNumber);
+    return State::WholeNumber;
   }
-  if (isWordChar(c) || c == Dot || (afterExponent && (c == Plus || c == Hyphen)) ||
-      (c == Apostrophe && literals.language == Language::C && isWordChar(peek(source)))) {
+  if (isWordChar(c) || c == Dot || (c == Apostrophe && literals.language == Language::C && isWordChar(peek(source)))) {
     page.putChar(c);
     putRun(source, page, &Runs::wholeNumber);
     return State::WholeNumber;
@@ -489,6 +493,15 @@ State inCode(WordBuffer& word, const WordTable& lists, Literals& literals, TextR
   for (;;) {
     putRun(source, page, &Runs::betweenTokens);
     const unsigned char* next = source.buffered();
+    if constexpr (Page::ReadsWholeNumbers) {
+      // A "." that no digit follows is text between tokens, as the token
+      // start would find.
+      if (source.bufferEnd() - next >= 2 && *next == Dot && !isDigit(next[1])) {
+        page.putChar(Dot);
+        source.skipTo(next + 1);
+        continue;
+      }
+    }
     if (next == source.bufferEnd() || !isWordStart(*next)) return State::Normal;
     // The row "word start", as if the reader had handed the character out.
     source.skipTo(next + 1);
@@ -965,10 +978,8 @@ template <class Page>
       case State::Fraction:  // the digits after a number's "."
         if constexpr (!Page::ReadsWholeNumbers) state = inFraction(c, literals, source, page);
         break;
-      case State::WholeNumber:          // in a whole number
-      case State::WholeNumberExponent:  // after an e, E, p or P in a whole number
-        if constexpr (Page::ReadsWholeNumbers)
-          state = inWholeNumber(c, state == State::WholeNumberExponent, literals, source, page);
+      case State::WholeNumber:  // in a whole number
+        if constexpr (Page::ReadsWholeNumbers) state = inWholeNumber(c, literals, source, page);
         break;
       case State::Word:  // collecting a word, none of it written yet
         if (isWordChar(c) && !word.isFull())
@@ -1010,7 +1021,7 @@ template <class Page>
   // In every other state a span is open: of the preprocessor word, a
   // comment, a literal or a number, never two at once; but a number in a
   // message is plain.
-  if (state == State::WholeNumber || state == State::WholeNumberExponent) return !literals.message;
+  if (state == State::WholeNumber) return !literals.message;
   return state != State::Normal && state != State::LineStart && state != State::Slash && state != State::Word;
 }
 

@@ -33,7 +33,6 @@ enum class State {
   Number,
   Fraction,
   WholeNumber,
-  WholeNumberExponent,
   Word,
   RawString,
   RawStringEnd,
@@ -403,10 +402,7 @@ class Lexer {
         }
         break;
       case State::WholeNumber:
-        wholeNumber(c, false);
-        break;
-      case State::WholeNumberExponent:
-        wholeNumber(c, true);
+        wholeNumber(c);
         break;
       case State::Word:
         if (isWordChar(c) && word_.size() < 512) {
@@ -611,15 +607,18 @@ class Lexer {
     state_ = State::WholeNumber;
   }
 
-  // In a whole number; afterExponent: just after e, E, p or P.
-  void wholeNumber(int c, bool afterExponent) {
+  // In a whole number; a "+" or "-" directly after e, E, p or P is the
+  // exponent's sign.
+  void wholeNumber(int c) {
     const bool exponentLetter = c == 'p' || c == 'P' || ((c == 'e' || c == 'E') && !hexNumber_);
     const bool separator =
         c == '\'' && language_ == Language::C && at_ + 1 < text_.size() && isWordChar(text_[at_ + 1]);
     if (exponentLetter) {
       put(c);
-      state_ = State::WholeNumberExponent;
-    } else if (isWordChar(c) || c == '.' || separator || (afterExponent && (c == '+' || c == '-'))) {
+      if (at_ + 1 < text_.size() && (text_[at_ + 1] == '+' || text_[at_ + 1] == '-'))
+        put(static_cast<unsigned char>(text_[++at_]));
+      state_ = State::WholeNumber;
+    } else if (isWordChar(c) || c == '.' || separator) {
       put(c);
       state_ = State::WholeNumber;
     } else {
