@@ -2,7 +2,6 @@
 
 #include <set>
 #include <string>
-#include <vector>
 
 #include "engine/html_writer.h"
 #include "engine/keyword_list.h"
