@@ -44,7 +44,7 @@ bool loadKeywords(const Options& options, Language language, KeywordSet& set, in
         options.pageKind == Options::PageKind::Classic ? builtInKeywords(language) : currentKeywords(language);
     text.openBytes(data.bytes, data.size);
   }
-  set.read(text, language);
+  readKeywordText(set.keywords, set.classNames, text, language);
   if (text.failed()) {
     errorCode = text.errorCode();
     return false;
@@ -207,6 +207,7 @@ int runConverter(int argc, const char* const* argv, std::FILE* in, std::FILE* ou
     }
     reporter.showProgress(sources.size(), total);
   }
+  for (const Source& source : sources) sets.makeWordsOf(source.language);
   std::vector<IndexEntry> entries(index ? sources.size() : 0);
   std::optional<CrossReference> xref;
   if (options.xref) xref.emplace(sources, *index, options.includeFolders);

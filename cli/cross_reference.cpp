@@ -86,7 +86,7 @@ void CrossReference::find(std::size_t i, const KeywordSets& sets, const std::str
   if (!reader.open(nativePath(source.path).c_str())) return;
   if (!reader.decodeToUtf8(encoding)) return;
   const KeywordSet& set = sets.of(source.language);
-  findings_[i] = findDeclarations(reader, source.language, set.words);
+  findings_[i] = findDeclarations(reader, source.language, *set.words);
 }
 
 void CrossReference::link() {

@@ -111,15 +111,15 @@ bool convertOne(const Source& source, const KeywordSets& sets, const PageFormat&
 
   const KeywordSet& set = sets.of(source.language);
   if (format.kind == Options::PageKind::Classic) {
-    HtmlConverter::writePage(reader, source.language, set.words, writer);
+    HtmlConverter::writePage(reader, source.language, *set.words, writer);
   } else {
     Html5Options options = format.html5;
     options.title = source.path == StandardStream ? "standard input" : lastComponent(source.path);
     // The charset's name was checked with the command line.
     if (format.links != nullptr)
-      writeLinkedPage(reader, source.language, set.words, options, format.encoding, *format.links, writer);
+      writeLinkedPage(reader, source.language, *set.words, options, format.encoding, *format.links, writer);
     else
-      HtmlConverter::writeHtml5Page(reader, source.language, set.words, options, format.encoding, writer);
+      HtmlConverter::writeHtml5Page(reader, source.language, *set.words, options, format.encoding, writer);
   }
   bool written = writer.close();
   int writeError = writer.errorCode();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cli/options.h"
@@ -16,27 +17,28 @@ struct PageLinks;
 
 // Both lists of one language and their table, read and made once and shared
 // read-only by every thread: a tree of small files would otherwise make the
-// table again for every page.
+// table again for every page. The table is made only for a language the
+// run has a source of (Java's classic lists hold thousands of class names).
 struct KeywordSet {
   KeywordList keywords;
   KeywordList classNames;
-  // Points into the lists: made again by read, never copied apart from them.
-  WordTable words{keywords, classNames};
+  // Points into the lists, which are never moved: a set is not copied.
+  std::optional<WordTable> words;
 
   KeywordSet() = default;
   KeywordSet(const KeywordSet&) = delete;
   KeywordSet& operator=(const KeywordSet&) = delete;
-  // Fills both lists from keyword-file text and makes their table.
-  void read(TextReader& text, Language language) {
-    readKeywordText(keywords, classNames, text, language);
-    words = WordTable(keywords, classNames);
-  }
 };
 
 struct KeywordSets {
   KeywordSet c;
   KeywordSet java;
   const KeywordSet& of(Language language) const { return language == Language::Java ? java : c; }
+  // Before the run's threads start.
+  void makeWordsOf(Language language) {
+    KeywordSet& set = language == Language::Java ? java : c;
+    if (!set.words) set.words.emplace(set.keywords, set.classNames);
+  }
 };
 
 struct Source {

@@ -19,6 +19,7 @@
 // through htmlText, by the same rules.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -217,8 +218,9 @@ inline void Html5Writer::putWord(WordKind kind, const char* text, std::size_t le
 
 inline const unsigned char* Html5Writer::putRun(const unsigned char* from, const unsigned char* end,
                                                 const PageRun& run) {
-  // The most one byte writes inside a chunk: a marked character in code.
-  constexpr std::size_t Widest = sizeof(Html5Page::Fixed::bytes);
+  // At least the most one byte writes inside a chunk (a marked character in
+  // code), rounded up to a power of two: a chunk's length is then a shift.
+  constexpr std::size_t Widest = std::bit_ceil(sizeof(Html5Page::Fixed::bytes));
   while (from != end) {
     // A chunk that fits the room even if every byte is the widest: inside
     // it no byte needs a check of the buffer's end. A line break goes out
@@ -233,8 +235,12 @@ inline const unsigned char* Html5Writer::putRun(const unsigned char* from, const
       std::memcpy(to, &entry, sizeof entry);
       const unsigned length = entry.length;
       if (length - 1 >= sizeof entry.bytes) [[unlikely]] {
+        if (length == PageRun::Stop) {
+          out_.commit(to);
+          return from;
+        }
         const int c = *from;
-        if (length == PageRun::Stop || c == chars::LineFeed || c == chars::CarriageReturn) break;
+        if (c == chars::LineFeed || c == chars::CarriageReturn) break;
         const Html5Page::Fixed& marked = page_.marked_[page_.inText_][Html5Page::MarkedIndex[c]];
         std::memcpy(to, marked.bytes, sizeof marked.bytes);
         to += marked.length;
@@ -244,7 +250,6 @@ inline const unsigned char* Html5Writer::putRun(const unsigned char* from, const
     }
     out_.commit(to);
     if (from == chunkEnd) continue;
-    if (run.entries[*from].length == PageRun::Stop) break;
     lineBreak();
     ++from;
   }

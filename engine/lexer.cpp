@@ -41,7 +41,6 @@ enum class State {
   Number,
   Fraction,
   WholeNumber,
-  WholeNumberExponent,
   Word,
   RawString,
   RawStringEnd,
@@ -85,11 +84,6 @@ struct RawDelimiter {
 // far ahead, so it is bounded.
 constexpr int MaxTextBlockBlanks = 256;
 
-// The message of #error, #warning and #pragma message, where a page reads
-// prose (the writer says so; not the classic page): after #pragma the
-// first word decides.
-enum class Prose { None, AfterPragma, Message };
-
 // What the literals of a run need: the language, and the raw string open.
 struct Literals {
   Language language;
@@ -100,8 +94,10 @@ struct Literals {
   // Java, whole numbers: the number began with 0x or 0X, so its e and E are
   // digits and no sign follows them.
   bool hexNumber = false;
-  // Up to the next line break in code.
-  Prose prose = Prose::None;
+  // In the message of #error, #warning or #pragma message, up to the next
+  // line break in code, where a page reads prose (the writer says so; not
+  // the classic page).
+  bool message = false;
 };
 
 // Where a comment stands: in code, or in a preprocessor word, whose markup is
@@ -223,23 +219,18 @@ template <class Page>
 constexpr Literal<Page> DoubleQuoted{Quote, State::StringLiteral, State::StringEscape, &Runs::stringLiteral,
                                      &Page::closeStringLiteral};
 
-// What a finished word is: keyword first, then class name, else plain
-// text. In a message every word is plain; after #pragma the first word
-// says whether a message follows (#pragma message).
+// A finished word: keyword first, then class name, else plain text.
 template <class Page>
-WordKind kindOf(const char* text, int length, const WordTable& lists, Literals& literals) {
-  if constexpr (Page::ReadsProse) {
-    if (literals.prose != Prose::None) [[unlikely]] {
-      if (literals.prose == Prose::Message) return WordKind::Plain;
-      literals.prose = length == 7 && std::memcmp(text, "message", 7) == 0 ? Prose::Message : Prose::None;
-    }
-  }
-  return lists.find(text, length);
+void finishWord(const char* text, int length, const WordTable& lists, Page page) {
+  page.putWord(lists.find(text, length), text, length);
 }
 
-template <class Page>
-void finishWord(const char* text, int length, const WordTable& lists, Literals& literals, Page page) {
-  page.putWord(kindOf<Page>(text, length, lists, literals), text, length);
+// Where words are looked up in a message: no list, so every word is plain
+// and no hyphenated keyword joins, at no cost to the words of code.
+const WordTable& noWords() {
+  static const KeywordList none;
+  static const WordTable table(none, none);
+  return table;
 }
 
 // Where a character that ends a number or a word, written unexamined, leaves
@@ -409,8 +400,7 @@ bool joinHyphenated(WordBuffer& word, const WordTable& lists, TextReader& source
 // is taken whole from the buffer and finished, and the character after it is
 // handed out too. Any other word is left to Word with the characters found.
 template <class Page>
-TakenWord takeWord(WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source, Page page) {
-  const Language language = literals.language;
+TakenWord takeWord(WordBuffer& word, const WordTable& lists, Language language, TextReader& source, Page page) {
   // The first character came straight from the buffer (only CR and Ctrl-Z
   // are translated) and nothing was read since: the byte just before what
   // the reader holds, as the reader promises.
@@ -432,7 +422,7 @@ TakenWord takeWord(WordBuffer& word, const WordTable& lists, Literals& literals,
   }
   const char* text = reinterpret_cast<const char*>(start);
   const int length = static_cast<int>(stop - start);
-  const WordKind kind = kindOf<Page>(text, length, lists, literals);
+  const WordKind kind = lists.find(text, length);
   page.putWord(kind, text, length);
   const int after = *stop;
   source.skipTo(stop + 1);
@@ -464,27 +454,32 @@ State startWholeNumber(int c, Literals& literals, TextReader& source, Page page)
     const int next = peek(source);
     literals.hexNumber = next == 'x' || next == 'X';
   }
-  if (literals.prose != Prose::Message) page.openNumber();
+  if (!literals.message) page.openNumber();
   page.putChar(c);
   putRun(source, page, &Runs::wholeNumber);
   return State::WholeNumber;
 }
 
-// In a whole number; afterExponent: just after a letter that an
-// exponent's sign may follow.
+// In a whole number. An exponent's sign, directly after its letter, is
+// taken with it.
 template <class Page>
-State inWholeNumber(int c, bool afterExponent, Literals& literals, TextReader& source, Page page) {
+State inWholeNumber(int c, Literals& literals, TextReader& source, Page page) {
   if (isExponentLetter(c) && !(literals.hexNumber && (c == 'e' || c == 'E'))) {
     page.putChar(c);
-    return State::WholeNumberExponent;
+    const int next = peek(source);
+    if (next == Plus || next == Hyphen) {
+      page.putChar(next);
+      source.skipTo(source.buffered() + 1);
+    }
+    putRun(source, page, &Runs::wholeNumber);
+    return State::WholeNumber;
   }
-  if (isWordChar(c) || c == Dot || (afterExponent && (c == Plus || c == Hyphen)) ||
-      (c == Apostrophe && literals.language == Language::C && isWordChar(peek(source)))) {
+  if (isWordChar(c) || c == Dot || (c == Apostrophe && literals.language == Language::C && isWordChar(peek(source)))) {
     page.putChar(c);
     putRun(source, page, &Runs::wholeNumber);
     return State::WholeNumber;
   }
-  if (literals.prose != Prose::Message) page.closeNumber();
+  if (!literals.message) page.closeNumber();
   if (c == Quote) return openString(false, literals, source, page);
   page.putChar(c);
   return afterToken(c);
@@ -500,10 +495,19 @@ State inCode(WordBuffer& word, const WordTable& lists, Literals& literals, TextR
   for (;;) {
     putRun(source, page, &Runs::betweenTokens);
     const unsigned char* next = source.buffered();
+    if constexpr (Page::ReadsWholeNumbers) {
+      // A "." that no digit follows is text between tokens, as the token
+      // start would find.
+      if (source.bufferEnd() - next >= 2 && *next == Dot && !isDigit(next[1])) {
+        page.putChar(Dot);
+        source.skipTo(next + 1);
+        continue;
+      }
+    }
     if (next == source.bufferEnd() || !isWordStart(*next)) return State::Normal;
     // The row "word start", as if the reader had handed the character out.
     source.skipTo(next + 1);
-    const TakenWord taken = takeWord(word, lists, literals, source, page);
+    const TakenWord taken = takeWord(word, lists, literals.language, source, page);
     if (taken.after == LineFeed) return State::LineStart;
     if (taken.end != TakenWord::End::Character) [[unlikely]] {
       if (taken.end == TakenWord::End::LeftToWord) return State::Word;
@@ -582,26 +586,38 @@ State afterCommentStar(int c, const CommentSite& site, TextReader& source, Page 
   return inBlockComment(c, site, source, page);
 }
 
-// Messages: how many blanks the lexer looks past after a "#" for the
-// directive's name. No real source has more.
+// Messages: how many blanks the lexer looks past after a "#", and after
+// "pragma", for the next name. No real source has more.
 constexpr int MaxDirectiveBlanks = 64;
 
-// Just after a "#" that opens a preprocessor word, handed out: whether the
-// directive is #error or #warning, whose message follows it, or #pragma,
-// whose first word may say that one follows. The blanks and the name are
-// looked at as they lie: CR and Ctrl-Z are neither.
-Prose proseAfterHash(TextReader& source) {
-  constexpr int Longest = 7;  // "warning"
-  source.lookAhead(MaxDirectiveBlanks + Longest + 1);
+// Just after a "#" that opens a preprocessor word, handed out: whether a
+// message follows, after #error, #warning and #pragma message, each name
+// whole. The blanks and the names are looked at as they lie: CR and
+// Ctrl-Z are neither.
+bool messageFollows(TextReader& source) {
+  constexpr std::string_view Pragma = "pragma";
+  constexpr std::string_view Message = "message";
+  // Most directives (#define, #include, #endif) are told by their first
+  // two bytes, without asking the reader for more.
+  const unsigned char* first = source.buffered();
+  if (source.bufferEnd() - first >= 2) {
+    if (first[0] == 'e' ? first[1] != 'r' : first[0] != 'w' && first[0] != 'p' && !isBlank(first[0])) return false;
+  }
+  source.lookAhead(2 * MaxDirectiveBlanks + Pragma.size() + Message.size() + 1);
   const unsigned char* at = source.buffered();
   const unsigned char* end = source.bufferEnd();
-  const unsigned char* blanksEnd = end - at > MaxDirectiveBlanks ? at + MaxDirectiveBlanks : end;
-  while (at != blanksEnd && (*at == Space || *at == Tab)) ++at;
-  const unsigned char* nameEnd = end - at > Longest + 1 ? at + Longest + 1 : end;
-  const std::string_view name(reinterpret_cast<const char*>(at),
-                              static_cast<std::size_t>(charclass::skipWordChars(at, nameEnd) - at));
-  if (name == "error" || name == "warning") return Prose::Message;
-  return name == "pragma" ? Prose::AfterPragma : Prose::None;
+  // A name after at most MaxDirectiveBlanks blanks, at most 8 of its
+  // characters: no name looked for is longer than 7.
+  const auto nameAfterBlanks = [&] {
+    const unsigned char* blanksEnd = end - at > MaxDirectiveBlanks ? at + MaxDirectiveBlanks : end;
+    while (at != blanksEnd && (*at == Space || *at == Tab)) ++at;
+    const unsigned char* from = at;
+    at = charclass::skipWordChars(at, end - at > 8 ? at + 8 : end);
+    return std::string_view(reinterpret_cast<const char*>(from), static_cast<std::size_t>(at - from));
+  };
+  const std::string_view name = nameAfterBlanks();
+  if (name == "error" || name == "warning") return true;
+  return name == Pragma && nameAfterBlanks() == Message;
 }
 
 // Inside a preprocessor word: it ends at a space, a tab or a line break.
@@ -613,7 +629,7 @@ State inDirective(int c, const Literals& literals, TextReader& source, Page page
     page.closeDirective();
     page.putChar(c);
     if constexpr (Page::ReadsProse) {
-      if (c != LineFeed && literals.prose != Prose::None) return State::Normal;
+      if (c != LineFeed && literals.message) return State::Normal;
     }
     return State::LineStart;
   }
@@ -776,10 +792,8 @@ void collectWord(int c, WordBuffer& word, TextReader& source) {
 // plain text.
 template <class Page>
 State endWord(int c, WordBuffer& word, const WordTable& lists, Literals& literals, TextReader& source, Page page) {
-  if (mayJoin<Page>(c, literals.language) && literals.prose != Prose::Message &&
-      joinHyphenated(word, lists, source, page))
-    return State::Normal;
-  const WordKind kind = kindOf<Page>(word.text, word.length, lists, literals);
+  if (mayJoin<Page>(c, literals.language) && joinHyphenated(word, lists, source, page)) return State::Normal;
+  const WordKind kind = lists.find(word.text, word.length);
   page.putWord(kind, word.text, word.length);
   if (isQuote(c))
     return openAfterWord(opensAfterWord(c, word.text, word.length, kind, literals.language), literals, source, page);
@@ -855,6 +869,8 @@ State inTextBlock(int c, int quotes, TextReader& source, Page page) {
 // token's span is left open at the end.
 template <class Page>
 [[gnu::flatten]] bool lex(TextReader& source, Language language, const WordTable& lists, Page page) {
+  // The lists a word is looked up in: none in a message.
+  const WordTable* words = &lists;
   State state = State::LineStart;
   WordBuffer word;
   Literals literals{language, {}};
@@ -868,15 +884,25 @@ template <class Page>
         } else if (c == Slash) {
           state = State::Slash;
         } else {
-          state = startToken(c, word, lists, literals, source, page);
+          state = startToken(c, word, *words, literals, source, page);
         }
         break;
       case State::LineStart:  // in code, only blanks so far on this line
-        if constexpr (Page::ReadsProse) literals.prose = Prose::None;
+        if constexpr (Page::ReadsProse) {
+          if (literals.message) [[unlikely]] {
+            literals.message = false;
+            words = &lists;
+          }
+        }
         if (c == Hash) {
           page.openDirective();
           page.putChar(c);
-          if constexpr (Page::ReadsProse) literals.prose = proseAfterHash(source);
+          if constexpr (Page::ReadsProse) {
+            if (messageFollows(source)) {
+              literals.message = true;
+              words = &noWords();
+            }
+          }
           state = Page::SpacesDirectives ? State::DirectiveHash : State::Directive;
         } else if (isBlank(c)) {
           page.putChar(c);
@@ -884,7 +910,7 @@ template <class Page>
         } else if (c == Slash) {
           state = State::Slash;
         } else {
-          state = startToken(c, word, lists, literals, source, page);
+          state = startToken(c, word, *words, literals, source, page);
         }
         break;
       case State::Slash:  // a "/" in code, held back
@@ -907,10 +933,12 @@ template <class Page>
         }
         break;
       case State::DirectiveHash:  // a preprocessor word's "#", and the blanks after it
-        if (c == Space || c == Tab)
-          page.putChar(c);
-        else
-          state = inDirective(c, literals, source, page);
+        if constexpr (Page::SpacesDirectives) {
+          if (c == Space || c == Tab)
+            page.putChar(c);
+          else
+            state = inDirective(c, literals, source, page);
+        }
         break;
       case State::Directive:  // inside a preprocessor word
         state = inDirective(c, literals, source, page);
@@ -944,23 +972,22 @@ template <class Page>
         page.putChar(c);
         state = State::StringLiteral;
         break;
+      // A page has either kind of number, never both: the other's code is
+      // left out of its lexer.
       case State::Number:  // the digits of a number
-        state = inNumber(c, literals, source, page);
+        if constexpr (!Page::ReadsWholeNumbers) state = inNumber(c, literals, source, page);
         break;
       case State::Fraction:  // the digits after a number's "."
-        state = inFraction(c, literals, source, page);
+        if constexpr (!Page::ReadsWholeNumbers) state = inFraction(c, literals, source, page);
         break;
       case State::WholeNumber:  // in a whole number
-        state = inWholeNumber(c, false, literals, source, page);
-        break;
-      case State::WholeNumberExponent:  // after an e, E, p or P in a whole number
-        state = inWholeNumber(c, true, literals, source, page);
+        if constexpr (Page::ReadsWholeNumbers) state = inWholeNumber(c, literals, source, page);
         break;
       case State::Word:  // collecting a word, none of it written yet
         if (isWordChar(c) && !word.isFull())
           collectWord(c, word, source);
         else
-          state = endWord(c, word, lists, literals, source, page);
+          state = endWord(c, word, *words, literals, source, page);
         break;
       case State::RawString:  // inside a raw string
         page.putChar(c);
@@ -990,13 +1017,13 @@ template <class Page>
 
   // End of input: write what was held back. Open spans stay open.
   if (state == State::Word)
-    finishWord(word.text, word.length, lists, literals, page);
+    finishWord(word.text, word.length, *words, page);
   else if (state == State::Slash || state == State::DirectiveSlash)
     page.putChar(Slash);
   // In every other state a span is open: of the preprocessor word, a
   // comment, a literal or a number, never two at once; but a number in a
   // message is plain.
-  if (state == State::WholeNumber || state == State::WholeNumberExponent) return literals.prose != Prose::Message;
+  if (state == State::WholeNumber) return !literals.message;
   return state != State::Normal && state != State::LineStart && state != State::Slash && state != State::Word;
 }
 

@@ -184,8 +184,8 @@ const CodeCase codeCases[] = {
     {"a comment inside a directive", "#if/*<*/=", line(1) + PP + "#if" + END + COM + "/*&lt;*/" + END + PP + EQ + END},
 
     // The message of #error, #warning and #pragma message is prose.
-    {"an error's words and numbers are plain", "#error don't use int 32 here\nint",
-     line(1) + PP + "#error" + END + " don't use int 32 here" + br(2) + KW + "int" + END},
+    {"an error's words and numbers are plain, to the line's end", "#error don't use int 32 here\nint 1",
+     line(1) + PP + "#error" + END + " don't use int 32 here" + br(2) + KW + "int" + END + " " + NUM + "1" + END},
     {"a spaced warning's, and a string in it", "# warning \"int\" 0x1F int",
      line(1) + PP + "# warning" + END + " " + STR + "\"int\"" + END + " 0x1F int"},
     {"a separator in a message opens nothing", "#error 1'000 it's\nint",
@@ -195,6 +195,9 @@ const CodeCase codeCases[] = {
     {"no directive begins in a message", "#error #if int", line(1) + PP + "#error" + END + " #if int"},
     {"pragma message's text", "#pragma message(\"a<b\" int 1)",
      line(1) + PP + "#pragma" + END + " message(" + STR + "\"a&lt;b\"" + END + " int 1)"},
+    {"pragma's message is a whole word after blanks", "#pragma  messages int\n# pragma\tmessage int",
+     line(1) + PP + "#pragma" + END + "  messages " + KW + "int" + END + br(2) + PP + "# pragma" + END +
+         "\tmessage int"},
     {"another pragma is code", "#pragma once int 1",
      line(1) + PP + "#pragma" + END + " once " + KW + "int" + END + " " + NUM + "1" + END},
     {"a longer name is no message", "#errors int\n#define error int",

@@ -2,7 +2,6 @@
 
 #include <set>
 #include <string>
-#include <vector>
 
 #include "engine/html_writer.h"
 #include "engine/keyword_list.h"
@@ -33,7 +32,6 @@ enum class State {
   Number,
   Fraction,
   WholeNumber,
-  WholeNumberExponent,
   Word,
   RawString,
   RawStringEnd,
@@ -208,9 +206,6 @@ class Html5Sink : public Sink {
   int open_ = 0;
 };
 
-// The message of #error, #warning and #pragma message (HTML5 page).
-enum class Prose { None, AfterPragma, Message };
-
 class Lexer {
  public:
   // modern: the rows of the HTML5 page apply.
@@ -255,12 +250,12 @@ class Lexer {
         break;
       case State::LineStart:
         // A message ends at the line break in code before it.
-        prose_ = Prose::None;
+        message_ = false;
         if (c == '#') {
           page_.openDirective();
           put(c);
           if (modern_) {
-            prose_ = proseAfterHash();
+            message_ = messageFollows();
             state_ = State::DirectiveHash;
           } else {
             state_ = State::Directive;
@@ -406,16 +401,12 @@ class Lexer {
         }
         break;
       case State::WholeNumber:
-        wholeNumber(c, false);
-        break;
-      case State::WholeNumberExponent:
-        wholeNumber(c, true);
+        wholeNumber(c);
         break;
       case State::Word:
         if (isWordChar(c) && word_.size() < 512) {
           word_ += static_cast<char>(c);
-        } else if (c == '-' && modern_ && language_ == Language::Java && prose_ != Prose::Message &&
-                   joinsHyphenated()) {
+        } else if (c == '-' && modern_ && language_ == Language::Java && !message_ && joinsHyphenated()) {
           state_ = State::Normal;
         } else {
           const Kind kind = finishWord();
@@ -577,7 +568,7 @@ class Lexer {
     if (c == '\n' || c == ' ' || c == '\t') {
       page_.closeDirective();
       put(c);
-      state_ = c != '\n' && prose_ != Prose::None ? State::Normal : State::LineStart;
+      state_ = c != '\n' && message_ ? State::Normal : State::LineStart;
     } else if (c == '/') {
       state_ = State::DirectiveSlash;
     } else if (c == '\\') {
@@ -589,17 +580,20 @@ class Lexer {
     }
   }
 
-  // After the "#" at text_[at_]: at most 64 spaces and tabs, then the
-  // directive's name, whole.
-  Prose proseAfterHash() const {
+  // After the "#" at text_[at_]: #error, #warning, or #pragma and then
+  // message, each name whole and after at most 64 spaces and tabs.
+  bool messageFollows() const {
     std::size_t i = at_ + 1;
-    for (std::size_t blanks = 0; i < text_.size() && blanks < MaxDirectiveBlanks; ++i, ++blanks) {
-      if (text_[i] != ' ' && text_[i] != '\t') break;
-    }
-    std::string name;
-    while (i < text_.size() && isWordChar(text_[i])) name += text_[i++];
-    if (name == "error" || name == "warning") return Prose::Message;
-    return name == "pragma" ? Prose::AfterPragma : Prose::None;
+    const auto nameAfterBlanks = [&] {
+      for (std::size_t blanks = 0; i < text_.size() && blanks < MaxDirectiveBlanks; ++i, ++blanks) {
+        if (text_[i] != ' ' && text_[i] != '\t') break;
+      }
+      std::string name;
+      while (i < text_.size() && isWordChar(text_[i])) name += text_[i++];
+      return name;
+    };
+    const std::string name = nameAfterBlanks();
+    return name == "error" || name == "warning" || (name == "pragma" && nameAfterBlanks() == "message");
   }
 
   // HTML5 page: a whole number, from its first character at text_[at_] (a
@@ -607,24 +601,27 @@ class Lexer {
   void startWholeNumber(int c) {
     hexNumber_ = language_ == Language::Java && c == '0' && at_ + 1 < text_.size() &&
                  (text_[at_ + 1] == 'x' || text_[at_ + 1] == 'X');
-    if (prose_ != Prose::Message) page_.openNumber();
+    if (!message_) page_.openNumber();
     put(c);
     state_ = State::WholeNumber;
   }
 
-  // In a whole number; afterExponent: just after e, E, p or P.
-  void wholeNumber(int c, bool afterExponent) {
+  // In a whole number; a "+" or "-" directly after e, E, p or P is the
+  // exponent's sign.
+  void wholeNumber(int c) {
     const bool exponentLetter = c == 'p' || c == 'P' || ((c == 'e' || c == 'E') && !hexNumber_);
     const bool separator =
         c == '\'' && language_ == Language::C && at_ + 1 < text_.size() && isWordChar(text_[at_ + 1]);
     if (exponentLetter) {
       put(c);
-      state_ = State::WholeNumberExponent;
-    } else if (isWordChar(c) || c == '.' || separator || (afterExponent && (c == '+' || c == '-'))) {
+      if (at_ + 1 < text_.size() && (text_[at_ + 1] == '+' || text_[at_ + 1] == '-'))
+        put(static_cast<unsigned char>(text_[++at_]));
+      state_ = State::WholeNumber;
+    } else if (isWordChar(c) || c == '.' || separator) {
       put(c);
       state_ = State::WholeNumber;
     } else {
-      if (prose_ != Prose::Message) page_.closeNumber();
+      if (!message_) page_.closeNumber();
       if (c == '"') {
         openString(false);
       } else {
@@ -681,11 +678,9 @@ class Lexer {
   enum class Kind { Plain, Keyword, ClassName };
 
   // Keyword first, then class name, else plain text; in a message every
-  // word is plain, and after #pragma the first word says whether a message
-  // follows.
-  Kind kindOfWord() {
-    if (prose_ == Prose::Message) return Kind::Plain;
-    if (prose_ == Prose::AfterPragma) prose_ = word_ == "message" ? Prose::Message : Prose::None;
+  // word is plain.
+  Kind kindOfWord() const {
+    if (message_) return Kind::Plain;
     return keywords_.count(word_) != 0 ? Kind::Keyword : classNames_.count(word_) != 0 ? Kind::ClassName : Kind::Plain;
   }
 
@@ -710,7 +705,8 @@ class Lexer {
   Language language_;
   Sink& page_;
   bool modern_;
-  Prose prose_ = Prose::None;
+  // In the message of #error, #warning or #pragma message (HTML5 page).
+  bool message_ = false;
   // Java: the whole number began with 0x or 0X.
   bool hexNumber_ = false;
   std::set<std::string> keywords_;
