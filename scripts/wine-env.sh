@@ -118,6 +118,9 @@ wine_env_start() {
   export WINEDEBUG=-all
   export LC_ALL=ko_KR.UTF-8 LANG=ko_KR.UTF-8
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  # Whether the emulator (wine-run.sh) can start each program with the same
+  # address layout, asked once here rather than at every start.
+  if setarch -R true 2>/dev/null; then export CHROMARK_WINE_LAYOUT=fixed; else export CHROMARK_WINE_LAYOUT=random; fi
   WINE_ENV_LOG="$build_dir/wine-env.log"
   : >"$WINE_ENV_LOG"
 
