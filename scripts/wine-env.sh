@@ -18,6 +18,19 @@ WINE_ENV_XVFB_PID=
 WINE_ENV_STARTED_SERVER=
 WINE_ENV_LOG=
 
+# Every Wine program started from a script that sources this file, and every
+# one that the emulator starts (wine-run.sh says why: without Wine's
+# preloader, one start in a few thousand fails in silence otherwise), gets
+# the same address layout each time, wherever the system lets a process ask
+# for that. The programs that Wine itself starts inherit it.
+if command -v wine >/dev/null && setarch -R true 2>/dev/null; then
+  export CHROMARK_WINE_LAYOUT=fixed
+  wine() { setarch -R wine "$@"; }
+  wineboot() { setarch -R wineboot "$@"; }
+else
+  export CHROMARK_WINE_LAYOUT=random
+fi
+
 wine_env_say() { echo "wine-env: $*" >&2; }
 
 # Starts Xvfb on the first display from $1 upward that nobody else holds. Two
@@ -118,9 +131,6 @@ wine_env_start() {
   export WINEDEBUG=-all
   export LC_ALL=ko_KR.UTF-8 LANG=ko_KR.UTF-8
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-  # Whether the emulator (wine-run.sh) can start each program with the same
-  # address layout, asked once here rather than at every start.
-  if setarch -R true 2>/dev/null; then export CHROMARK_WINE_LAYOUT=fixed; else export CHROMARK_WINE_LAYOUT=random; fi
   WINE_ENV_LOG="$build_dir/wine-env.log"
   : >"$WINE_ENV_LOG"
 
