@@ -18,6 +18,19 @@ WINE_ENV_XVFB_PID=
 WINE_ENV_STARTED_SERVER=
 WINE_ENV_LOG=
 
+# Every Wine program started from a script that sources this file, and every
+# one that the emulator starts (wine-run.sh says why: without Wine's
+# preloader, one start in a few thousand fails in silence otherwise), gets
+# the same address layout each time, wherever the system lets a process ask
+# for that. The programs that Wine itself starts inherit it.
+if command -v wine >/dev/null && setarch -R true 2>/dev/null; then
+  export CHROMARK_WINE_LAYOUT=fixed
+  wine() { setarch -R wine "$@"; }
+  wineboot() { setarch -R wineboot "$@"; }
+else
+  export CHROMARK_WINE_LAYOUT=random
+fi
+
 wine_env_say() { echo "wine-env: $*" >&2; }
 
 # Starts Xvfb on the first display from $1 upward that nobody else holds. Two

@@ -13,30 +13,57 @@
 # shown under a line that says so, so that a start that failed is never
 # taken for a test that failed. Any other program, and the converter that the
 # command-line cases run, goes to wine untouched.
+#
+# Every program starts with the address space laid out the same each time.
+# Debian's wine64 comes without Wine's preloader, which would reserve Wine's
+# fixed addresses first; its loader is linked at 0x7d000000 and the kernel
+# starts its heap anywhere in the GiB above. About one start in 2,500 the
+# heap lies on 0x7ffe0000, where Wine maps the shared user data, and the
+# program ends before its first line ("failed to map the shared user data:
+# c0000018", exit status 1, not a word under WINEDEBUG=-all). Without address
+# randomisation the heap follows the loader at once. Where the personality
+# cannot be changed (a container may forbid it), wine runs as it is.
+# wine-env.sh finds out which once (CHROMARK_WINE_LAYOUT: fixed or random);
+# a run without it asks itself.
 set -u
+
+if [ -z "${CHROMARK_WINE_LAYOUT:-}" ]; then
+  if setarch -R true 2>/dev/null; then CHROMARK_WINE_LAYOUT=fixed; else CHROMARK_WINE_LAYOUT=random; fi
+fi
+wine=(wine)
+[ "$CHROMARK_WINE_LAYOUT" = fixed ] && wine=(setarch -R wine)
 
 case "${1##*/}" in
   *_test.exe) ;;
-  *) exec wine "$@" ;;
+  *) exec "${wine[@]}" "$@" ;;
 esac
 
-said=$(mktemp) || exec wine "$@"
-printed=$(mktemp) || { rm -f "$said"; exec wine "$@"; }
+# This run's two files, made by the shell itself: a test program starts
+# hundreds of times a run, and each program started costs it time.
+said=${TMPDIR:-/tmp}/wine-run.$$.said
+printed=${TMPDIR:-/tmp}/wine-run.$$.printed
+set -C
+if ! { : >"$said" && : >"$printed"; } 2>/dev/null; then
+  rm -f "$said" "$printed"
+  exec "${wine[@]}" "$@"
+fi
+set +C
 trap 'rm -f "$said" "$printed"' EXIT
 
 # "-all" first: Debian's wine wrapper then keeps its hint about a missing
 # 32-bit Wine to itself.
 export WINEDEBUG="${WINEDEBUG:--all},err+all"
 # Wine's own lines: "0024:err:module:import_dll ..." (a thread, or a process
-# and a thread, then the class). Read as bytes: the program's lines are any.
-wine_line='^[0-9a-f]\{4,8\}:\([0-9a-f]\{4,8\}:\)\{0,1\}\(err\|fixme\|warn\|trace\):'
+# and a thread, then the class; before the first thread exists, the class
+# alone). Read as bytes: the program's lines are any.
+wine_line='^\([0-9a-f]\{4,8\}:\)\{0,2\}\(err\|fixme\|warn\|trace\):'
 
 # The program's standard output is copied aside to see whether it printed
 # anything; its standard error goes on through the filter that takes Wine's
 # lines out.
 exec 3>&1
 {
-  wine "$@" 3>&- | tee "$printed" >&3 3>&-
+  "${wine[@]}" "$@" 3>&- | tee "$printed" >&3 3>&-
   exit "${PIPESTATUS[0]}"
 } 2>&1 >/dev/null | LC_ALL=C sed -u -e "\\%$wine_line%{w $said" -e 'd;}' >&2
 status=${PIPESTATUS[0]}
