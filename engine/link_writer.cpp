@@ -104,18 +104,41 @@ const LocalScope::Name* LinkState::localOf(std::string_view word) const {
   return found;
 }
 
+namespace {
+
+// The words a thread looked up last, for the table they were looked up in.
+struct RecentWord {
+  static constexpr std::size_t Room = 30;
+  char text[Room];
+  std::uint8_t length = 0xFF;
+  std::uint32_t id = 0;
+};
+struct RecentWords {
+  const NameTable* table = nullptr;
+  std::array<RecentWord, 4093> words{};
+};
+thread_local RecentWords recentWords;
+
+}  // namespace
+
 std::uint32_t LinkState::find(std::string_view word) {
   if (word.size() > RecentWord::Room) return links_.names->find(word);
+  RecentWords& recent = recentWords;
+  if (recent.table != links_.names) {
+    recent = RecentWords{};
+    recent.table = links_.names;
+  }
   const std::size_t slot =
       (static_cast<unsigned char>(word[0]) * 31u + static_cast<unsigned char>(word.back()) * 7u + word.size() * 131u +
-       static_cast<unsigned char>(word[word.size() / 2])) %
-      recent_.size();
-  RecentWord& recent = recent_[slot];
-  if (recent.length == word.size() && std::memcmp(recent.text, word.data(), word.size()) == 0) return recent.id;
-  recent.id = links_.names->find(word);
-  recent.length = static_cast<std::uint8_t>(word.size());
-  std::memcpy(recent.text, word.data(), word.size());
-  return recent.id;
+       static_cast<unsigned char>(word[word.size() / 2]) * 1031u +
+       static_cast<unsigned char>(word[word.size() > 1 ? 1 : 0]) * 17u) %
+      recent.words.size();
+  RecentWord& hit = recent.words[slot];
+  if (hit.length == word.size() && std::memcmp(hit.text, word.data(), word.size()) == 0) return hit.id;
+  hit.id = links_.names->find(word);
+  hit.length = static_cast<std::uint8_t>(word.size());
+  std::memcpy(hit.text, word.data(), word.size());
+  return hit.id;
 }
 
 void LinkState::appendWord(const char* text, std::size_t length) {
@@ -210,35 +233,43 @@ void LinkState::addUse(std::uint32_t id, bool declaration) {
   uses_.push_back({id, declaration});
 }
 
-LinkState::Target LinkState::targetOf(std::uint32_t id) const {
+LinkState::Target LinkState::targetOf(std::uint32_t id) {
   // Its own declaration leads to its page; a use to the one declaration the
   // reader would take: the only one in the tree, else the only one in this
-  // file, else the only one in a file this one includes; else to the page
-  // that lists them all.
+  // file, else the only one in a file this one includes or those include;
+  // else to the page that lists them all. All but the first hold for the
+  // whole page, and are kept for the names it met last.
   const auto places = links_.names->places(id);
-  const auto inFile = std::equal_range(
-      places.begin(), places.end(), NameTable::Place{links_.file, DeclarationKind::Macro, 0},
-      [](const NameTable::Place& a, const NameTable::Place& b) { return a.file < b.file; });
-  for (auto at = inFile.first; at != inFile.second; ++at)
-    if (at->line == line_) return {nullptr, true};
-  if (places.size() == 1) return {&places[0], false};
-  const auto here = inFile.second - inFile.first;
-  if (here == 1) return {&*inFile.first, false};
-  if (here > 1) return {nullptr, false};
-  // Beyond this many declarations the page that lists them is what helps.
-  constexpr std::size_t MaxLookedAt = 64;
-  if (places.size() <= MaxLookedAt && !links_.includes.empty()) {
-    const NameTable::Place* only = nullptr;
-    int found = 0;
-    for (const NameTable::Place& place : places) {
-      if (std::binary_search(links_.includes.begin(), links_.includes.end(), place.file)) {
-        only = &place;
-        ++found;
+  RecentTarget& recent = targets_[id % targets_.size()];
+  if (recent.id != id) {
+    recent.id = id;
+    const auto inFile = std::equal_range(
+        places.begin(), places.end(), NameTable::Place{links_.file, DeclarationKind::Macro, 0},
+        [](const NameTable::Place& a, const NameTable::Place& b) { return a.file < b.file; });
+    recent.inFile = static_cast<std::uint32_t>(inFile.first - places.begin());
+    recent.inFileCount = static_cast<std::uint32_t>(inFile.second - inFile.first);
+    recent.place = nullptr;
+    // Beyond this many declarations the page that lists them is what helps.
+    constexpr std::size_t MaxLookedAt = 64;
+    if (places.size() == 1) {
+      recent.place = &places[0];
+    } else if (recent.inFileCount == 1) {
+      recent.place = &*inFile.first;
+    } else if (recent.inFileCount == 0 && places.size() <= MaxLookedAt && !links_.includes.empty()) {
+      const NameTable::Place* only = nullptr;
+      int found = 0;
+      for (const NameTable::Place& place : places) {
+        if (std::binary_search(links_.includes.begin(), links_.includes.end(), place.file)) {
+          only = &place;
+          ++found;
+        }
       }
+      if (found == 1) recent.place = only;
     }
-    if (found == 1) return {only, false};
   }
-  return {nullptr, false};
+  for (std::uint32_t at = recent.inFile; at < recent.inFile + recent.inFileCount; ++at)
+    if (places[at].line == line_) return {nullptr, true};
+  return {recent.place, false};
 }
 
 void LinkState::writePlace(const NameTable::Place& place) {

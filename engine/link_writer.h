@@ -125,23 +125,27 @@ class LinkState {
     const NameTable::Place* place;
     bool declaration;
   };
-  Target targetOf(std::uint32_t id) const;
+  Target targetOf(std::uint32_t id);
   void appendWord(const char* text, std::size_t length);
   // The name table's id of a word (None: no name of the tree's), through
-  // the words the page met last: a source uses the same few names again
-  // and again, and the table is large.
+  // the words the thread met last: a tree uses the same names again and
+  // again, and its table is large.
   std::uint32_t find(std::string_view word);
+  // Where a use of a name leads in this page but for the line, kept for the
+  // names the page met last.
+  struct RecentTarget {
+    std::uint32_t id = NameTable::None;
+    // The name's declarations in this file: the first and how many.
+    std::uint32_t inFile = 0;
+    std::uint32_t inFileCount = 0;
+    // Elsewhere: the one declaration meant, or none (its page).
+    const NameTable::Place* place = nullptr;
+  };
+  std::array<RecentTarget, 1021> targets_{};
   // The parameter or local of the function around the current line that
   // the word names (its latest declaration up to this line), or none.
   const LocalScope::Name* localOf(std::string_view word) const;
   std::size_t scope_ = 0;
-  struct RecentWord {
-    static constexpr std::size_t Room = 30;
-    char text[Room];
-    std::uint8_t length = 0xFF;
-    std::uint32_t id = 0;
-  };
-  std::array<RecentWord, 509> recent_{};
   void writePlace(const NameTable::Place& place);
   void writeNamePage(std::uint32_t id);
   void openLink() { out_.write("<a href=\"", 9); }
