@@ -18,7 +18,7 @@ constexpr int CarriageReturn = 13;
 
 // What a name's page shows of a line at most (the markup of its colours
 // aside, a little more): a line of a generated file may be megabytes long.
-constexpr std::size_t MaxLineText = 120;
+constexpr std::size_t MaxLineText = 100;
 
 // The bytes a line's text on a name's page takes as they are: printable
 // ASCII but for the three that HTML marks, and every byte of a character
