@@ -26,7 +26,7 @@ main.names ul { list-style: none; margin: 0; padding: 0 0 0 1.5em; }
 main.names li { white-space: pre; overflow: hidden; text-overflow: ellipsis;
   font-family: "Courier New", Courier, monospace; font-size: 10pt; line-height: 1.4; tab-size: 4; }
 main.names li > a:first-child { display: inline-block; min-width: 5ch; margin-right: 1ch; text-align: right; }
-main.names .kind { color: #59636e; font-family: system-ui, sans-serif; margin-right: 1ch; }
+main.names li em { color: #59636e; font-family: system-ui, sans-serif; font-style: normal; margin-right: 1ch; }
 main.names li i { color: #3f7f5f; }
 main.names li kbd { color: #007f00; font: inherit; font-weight: bold; }
 main.names li samp { color: #0000bb; font: inherit; }
@@ -37,7 +37,7 @@ main.names li var { color: #ff0000; font-style: normal; }
 @media (prefers-color-scheme: dark) {
   main.names section { border-top-color: #3c3c3c; }
   main.names section:target { background: #2d2a12; }
-  main.names h3, main.names .kind { color: #9198a1; }
+  main.names h3, main.names li em { color: #9198a1; }
   main.names li i { color: #7fb08f; }
   main.names li kbd { color: #6ccf6c; }
   main.names li samp { color: #79c0ff; }
@@ -173,9 +173,9 @@ int NamePagesWriter::writeNamePages(UseMerge& uses, std::uint32_t first, std::ui
       page += files_.shown[place.file];
       page += ":";
       page += std::to_string(place.line);
-      page += "</a><span class=\"kind\">";
+      page += "</a><em>";
       page += declarationKindName(place.kind);
-      page += "</span>";
+      page += "</em>";
       if (have && record.name == id && record.declaration && record.file == place.file &&
           record.line == place.line) {
         page += record.text;

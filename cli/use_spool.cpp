@@ -36,7 +36,8 @@ constexpr std::size_t HeaderSize = 4 + 1 + 4 + 8 + 2;
 }  // namespace
 
 UseSpool::~UseSpool() {
-  for (auto& run : runs_) std::fclose(run->file);
+  for (auto& run : runs_)
+    if (run->file != nullptr) std::fclose(run->file);
 }
 
 void UseSpool::line(std::uint32_t file, std::uint64_t line, std::string_view html, const std::vector<Use>& uses) {
@@ -47,7 +48,7 @@ void UseSpool::line(std::uint32_t file, std::uint64_t line, std::string_view htm
   if (pending_.size() >= MaxPending || texts_.size() >= MaxTexts) spill();
 }
 
-void UseSpool::spill() {
+void UseSpool::spill(bool inMemory) {
   if (pending_.empty()) return;
   // By name, a name's declarations before its other uses: the lines came
   // in the order of files and lines, which a stable sort by that key alone
@@ -65,20 +66,26 @@ void UseSpool::spill() {
       pending_.swap(other);
     }
   }
-  std::string folder;
-  int errorCode = 0;
-  std::FILE* file = openScratchFile(errorCode, folder);
-  if (file == nullptr) {
-    if (errorCode_ == 0) errorCode_ = errorCode != 0 ? errorCode : EIO;
-    pending_.clear();
-    texts_.clear();
-    return;
+  std::FILE* file = nullptr;
+  if (!inMemory) {
+    std::string folder;
+    int errorCode = 0;
+    file = openScratchFile(errorCode, folder);
+    if (file == nullptr) {
+      if (errorCode_ == 0) errorCode_ = errorCode != 0 ? errorCode : EIO;
+      pending_.clear();
+      texts_.clear();
+      return;
+    }
   }
   auto run = std::make_unique<Run>();
   run->file = file;
   run->starts.reserve(pages_ + 1);
   std::vector<char> block;
-  block.reserve(1 << 20);
+  std::size_t whole = 0;
+  if (inMemory)
+    for (const Pending& p : pending_) whole += HeaderSize + p.textLength;
+  block.reserve(inMemory ? whole : std::size_t{1} << 20);
   std::uint64_t offset = 0;
   bool ok = true;
   for (const Pending& p : pending_) {
@@ -93,21 +100,29 @@ void UseSpool::spill() {
     block.insert(block.end(), header, header + HeaderSize);
     block.insert(block.end(), texts_.data() + p.textAt, texts_.data() + p.textAt + p.textLength);
     offset += HeaderSize + p.textLength;
-    if (block.size() >= (1 << 20)) {
+    if (file != nullptr && block.size() >= (1 << 20)) {
       ok = ok && std::fwrite(block.data(), 1, block.size(), file) == block.size();
       block.clear();
     }
   }
-  ok = ok && std::fwrite(block.data(), 1, block.size(), file) == block.size();
   while (run->starts.size() <= pages_) run->starts.push_back(offset);
-  if ((!ok || std::fflush(file) != 0) && errorCode_ == 0) errorCode_ = errno != 0 ? errno : EIO;
+  if (file == nullptr) {
+    run->memory = std::move(block);
+  } else {
+    ok = ok && std::fwrite(block.data(), 1, block.size(), file) == block.size();
+    if ((!ok || std::fflush(file) != 0) && errorCode_ == 0) errorCode_ = errno != 0 ? errno : EIO;
+  }
   runs_.push_back(std::move(run));
   pending_.clear();
   texts_.clear();
 }
 
 int UseSpool::finish() {
-  spill();
+  // A small last run stays in memory (a small tree makes no scratch file);
+  // a large one is written out, as a copy of it beside the buffer would
+  // double the buffer's memory.
+  constexpr std::size_t SmallRun = 1 << 20;
+  spill(texts_.size() < SmallRun && pending_.size() < SmallRun / 16);
   return errorCode_;
 }
 
@@ -132,6 +147,15 @@ bool UseMerge::take(Reader& reader, void* to, std::size_t size) {
     if (reader.next == reader.filled) {
       const std::uint64_t left = reader.end - reader.at;
       if (left == 0) return false;
+      if (reader.run->file == nullptr) {
+        // A run in memory: read where it lies.
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, size));
+        std::memcpy(out, reader.run->memory.data() + reader.at, piece);
+        reader.at += piece;
+        out += piece;
+        size -= piece;
+        continue;
+      }
       const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, ReadBlock));
       reader.buffer.resize(want);
       std::lock_guard<std::mutex> hold(reader.run->reading);

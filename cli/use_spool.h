@@ -53,13 +53,16 @@ class UseSpool : public UseSink {
     std::uint16_t textLength;
   };
   struct Run {
-    std::FILE* file;
+    // The run's scratch file; none for the last run, which stays in memory.
+    std::FILE* file = nullptr;
+    std::vector<char> memory;
     // Where the uses of each names page begin, and (last) the run's end.
     std::vector<std::uint64_t> starts;
     // The merges of several threads read the one file.
     std::mutex reading;
   };
-  void spill();
+  // inMemory: the last run, which nothing follows.
+  void spill(bool inMemory = false);
   std::uint32_t pages_;
   std::vector<Pending> pending_;
   std::string texts_;

@@ -210,7 +210,7 @@ def main():
     # The names page: every declaration, and the uses by file with their
     # lines and text.
     shared = section(names, "shared_name")
-    declared = re.findall(r'<li><a href="([^"]*)">([^<]*)</a><span class="kind">([^<]*)</span>', shared.split("<h3>Uses</h3>")[0])
+    declared = re.findall(r'<li><a href="([^"]*)">([^<]*)</a><em>([^<]*)</em>', shared.split("<h3>Uses</h3>")[0])
     check(declared == [("other/other.c.html#L4", "other/other.c:4", "function"),
                        ("src/net/socket.c.html#L10", "src/net/socket.c:10", "function"),
                        ("src/net/socket.h.html#L6", "src/net/socket.h:6", "prototype")],
