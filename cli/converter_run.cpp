@@ -103,7 +103,7 @@ void convertAll(const std::vector<Source>& sources, const KeywordSets& sets, con
     forEachSource(sources.size(), threads,
                   [&](std::size_t i, unsigned) { xref->find(i, sets, format.encoding); });
     if (StopSignals::received() != 0) return;
-    xref->link();
+    xref->link(threads);
     for (unsigned t = 0; t < std::max(threads, 1u); ++t) spools.push_back(std::make_unique<UseSpool>(xref->namePages()));
   }
   forEachSource(sources.size(), threads, [&](std::size_t i, unsigned thread) {

@@ -89,10 +89,10 @@ void CrossReference::find(std::size_t i, const KeywordSets& sets, const std::str
   findings_[i] = findDeclarations(reader, source.language, *set.words);
 }
 
-void CrossReference::link() {
+void CrossReference::link(unsigned threads) {
   for (std::size_t i = 0; i < findings_.size(); ++i)
     names_.add(static_cast<std::uint32_t>(i), findings_[i].declarations);
-  names_.freeze();
+  names_.freeze(threads);
 
   std::unordered_map<std::string, std::uint32_t> byPath;
   std::unordered_map<std::string, std::uint32_t> bySuffix;

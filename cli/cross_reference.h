@@ -28,8 +28,9 @@ class CrossReference {
 
   // The first pass for source i: any thread, each source once.
   void find(std::size_t i, const KeywordSets& sets, const std::string& encoding);
-  // Once every source is found: the names and each file's includes.
-  void link();
+  // Once every source is found: the names and each file's includes, on as
+  // many threads.
+  void link(unsigned threads);
   // The second pass: the links of source i's page.
   PageLinks linksFor(std::size_t i, UseSink* uses) const;
   // After the pages: the names' pages, their stylesheet and the search data

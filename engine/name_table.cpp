@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -38,36 +39,59 @@ void NameTable::add(std::uint32_t file, const std::vector<Declaration>& declarat
     std::uint64_t prefix = 0;
     for (std::size_t i = 0; i < 8; ++i)
       prefix = prefix << 8 | (i < d.name.size() ? static_cast<unsigned char>(d.name[i]) : 0u);
-    gathering_.push_back({prefix, d.name, {file, d.kind, d.line}});
+    gathering_.push_back({prefix, lookupHash(d.name), d.name, {file, d.kind, d.line}});
   }
 }
 
-void NameTable::freeze() {
+void NameTable::freeze(unsigned threads) {
   // Each name once first (most are declared a few times, some thousands
-  // of times), so that only the distinct names are sorted.
-  std::size_t slots = 16;
-  while (slots < gathering_.size() * 2) slots *= 2;
-  std::vector<std::uint32_t> table(slots, None);
-  const std::size_t mask = slots - 1;
+  // of times), so that only the distinct names are sorted. The names are
+  // shared out by their hash among the threads, each with a table of its
+  // own; which thread took a name changes nothing of what follows, since
+  // the ids come from the names' order.
   struct Distinct {
     std::uint64_t prefix;
     std::string_view name;
     std::uint32_t count;
   };
-  std::vector<Distinct> distinct;
+  const unsigned parts = std::max(1u, std::min(threads, 8u));
+  const auto partOf = [parts](std::uint64_t hash) { return static_cast<unsigned>((hash >> 40) % parts); };
+  std::vector<std::vector<Distinct>> partial(parts);
   std::vector<std::uint32_t> nameOf(gathering_.size());
-  for (std::size_t i = 0; i < gathering_.size(); ++i) {
-    const Gathered& g = gathering_[i];
-    std::size_t at = lookupHash(g.name) & mask;
-    while (table[at] != None && distinct[table[at]].name != g.name) at = (at + 1) & mask;
-    if (table[at] == None) {
-      table[at] = static_cast<std::uint32_t>(distinct.size());
-      distinct.push_back({g.prefix, g.name, 0});
+  const auto group = [&](unsigned part) {
+    std::size_t slots = 16;
+    while (slots < gathering_.size() * 2 / parts + 16) slots *= 2;
+    std::vector<std::uint32_t> table(slots, None);
+    const std::size_t mask = slots - 1;
+    std::vector<Distinct>& distinct = partial[part];
+    for (std::size_t i = 0; i < gathering_.size(); ++i) {
+      const Gathered& g = gathering_[i];
+      if (partOf(g.hash) != part) continue;
+      std::size_t at = g.hash & mask;
+      while (table[at] != None && distinct[table[at]].name != g.name) at = (at + 1) & mask;
+      if (table[at] == None) {
+        table[at] = static_cast<std::uint32_t>(distinct.size());
+        distinct.push_back({g.prefix, g.name, 0});
+      }
+      nameOf[i] = table[at];
+      ++distinct[table[at]].count;
     }
-    nameOf[i] = table[at];
-    ++distinct[table[at]].count;
+  };
+  if (parts == 1) {
+    group(0);
+  } else {
+    std::vector<std::thread> pool;
+    for (unsigned part = 0; part < parts; ++part) pool.emplace_back(group, part);
+    for (std::thread& thread : pool) thread.join();
   }
-  std::vector<std::uint32_t>().swap(table);
+  std::vector<std::uint32_t> base(parts + 1, 0);
+  for (unsigned part = 0; part < parts; ++part)
+    base[part + 1] = base[part] + static_cast<std::uint32_t>(partial[part].size());
+  std::vector<Distinct> distinct;
+  distinct.reserve(base[parts]);
+  for (auto& one : partial) distinct.insert(distinct.end(), one.begin(), one.end());
+  std::vector<std::vector<Distinct>>().swap(partial);
+  for (std::size_t i = 0; i < gathering_.size(); ++i) nameOf[i] += base[partOf(gathering_[i].hash)];
   // The ids: the names in byte order.
   std::vector<std::uint32_t> order(distinct.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -108,7 +132,7 @@ void NameTable::freeze() {
   }
   offsets_.push_back(static_cast<std::uint32_t>(places_.size()));
   std::vector<Gathered>().swap(gathering_);
-  slots = 16;
+  std::size_t slots = 16;
   while (slots < names_.size() * 2) slots *= 2;
   slots_.assign(slots, None);
   mask_ = slots - 1;

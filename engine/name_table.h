@@ -27,8 +27,9 @@ class NameTable {
   // One file's declarations; files are added in the tree's order, each once.
   // The declarations must stay as they are until freeze().
   void add(std::uint32_t file, const std::vector<Declaration>& declarations);
-  // Gives the ids and builds the lookup; nothing may be added afterwards.
-  void freeze();
+  // Gives the ids and builds the lookup, on as many threads; nothing may be
+  // added afterwards.
+  void freeze(unsigned threads = 1);
 
   std::size_t size() const { return names_.size(); }
   std::uint32_t find(std::string_view name) const;
@@ -51,6 +52,7 @@ class NameTable {
     // The name's first eight bytes, big-endian: most comparisons of the
     // sort are settled by one comparison of these.
     std::uint64_t prefix;
+    std::uint64_t hash;
     std::string_view name;
     Place place;
   };
