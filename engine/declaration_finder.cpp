@@ -706,7 +706,7 @@ void FinderState::openBrace() {
       bool typed = n >= 2 && !destructor;
       if (qualified) typed = n >= 4 && !(n >= 5 && isP(n - 5, '~'));
       const bool constructor = (qualified && name == scopeName) || (inClass() && name == scope().name);
-      if (isAllCapsMacroName(name) && isP(n + 1, '(') == false && n + 2 < h.size() && plainWord(n + 1) &&
+      if (isAllCapsMacroName(name) && !isP(n + 1, '(') && n + 2 < h.size() && plainWord(n + 1) &&
           isP(n + 2, '(')) {
         // __NTH (f (args)): the name inside.
         name = word(n + 1);
@@ -866,7 +866,7 @@ void FinderState::declarators(const Scope& s, const std::vector<std::size_t>& h,
 void FinderState::import(const Scope& s, const std::vector<std::size_t>& h) {
   // import [static] a.b.C[.m];  (import a.b.*; names no file)
   std::size_t k = 1;
-  const bool isStatic = isWord(s, h[k < h.size() ? k : 0], "static") && k < h.size();
+  const bool isStatic = k < h.size() && isWord(s, h[k], "static");
   if (isStatic) ++k;
   std::vector<std::string_view> parts;
   std::uint64_t line = 0;

@@ -188,12 +188,22 @@ const Runs& runsOf() {
   return runs;
 }
 
-// The classic page's, made when the program starts: its runs are asked for
-// on every block, and need no guard.
+// The classic page's and the HTML5 page's, made when the program starts:
+// their runs are asked for on every block, and need no guard.
 const Runs ClassicRuns = makeRuns<PageWriter>();
 template <>
 const Runs& runsOf<PageWriter>() {
   return ClassicRuns;
+}
+const Runs Html5Runs = makeRuns<Html5Writer>();
+template <>
+const Runs& runsOf<Html5Writer>() {
+  return Html5Runs;
+}
+// A code browser's page is the HTML5 page's, with the same runs.
+template <>
+const Runs& runsOf<LinkWriter>() {
+  return Html5Runs;
 }
 
 template <class Page>
