@@ -201,10 +201,18 @@ bool CrossReference::writeNamePages(std::vector<std::unique_ptr<UseSpool>>& spoo
     reporter.failed("write", folder_, error);
     return false;
   }
-  for (auto& spool : spools) {
-    if (int error = spool->finish(); error != 0) {
-      reporter.failed("write", "a scratch file", error);
-      return false;
+  // Each spool's last buffer sorted and put away on a thread of its own.
+  {
+    std::vector<int> errors(spools.size(), 0);
+    std::vector<std::thread> pool;
+    for (std::size_t i = 1; i < spools.size(); ++i) pool.emplace_back([&, i] { errors[i] = spools[i]->finish(); });
+    if (!spools.empty()) errors[0] = spools[0]->finish();
+    for (std::thread& thread : pool) thread.join();
+    for (int error : errors) {
+      if (error != 0) {
+        reporter.failed("write", "a scratch file", error);
+        return false;
+      }
     }
   }
   NamePagesWriter writer(names_, files_, folder_, stopRequested);
@@ -232,13 +240,19 @@ bool CrossReference::writeNamePages(std::vector<std::unique_ptr<UseSpool>>& spoo
       if (slot.error != 0) failed = true;
     }
   };
+  // The search data needs no uses: written beside the names pages.
+  Slot search;
+  const auto writeSearch = [&] { search.error = writer.writeSearchData(search.written, search.path); };
   if (slots.size() == 1) {
     work(0);
+    if (!failed) writeSearch();
   } else {
     std::vector<std::thread> pool;
+    pool.emplace_back(writeSearch);
     for (unsigned t = 0; t < slots.size(); ++t) pool.emplace_back(work, t);
     for (std::thread& thread : pool) thread.join();
   }
+  slots.push_back(std::move(search));
   for (Slot& slot : slots) {
     if (error == 0 && slot.error != 0) {
       error = slot.error;
@@ -246,7 +260,6 @@ bool CrossReference::writeNamePages(std::vector<std::unique_ptr<UseSpool>>& spoo
     }
     written_.insert(written_.end(), slot.written.begin(), slot.written.end());
   }
-  if (error == 0) error = writer.writeSearchData(written_, path);
   if (error != 0 && !stopRequested()) reporter.failed("write", path, error);
   return error == 0;
 }
