@@ -116,6 +116,7 @@ void CrossReference::link(unsigned threads) {
 
   includes_.resize(findings_.size());
   locals_.resize(findings_.size());
+  typeParameters_.resize(findings_.size());
   includeLinks_.resize(findings_.size());
   for (std::size_t i = 0; i < findings_.size(); ++i) {
     for (const Inclusion& inclusion : findings_[i].inclusions) {
@@ -152,6 +153,7 @@ void CrossReference::link(unsigned threads) {
     std::stable_sort(includeLinks_[i].begin(), includeLinks_[i].end(),
                      [](const IncludeLink& a, const IncludeLink& b) { return a.line < b.line; });
     locals_[i] = std::move(findings_[i].locals);
+    typeParameters_[i] = std::move(findings_[i].typeParameters);
     // What is linked now need not be kept.
     Findings().inclusions.swap(findings_[i].inclusions);
     std::vector<Declaration>().swap(findings_[i].declarations);
@@ -191,6 +193,7 @@ PageLinks CrossReference::linksFor(std::size_t i, UseSink* uses) const {
   links.includes = includes_[i];
   links.includeLinks = includeLinks_[i];
   links.locals = &locals_[i];
+  links.typeParameters = &typeParameters_[i];
   links.uses = uses;
   return links;
 }

@@ -59,5 +59,6 @@ class CrossReference {
   std::vector<std::vector<std::uint32_t>> includes_;
   std::vector<std::vector<IncludeLink>> includeLinks_;
   std::vector<std::vector<LocalScope>> locals_;
+  std::vector<std::vector<LocalScope>> typeParameters_;
   std::vector<std::string> written_;
 };

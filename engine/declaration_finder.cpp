@@ -134,6 +134,8 @@ class FinderState {
     std::vector<Token> tokens;
     std::string text;
     bool overflow;
+    // A class's type parameters in Findings::typeParameters, or -1.
+    int typeParameters = -1;
   };
 
   // A conditional's state: whether the branch being read is the one kept.
@@ -184,6 +186,11 @@ class FinderState {
   // A function's body: its parameters from its head, its locals as its
   // statements go by.
   void beginBody(const Scope& s, const std::vector<std::size_t>& h, std::size_t firstParen);
+  // The type parameters of a statement: C++'s template <...> before it;
+  // in Java the <...> right after a class's name (h[at], at > 0), or a
+  // method's before its type.
+  void typeParametersOf(const Scope& s, const std::vector<std::size_t>& h, std::size_t at,
+                        std::vector<LocalScope::Name>& out) const;
   void bodyToken(const Token& t, std::string_view text);
   void bodyDeclarator(char next);
   void local(std::string_view name, std::uint64_t line) {
@@ -667,7 +674,14 @@ void FinderState::openBrace() {
       }
     }
     if (!name.empty()) declare(name, kind, line);
+    std::vector<LocalScope::Name> parameters;
+    typeParametersOf(s, h, java_ ? j : 0, parameters);
     push(kind == DeclarationKind::Enum ? ScopeKind::Enum : ScopeKind::Class, std::string(name));
+    if (!parameters.empty()) {
+      const std::uint64_t first = parameters.front().line;
+      out_.typeParameters.push_back({first, line_, std::move(parameters)});
+      scope().typeParameters = static_cast<int>(out_.typeParameters.size() - 1);
+    }
     return;
   }
   if (firstParen < h.size() && firstParen < firstEquals) {
@@ -735,6 +749,7 @@ void FinderState::closeBrace() {
   if (scope().kind == ScopeKind::Enum) enumerators(scope());
   const ScopeKind kind = scope().kind;
   const std::uint64_t line = line_;
+  if (scope().typeParameters >= 0) out_.typeParameters[static_cast<std::size_t>(scope().typeParameters)].lastLine = line;
   scopes_.pop_back();
   parenDepth_ = 0;
   if (!java_ && (kind == ScopeKind::Class || kind == ScopeKind::Enum)) {
@@ -1037,8 +1052,66 @@ constexpr std::size_t MaxBodyTokens = 64;
 
 }  // namespace
 
+void FinderState::typeParametersOf(const Scope& s, const std::vector<std::size_t>& h, std::size_t at,
+                                   std::vector<LocalScope::Name>& out) const {
+  // One angle list from the token at "<": each part's name, the last word
+  // before its default (C++: typename T = int, int N) or the first (Java:
+  // T extends Comparable<T>).
+  const auto list = [&](std::size_t open) {
+    int depth = 0;
+    bool first = true;
+    std::size_t nameAt = s.tokens.size();
+    bool stopped = false;
+    for (std::size_t k = open; k < s.tokens.size(); ++k) {
+      const Token& t = s.tokens[k];
+      if (t.type == Token::Punct) {
+        if (t.punct == '<' || t.punct == '(') ++depth;
+        if (t.punct == '>' || t.punct == ')') --depth;
+        const bool end = depth == 0 || (depth == 1 && t.punct == ',');
+        if (end) {
+          if (nameAt < s.tokens.size()) out.push_back({std::string(textOf(s, s.tokens[nameAt])), s.tokens[nameAt].line});
+          nameAt = s.tokens.size();
+          first = true;
+          stopped = false;
+          if (depth == 0) return;
+          continue;
+        }
+        if (depth == 1 && t.punct == '=') stopped = true;
+        continue;
+      }
+      if (depth != 1 || stopped || t.type != Token::Word) {
+        if (depth == 1 && t.type == Token::Keyword && java_ && !first) stopped = true;  // extends, super
+        if (depth == 1 && t.type != Token::Punct) first = false;
+        continue;
+      }
+      if (java_ && !first) continue;
+      nameAt = k;
+      first = false;
+    }
+  };
+  if (!java_) {
+    for (std::size_t k = 0; k + 1 < s.tokens.size(); ++k)
+      if (isWord(s, k, "template") && isPunct(s, k + 1, '<')) list(k + 1);
+    return;
+  }
+  if (at > 0) {
+    if (at + 1 < h.size() && isPunct(s, h[at + 1], '<')) list(h[at + 1]);
+    return;
+  }
+  // A method's: a list before its name, after its modifiers.
+  for (std::size_t k = 0; k < h.size(); ++k) {
+    const Token& t = s.tokens[h[k]];
+    if (t.type == Token::Punct && t.punct == '<') {
+      if (k == 0 || s.tokens[h[k - 1]].type == Token::Keyword) list(h[k]);
+      return;
+    }
+    if (t.type != Token::Keyword) return;
+  }
+}
+
 void FinderState::beginBody(const Scope& s, const std::vector<std::size_t>& h, std::size_t firstParen) {
   out_.locals.push_back({s.tokens[h[firstParen]].line, line_, {}});
+  typeParametersOf(s, h, 0, out_.locals.back().names);
   inBody_ = true;
   body_.clear();
   bodyDepth_ = 0;

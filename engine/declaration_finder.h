@@ -88,6 +88,10 @@ struct Findings {
   std::vector<Inclusion> inclusions;
   // In the order of their lines.
   std::vector<LocalScope> locals;
+  // The type parameters of classes (template <class T> class A, class A<T>),
+  // from the class's head to its closing brace, in the order of their first
+  // lines; they may nest. A function's own go with its locals.
+  std::vector<LocalScope> typeParameters;
 };
 
 // Reads the source to its end (open, decoded as its page will be, not yet

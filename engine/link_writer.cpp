@@ -45,6 +45,11 @@ void LinkState::startLine() {
   include_ = nullptr;
   if (links_.locals != nullptr)
     while (scope_ < links_.locals->size() && (*links_.locals)[scope_].lastLine < line_) ++scope_;
+  if (links_.typeParameters != nullptr) {
+    std::erase_if(classes_, [this](const LocalScope* c) { return c->lastLine < line_; });
+    while (nextClass_ < links_.typeParameters->size() && (*links_.typeParameters)[nextClass_].firstLine <= line_)
+      classes_.push_back(&(*links_.typeParameters)[nextClass_++]);
+  }
   const std::vector<IncludeLink>& includes = links_.includeLinks;
   while (nextInclude_ < includes.size() && includes[nextInclude_].line < line_) ++nextInclude_;
   if (nextInclude_ < includes.size() && includes[nextInclude_].line == line_) include_ = &includes[nextInclude_];
@@ -95,13 +100,17 @@ void LinkState::appendText(unsigned char c) {
 }
 
 const LocalScope::Name* LinkState::localOf(std::string_view word) const {
-  if (links_.locals == nullptr || scope_ >= links_.locals->size()) return nullptr;
-  const LocalScope& scope = (*links_.locals)[scope_];
-  if (scope.firstLine > line_) return nullptr;
   const LocalScope::Name* found = nullptr;
-  for (const LocalScope::Name& name : scope.names)
-    if (name.line <= line_ && name.name == word && (found == nullptr || name.line >= found->line)) found = &name;
-  return found;
+  if (links_.locals != nullptr && scope_ < links_.locals->size() && (*links_.locals)[scope_].firstLine <= line_) {
+    for (const LocalScope::Name& name : (*links_.locals)[scope_].names)
+      if (name.line <= line_ && name.name == word && (found == nullptr || name.line >= found->line)) found = &name;
+  }
+  if (found != nullptr) return found;
+  // A class's type parameter, the innermost class's first.
+  for (auto at = classes_.rbegin(); at != classes_.rend(); ++at)
+    for (const LocalScope::Name& name : (*at)->names)
+      if (name.name == word && name.line <= line_) return &name;
+  return nullptr;
 }
 
 namespace {

@@ -51,8 +51,10 @@ struct PageLinks {
   std::vector<std::uint32_t> includes;
   // By line.
   std::vector<IncludeLink> includeLinks;
-  // The functions' parameters and locals, by line.
+  // The functions' parameters and locals, by line; the classes' type
+  // parameters, by their first lines.
   const std::vector<LocalScope>* locals = nullptr;
+  const std::vector<LocalScope>* typeParameters = nullptr;
   UseSink* uses = nullptr;
 };
 
@@ -146,6 +148,10 @@ class LinkState {
   // the word names (its latest declaration up to this line), or none.
   const LocalScope::Name* localOf(std::string_view word) const;
   std::size_t scope_ = 0;
+  // The classes around the current line that have type parameters, and
+  // the next one to begin.
+  std::vector<const LocalScope*> classes_;
+  std::size_t nextClass_ = 0;
   void writePlace(const NameTable::Place& place);
   void writeNamePage(std::uint32_t id);
   void openLink() { out_.write("<a href=\"", 9); }

@@ -191,6 +191,30 @@ TEST(FinderLines, AreThePageLinesWhateverTheLineBreaks) {
   }
 }
 
+// "name line" of each parameter of each scope, scopes split by "|".
+std::string namesOf(const std::vector<LocalScope>& scopes) {
+  std::string text;
+  for (const LocalScope& scope : scopes) {
+    if (!text.empty()) text += " | ";
+    text += std::to_string(scope.firstLine) + "-" + std::to_string(scope.lastLine) + ":";
+    for (const LocalScope::Name& name : scope.names) text += " " + name.name + " " + std::to_string(name.line);
+  }
+  return text;
+}
+
+TEST(FinderTypeParameters, AreAClassesFromItsHeadToItsBraceAndAFunctionsWithItsLocals) {
+  // A type parameter is no name of the tree's: a use of T in Box means
+  // Box's T, whatever else is called T.
+  EXPECT_EQ(namesOf(find("class Box<T extends Comparable<T>, U> {\n  T first;\n}\n", Java).typeParameters),
+            "1-3: T 1 U 1");
+  EXPECT_EQ(namesOf(find("template <typename T, int N = 3>\nclass Arr {\n  T items[N];\n};\n", C).typeParameters),
+            "1-4: T 1 N 1");
+  EXPECT_EQ(namesOf(find("class A {\n  static <K> K pick(K a) {\n    return a;\n  }\n}\n", Java).locals),
+            "2-4: K 2 a 2");
+  EXPECT_EQ(namesOf(find("template <class V>\nV twice(V v) {\n  return v + v;\n}\n", C).locals), "2-4: V 1 v 2");
+  EXPECT_EQ(namesOf(find("class Plain {\n}\n", Java).typeParameters), "");
+}
+
 struct IncludeCase {
   const char* what;
   Language language;
