@@ -666,8 +666,20 @@ void FinderState::openBrace() {
           break;
         }
       }
+      // A specialization's arguments may hold parentheses of their own
+      // (class A<R(Args...)> {), which make no function of it.
+      std::size_t after = j;
+      if (after < h.size() && isP(after, '<')) {
+        for (int depth = 0; after < h.size(); ++after) {
+          if (isP(after, '<')) ++depth;
+          if (isP(after, '>') && --depth == 0) {
+            ++after;
+            break;
+          }
+        }
+      }
       // struct S *f(void) { is a function's body.
-      if (firstParen < h.size() && firstParen > k) break;
+      if (firstParen < h.size() && firstParen > k && !(firstParen > j && firstParen < after)) break;
       if (j < h.size() && !isP(j, ':') && !isP(j, '<') && word(j) != "final") {
         // Something else between the name and the brace: not a class.
         break;
