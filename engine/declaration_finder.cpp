@@ -186,6 +186,12 @@ class FinderState {
   // A function's body: its parameters from its head, its locals as its
   // statements go by.
   void beginBody(const Scope& s, const std::vector<std::size_t>& h, std::size_t firstParen);
+  // In h, where the ")" of the "(" at open stands (h.size() for none).
+  std::size_t closingParen(const Scope& s, const std::vector<std::size_t>& h, std::size_t open) const;
+  // static void ATTRIBUTE(2, 3) name(...): where the name's own "(" stands
+  // when the word before the first one at open is a macro's in capitals,
+  // else open.
+  std::size_t pastAttributeMacro(const Scope& s, const std::vector<std::size_t>& h, std::size_t open) const;
   // The type parameters of a statement: C++'s template <...> before it;
   // in Java the <...> right after a class's name (h[at], at > 0), or a
   // method's before its type.
@@ -712,17 +718,7 @@ void FinderState::openBrace() {
       skip(true);
       return;
     }
-    std::size_t n = firstParen;
-    // static void ATTRIBUTE(2, 3) name(...) {: a macro's group before the
-    // name.
-    if (n > 0 && plainWord(n - 1) && isCapitalsWord(word(n - 1))) {
-      std::size_t close = n;
-      for (int depth = 0; close < h.size(); ++close) {
-        if (isP(close, '(')) ++depth;
-        if (isP(close, ')') && --depth == 0) break;
-      }
-      if (close + 2 < h.size() && plainWord(close + 1) && isP(close + 2, '(')) n = close + 2;
-    }
+    const std::size_t n = pastAttributeMacro(s, h, firstParen);
     if (n > 0 && plainWord(n - 1) && !(n >= 2 && word(n - 2) == "operator")) {
       std::string_view name = word(n - 1);
       std::uint64_t line = s.tokens[h[n - 1]].line;
@@ -1013,16 +1009,7 @@ void FinderState::endStatement() {
       declarators(s, h, 0, kind, false);
       return;
     }
-    std::size_t n = firstParen;
-    if (n > 0 && s.tokens[h[n - 1]].type == Token::Word && isCapitalsWord(textOf(s, s.tokens[h[n - 1]]))) {
-      std::size_t close = n;
-      for (int depth = 0; close < h.size(); ++close) {
-        if (isPunct(s, h[close], '(')) ++depth;
-        if (isPunct(s, h[close], ')') && --depth == 0) break;
-      }
-      if (close + 2 < h.size() && s.tokens[h[close + 1]].type == Token::Word && isPunct(s, h[close + 2], '('))
-        n = close + 2;
-    }
+    const std::size_t n = pastAttributeMacro(s, h, firstParen);
     if (n == 0 || s.tokens[h[n - 1]].type != Token::Word) return;
     if (n >= 2 && isWord(s, h[n - 2], "operator")) return;
     std::string_view name = textOf(s, s.tokens[h[n - 1]]);
@@ -1121,6 +1108,25 @@ void FinderState::typeParametersOf(const Scope& s, const std::vector<std::size_t
   }
 }
 
+std::size_t FinderState::closingParen(const Scope& s, const std::vector<std::size_t>& h, std::size_t open) const {
+  std::size_t close = open;
+  for (int depth = 0; close < h.size(); ++close) {
+    if (isPunct(s, h[close], '(')) ++depth;
+    if (isPunct(s, h[close], ')') && --depth == 0) break;
+  }
+  return close;
+}
+
+std::size_t FinderState::pastAttributeMacro(const Scope& s, const std::vector<std::size_t>& h,
+                                            std::size_t open) const {
+  if (open == 0 || s.tokens[h[open - 1]].type != Token::Word || !isCapitalsWord(textOf(s, s.tokens[h[open - 1]])))
+    return open;
+  const std::size_t close = closingParen(s, h, open);
+  if (close + 2 < h.size() && s.tokens[h[close + 1]].type == Token::Word && isPunct(s, h[close + 2], '('))
+    return close + 2;
+  return open;
+}
+
 void FinderState::beginBody(const Scope& s, const std::vector<std::size_t>& h, std::size_t firstParen) {
   out_.locals.push_back({s.tokens[h[firstParen]].line, line_, {}});
   typeParametersOf(s, h, 0, out_.locals.back().names);
@@ -1131,11 +1137,7 @@ void FinderState::beginBody(const Scope& s, const std::vector<std::size_t>& h, s
   bodyHead_ = false;
   // The parameters: each the last word of its part at depth 0 before "="
   // or "[", with its type before it (void, or a type alone, names none).
-  std::size_t close = firstParen;
-  for (int depth = 0; close < h.size(); ++close) {
-    if (isPunct(s, h[close], '(')) ++depth;
-    if (isPunct(s, h[close], ')') && --depth == 0) break;
-  }
+  const std::size_t close = closingParen(s, h, firstParen);
   std::size_t partStart = firstParen + 1;
   while (partStart < close) {
     int depth = 0;
