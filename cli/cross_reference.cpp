@@ -138,8 +138,8 @@ void CrossReference::link(unsigned threads) {
           path.resize(path.size() - std::string_view(".java").size());
           const std::size_t slash = path.rfind('/');
           if (slash == std::string::npos) break;
-          className = path.substr(path.rfind('/', slash - 1) + 1, slash - path.rfind('/', slash - 1) - 1);
           path.resize(slash);
+          className = lastComponent(path);
           path += ".java";
           file = lookup(bySuffix, path);
         }
